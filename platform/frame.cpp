@@ -1,0 +1,41 @@
+#include "platform/frame.h"
+
+namespace spx::platform {
+namespace {
+// 6-bit DAC component to 8 bits, spreading the top bits into the bottom.
+constexpr uint32_t Expand(uint8_t c6) {
+  const uint32_t c = c6 & 63u;
+  return (c << 2) | (c >> 4);
+}
+}  // namespace
+
+std::array<uint32_t, 16> PaletteRgb(const Vga& vga) {
+  std::array<uint32_t, 16> rgb{};
+  for (int i = 0; i < 16; ++i) {
+    const uint8_t* d = &vga.dac[DacOf(i) * 3];
+    rgb[i] = (Expand(d[0]) << 16) | (Expand(d[1]) << 8) | Expand(d[2]);
+  }
+  return rgb;
+}
+
+void FrameToRgb(const Vga& vga, uint32_t* out) {
+  const auto rgb = PaletteRgb(vga);
+  for (size_t i = 0; i < vga.pixels.size(); ++i) out[i] = rgb[vga.pixels[i] & 15];
+}
+
+void FrameToRgb2x(const Vga& vga, uint32_t* out) {
+  const auto rgb = PaletteRgb(vga);
+  constexpr int kOutWidth = kScreenWidth * 2;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* src = &vga.pixels[static_cast<size_t>(y) * kScreenWidth];
+    uint32_t* row = out + static_cast<size_t>(y) * 2 * kOutWidth;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const uint32_t c = rgb[src[x] & 15];
+      row[2 * x] = c;
+      row[2 * x + 1] = c;
+    }
+    for (int x = 0; x < kOutWidth; ++x) row[kOutWidth + x] = row[x];
+  }
+}
+
+}  // namespace spx::platform

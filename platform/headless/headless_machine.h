@@ -1,0 +1,64 @@
+// The machine for tests and unattended runs: no window, a virtual clock
+// (waits take no real time), scripted input, the screen saved as a PNG at
+// the end and every tone logged.
+//
+// Settings (environment): SPINAX_INPUT names the input script (format in
+// input_script.h), SPINAX_SCREENSHOT the PNG written when the program ends,
+// SPINAX_TONES a text file that receives "frequency duration" per tone.
+// When the script is used up while the program waits for a key, the
+// screenshot is written and the program ends with exit code 99.
+#pragma once
+
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/headless/input_script.h"
+#include "platform/machine.h"
+
+namespace spx::platform {
+
+struct ToneRecord {
+  unsigned frequency_hz;
+  unsigned duration_ms;
+};
+
+class HeadlessMachine : public Machine {
+ public:
+  static constexpr int kInputExhaustedExit = 99;
+
+  explicit HeadlessMachine(Environment env);
+  ~HeadlessMachine() override;
+
+  uint64_t Milliseconds() const override { return now_ms_; }
+  void Delay(uint32_t delay_ms) override { now_ms_ += delay_ms; }
+  DateTime Now() const override;
+  void Idle() override;
+  void Tone(unsigned frequency_hz, unsigned duration_ms) override;
+  bool OpenScreen() override { return true; }
+  void Present() override {}
+  void WriteText(const std::string& cp437) override;
+  void Finish() override;
+
+  // Tests drive the machine directly.
+  void Feed(const InputEvent& e) { script_.push_back(e); }
+  void Feed(const std::vector<InputEvent>& events);
+  const std::vector<ToneRecord>& tones() const { return tones_; }
+  const std::string& text_output() const { return text_; }
+  bool script_empty() const { return script_.empty(); }
+
+ private:
+  void WriteScreenshot();
+  uint64_t now_ms_ = 0;
+  std::deque<InputEvent> script_;
+  std::vector<ToneRecord> tones_;
+  std::string text_;
+  std::string screenshot_path_;
+  std::FILE* tone_log_ = nullptr;
+  bool screenshot_written_ = false;
+  bool release_pending_ = false;
+  bool echo_text_ = true;
+};
+
+}  // namespace spx::platform

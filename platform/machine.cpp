@@ -1,0 +1,146 @@
+#include "platform/machine.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <string>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace spx::platform {
+namespace {
+
+// The 64 colours of the EGA-compatible palette that the BIOS loads into
+// DAC registers 0..63: bits 0-2 are blue, green, red at 2/3 intensity,
+// bits 3-5 add 1/3 of each.
+void SetEgaRegister(Vga& vga, int index) {
+  const auto component = [&](int high_bit, int low_bit) {
+    return static_cast<uint8_t>(((index >> high_bit) & 1) * 42 + ((index >> low_bit) & 1) * 21);
+  };
+  vga.dac[index * 3 + 0] = component(2, 5);
+  vga.dac[index * 3 + 1] = component(1, 4);
+  vga.dac[index * 3 + 2] = component(0, 3);
+}
+
+size_t ParseSize(const std::string& text, size_t fallback) {
+  if (text.empty()) return fallback;
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (end == text.c_str()) return fallback;
+  std::string unit(end);
+  if (unit == "K" || unit == "k") return static_cast<size_t>(v) * 1024;
+  if (unit == "M" || unit == "m") return static_cast<size_t>(v) * 1024 * 1024;
+  return unit.empty() ? static_cast<size_t>(v) : fallback;
+}
+
+}  // namespace
+
+void ResetDac(Vga& vga) {
+  for (int i = 0; i < 64; ++i) SetEgaRegister(vga, i);
+  // Registers 64..255 are not reachable through the attribute palette of
+  // the 16-colour mode; they start black.
+  for (size_t i = 64 * 3; i < vga.dac.size(); ++i) vga.dac[i] = 0;
+}
+
+DateTime HostNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  ::localtime_r(&t, &tm);
+  DateTime dt;
+  dt.year = tm.tm_year + 1900;
+  dt.month = tm.tm_mon + 1;
+  dt.day = tm.tm_mday;
+  dt.weekday = tm.tm_wday;
+  dt.hour = tm.tm_hour;
+  dt.minute = tm.tm_min;
+  dt.second = tm.tm_sec;
+  dt.hundredths = static_cast<int>(ms / 10);
+  return dt;
+}
+
+Environment HostEnvironment() {
+  Environment env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos || eq == 0) continue;
+    env[entry.substr(0, eq)] = entry.substr(eq + 1);
+  }
+  return env;
+}
+
+Machine::Machine(Environment env) : files(env), env_(std::move(env)) {
+  ResetDac(vga);
+  heap.Reset(ParseSize(GetEnv("SPINAX_MEMORY"), Heap::kDefaultSize));
+  if (const std::string pages = GetEnv("SPINAX_EMS"); !pages.empty()) {
+    const std::string version = GetEnv("SPINAX_EMS_VERSION");
+    // The version is given as the driver reports it, in BCD ("40" = 4.0).
+    const unsigned bcd = version.empty() ? 0x40 : std::strtoul(version.c_str(), nullptr, 16);
+    ems.Install(std::atoi(pages.c_str()), static_cast<uint8_t>(bcd));
+  }
+  if (const std::string kb = GetEnv("SPINAX_XMS"); !kb.empty()) xms.Install(std::atoi(kb.c_str()));
+  mouse.present = GetEnv("SPINAX_MOUSE") != "0";
+}
+
+Machine::~Machine() = default;
+
+uint32_t Machine::Ticks() const {
+  // The timer chip's 1193180 Hz divided by 65536: 18.2065 ticks a second.
+  return static_cast<uint32_t>(Milliseconds() * 1193180ull / 65536000ull);
+}
+
+KeyStroke Machine::ReadKey() {
+  while (keys_.empty()) Idle();
+  const KeyStroke k = keys_.front();
+  keys_.pop_front();
+  return k;
+}
+
+void Machine::PushKey(KeyStroke k) {
+  // The BIOS buffer holds 15 keys; further keys are lost (the PC beeps).
+  if (keys_.size() < 15) keys_.push_back(k);
+}
+
+void Machine::SetMousePosition(int x, int y) {
+  mouse.x = x < mouse.min_x ? mouse.min_x : x > mouse.max_x ? mouse.max_x : x;
+  mouse.y = y < mouse.min_y ? mouse.min_y : y > mouse.max_y ? mouse.max_y : y;
+}
+
+void Machine::SetGraphicsMode(bool on) {
+  vga.graphics = on;
+  Touch();
+}
+
+void Machine::WriteText(const std::string& cp437) {
+  std::string out;
+  for (char c : cp437) {
+    if (c == '\a') {
+      out += '\a';
+    } else {
+      out += Cp437ToUtf8(std::string(1, c));
+    }
+  }
+  std::fputs(out.c_str(), stdout);
+  std::fflush(stdout);
+}
+
+void Machine::RunExitChain() {
+  while (!exit_steps_.empty()) {
+    auto step = std::move(exit_steps_.back());
+    exit_steps_.pop_back();
+    step();
+  }
+}
+
+std::string Machine::GetEnv(const std::string& name) const {
+  auto it = env_.find(name);
+  return it == env_.end() ? std::string() : it->second;
+}
+
+}  // namespace spx::platform

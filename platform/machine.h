@@ -1,0 +1,160 @@
+// The PC that the system was written for, as one narrow interface.
+//
+// System code sees the machine only through this class: the VGA picture and
+// its DAC, the BIOS keyboard buffer, the mouse, the tick counter, the
+// speaker, the DOS file system, the environment and the memory left for the
+// program. Backends (SDL window, headless) fill in the parts that depend on
+// the host: time, presenting the frame, input and sound.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/dos_files.h"
+#include "platform/heap.h"
+#include "platform/keys.h"
+#include "platform/memory_drivers.h"
+
+namespace spx::platform {
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+// Ends the program with an exit code. Thrown by the machine itself (input
+// script used up) and by the system's fatal exits; caught in main(), which
+// then runs the exit chain. The one exception that crosses module
+// boundaries, so that every stack object is released on a fatal stop.
+struct Halt {
+  int code;
+};
+
+// The VGA in 640x480x16: one colour index per pixel, and the 256 DAC
+// registers of 6-bit red, green, blue. Colour i is shown through DAC
+// register DacOf(i), as the default attribute palette of the mode has it.
+struct Vga {
+  std::array<uint8_t, kScreenWidth * kScreenHeight> pixels{};
+  std::array<uint8_t, 256 * 3> dac{};
+  bool graphics = false;  // graphics mode on (false: text mode)
+  uint32_t generation = 0;  // bumped by every change, so presenters can skip
+};
+
+// DAC register that shows colour index 0..15.
+constexpr int DacOf(int colour) {
+  return colour == 6 ? 20 : colour < 8 ? colour : colour + 48;
+}
+
+// The DAC as the BIOS programs it when the 640x480 mode is set.
+void ResetDac(Vga& vga);
+
+struct MouseState {
+  bool present = true;
+  uint8_t buttons = 0;  // bit 0 left, bit 1 right
+  int x = 0, y = 0;
+  int min_x = 0, max_x = kScreenWidth - 1, min_y = 0, max_y = kScreenHeight - 1;
+  bool cursor_shown = false;
+};
+
+struct DateTime {
+  int year = 1996, month = 1, day = 1, weekday = 1;  // weekday 0 = Sunday
+  int hour = 0, minute = 0, second = 0, hundredths = 0;
+};
+
+// The host's local date and time.
+DateTime HostNow();
+
+using Environment = std::map<std::string, std::string>;
+
+// The environment of this process, as the program sees it.
+Environment HostEnvironment();
+
+class Machine {
+ public:
+  explicit Machine(Environment env);
+  virtual ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // --- time ---
+  // BIOS tick counter: 18.2 ticks per second since the machine started.
+  uint32_t Ticks() const;
+  virtual uint64_t Milliseconds() const = 0;
+  // Waits; the frame is presented and input keeps arriving meanwhile.
+  virtual void Delay(uint32_t delay_ms) = 0;
+  virtual DateTime Now() const = 0;
+
+  // --- keyboard (the BIOS buffer) ---
+  // True when a key waits. Never blocks and never ends the program.
+  bool KeyWaiting() const { return !keys_.empty(); }
+  // Takes the next key; waits (Idle) while none is there.
+  KeyStroke ReadKey();
+  // Backends put keys here; the buffer holds 15 keys like the BIOS one.
+  void PushKey(KeyStroke k);
+  void FlushKeys() { keys_.clear(); }
+
+  // --- mouse (the driver's view) ---
+  MouseState mouse;
+  void SetMousePosition(int x, int y);
+
+  // The program is waiting for input: present the frame, take in events.
+  // The headless backend feeds its script here and ends the program with
+  // exit code 99 when the script is used up.
+  virtual void Idle() = 0;
+
+  // --- speaker ---
+  // Sounds for duration_ms and returns afterwards.
+  virtual void Tone(unsigned frequency_hz, unsigned duration_ms) = 0;
+
+  // --- screen ---
+  Vga vga;
+  // Opens the graphics screen; false when there is none to open.
+  virtual bool OpenScreen() = 0;
+  // Text mode (before exit, around other programs) and back.
+  virtual void SetGraphicsMode(bool on);
+  // Shows the current frame (no-op when nothing changed).
+  virtual void Present() = 0;
+  // Marks the picture changed so that the next Present shows it.
+  void Touch() { ++vga.generation; }
+
+  // A line on the text screen (fatal messages): CP437, byte 7 rings the bell.
+  virtual void WriteText(const std::string& cp437);
+
+  // --- program end ---
+  // The exit chain: steps run at every end of the program, normal or fatal,
+  // the one added last first (modules add theirs when they set up, the main
+  // program last). Each step runs once.
+  void AddExitStep(std::function<void()> step) { exit_steps_.push_back(std::move(step)); }
+  void RunExitChain();
+
+  // Called once when the program ends, whatever the reason; the headless
+  // backend writes its screenshot here.
+  virtual void Finish() {}
+
+  // --- the rest of the machine ---
+  const Environment& env() const { return env_; }
+  std::string GetEnv(const std::string& name) const;
+  void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+
+  // DOS name of the running program (as DOS hands it to the program), ""
+  // when unknown.
+  std::string program_path;
+
+  Heap heap;     // conventional memory left to the program
+  DosFs files;   // drives, directories, files
+  EmsDriver ems;  // expanded memory (absent unless asked for)
+  XmsDriver xms;  // extended memory (absent unless asked for)
+
+ protected:
+  std::deque<KeyStroke> keys_;
+
+ private:
+  std::vector<std::function<void()>> exit_steps_;
+  Environment env_;
+};
+
+}  // namespace spx::platform

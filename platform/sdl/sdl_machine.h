@@ -1,0 +1,78 @@
+// The machine as an SDL window: the VGA picture shown at twice its size
+// (the window can be resized; pixels stay square and sharp), keyboard and
+// mouse from the window, tones as square waves on the sound card.
+//
+// Closing the window does not end the program behind the user's back: it
+// arrives as Esc, so the program asks its own question to quit and nothing
+// is lost. In text mode (before the end, while another program runs) the
+// window is hidden so that the terminal can be seen.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace spx::platform {
+
+class SdlMachine : public Machine {
+ public:
+  explicit SdlMachine(Environment env);
+  ~SdlMachine() override;
+
+  uint64_t Milliseconds() const override;
+  void Delay(uint32_t delay_ms) override;
+  DateTime Now() const override;
+  void Idle() override;
+  void Tone(unsigned frequency_hz, unsigned duration_ms) override;
+  bool OpenScreen() override;
+  void SetGraphicsMode(bool on) override;
+  void Present() override;
+  void Finish() override;
+
+ private:
+  // Waits up to wait_ms for the first event, then takes every event that
+  // is waiting.
+  void PumpEvents(uint32_t wait_ms);
+  void HandleEvent(const SDL_Event& e);
+  void ShowCursorAsDriverSays();
+  bool OpenAudio();
+  void CloseScreen();
+
+  uint64_t start_ms_ = 0;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  bool video_up_ = false;
+  bool window_shown_ = false;
+  // The picture in the texture is out of date / the window needs the
+  // picture again (exposed, resized, renderer reset).
+  bool upload_needed_ = true;
+  bool present_needed_ = true;
+  uint32_t presented_generation_ = 0;
+  int cursor_visible_ = -1;  // unknown at first
+  std::vector<uint32_t> staging_;
+
+  uint32_t audio_device_ = 0;  // SDL_AudioDeviceID, 0 = none open
+  bool audio_failed_ = false;
+  int audio_rate_ = 44100;
+
+  // A key-down with Alt or Ctrl: drop the text event SDL may send for it.
+  bool drop_text_ = false;
+  // Character typed by its code on the keypad while Alt is held.
+  bool alt_code_active_ = false;
+  unsigned alt_code_ = 0;
+  // A button pressed and let go within one round of events stays pressed
+  // until the next round, so that the program sees the click.
+  uint8_t pressed_this_round_ = 0;
+  uint8_t release_pending_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace spx::platform

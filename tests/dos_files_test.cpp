@@ -1,0 +1,225 @@
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace spx::platform {
+namespace {
+
+using testing::TempDir;
+
+// A file system with C: on a fresh directory and D: on another one.
+struct Drives {
+  TempDir c, d;
+  DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"},
+                      {"SPINAX_DRIVE_C", c.path()},
+                      {"SPINAX_DRIVE_D", d.path()},
+                      {"SPINAX_LABEL_D", "PHOTO_CD_01"}}};
+  Drives() {
+    c.MakeDir("Spindex/Bilder");
+    c.Write("Spindex/Spinax.Dat", std::string(132, 'x'));
+    c.Write("Spindex/readme.txt", "hello");
+    c.Write("Spindex/Bilder/p1.pcx", "p");
+    EXPECT_EQ(fs.ChDir("C:\\"), io::kOk);
+  }
+};
+
+TEST(DosFiles, NamesResolveWithoutRegardToCase) {
+  Drives dr;
+  struct Case {
+    const char* dos;
+    int result;
+    const char* host_tail;  // below C:'s directory
+  } cases[] = {
+      {"C:\\SPINDEX\\SPINAX.DAT", io::kOk, "/Spindex/Spinax.Dat"},
+      {"c:\\spindex\\spinax.dat", io::kOk, "/Spindex/Spinax.Dat"},
+      {"C:/Spindex/SPINAX.dat", io::kOk, "/Spindex/Spinax.Dat"},
+      {"\\SPINDEX\\BILDER\\P1.PCX", io::kOk, "/Spindex/Bilder/p1.pcx"},
+      {"SPINDEX\\..\\SPINDEX\\.\\README.TXT", io::kOk, "/Spindex/readme.txt"},
+      {"C:\\..\\..\\SPINDEX\\README.TXT", io::kOk, "/Spindex/readme.txt"},
+      {"C:\\SPINDEX\\MISSING.DAT", io::kFileNotFound, nullptr},
+      {"C:\\NOWHERE\\SPINAX.DAT", io::kPathNotFound, nullptr},
+      {"C:\\SPINDEX\\README.TXT\\X", io::kPathNotFound, nullptr},
+      {"Q:\\SPINAX.DAT", io::kInvalidDrive, nullptr},
+      {"", io::kFileNotFound, nullptr},
+  };
+  for (const Case& k : cases) {
+    std::string host;
+    EXPECT_EQ(dr.fs.ToHostPath(k.dos, false, &host), k.result) << k.dos;
+    if (k.host_tail != nullptr) {
+      EXPECT_EQ(host, dr.c.path() + k.host_tail) << k.dos;
+    }
+  }
+  // A new file is created with the name as given, in the existing directory.
+  std::string host;
+  EXPECT_EQ(dr.fs.ToHostPath("c:\\SPINDEX\\NEW.Lst", true, &host), io::kOk);
+  EXPECT_EQ(host, dr.c.path() + "/Spindex/NEW.Lst");
+}
+
+TEST(DosFiles, DrivesMapToHostDirectories) {
+  Drives dr;
+  EXPECT_TRUE(dr.fs.DriveMapped('c'));
+  EXPECT_TRUE(dr.fs.DriveMapped('D'));
+  EXPECT_TRUE(dr.fs.DriveMapped('Z'));  // the host's root
+  EXPECT_FALSE(dr.fs.DriveMapped('E'));
+  EXPECT_EQ(dr.fs.DiskFree(5), -1);  // E:
+  EXPECT_GT(dr.fs.DiskFree(3), 0);   // C:
+  EXPECT_GT(dr.fs.DiskSize(0), 0);   // current drive
+  EXPECT_EQ(dr.fs.ToDosPath(dr.c.path() + "/Spindex/Bilder"), "C:\\Spindex\\Bilder");
+  EXPECT_EQ(dr.fs.ToDosPath(dr.d.path()), "D:\\");
+  EXPECT_EQ(dr.fs.ToDosPath("/usr/share"), "Z:\\usr\\share");
+  // Without SPINAX_DRIVE_C, C: is the home directory.
+  TempDir home;
+  DosFs plain(DosFs::Env{{"HOME", home.path()}});
+  EXPECT_EQ(plain.DriveRoot('C'), home.path());
+}
+
+TEST(DosFiles, CurrentDirectoryInDosForm) {
+  Drives dr;
+  EXPECT_EQ(dr.fs.GetDir(0), "C:\\");
+  EXPECT_EQ(dr.fs.ChDir("spindex\\bilder"), io::kOk);
+  EXPECT_EQ(dr.fs.GetDir(0), "C:\\Spindex\\Bilder");
+  EXPECT_EQ(dr.fs.FullDosName("..\\README.TXT"), "C:\\Spindex\\README.TXT");
+  EXPECT_EQ(dr.fs.ChDir("D:\\"), io::kOk);
+  EXPECT_EQ(dr.fs.current_drive(), 'D');
+  EXPECT_EQ(dr.fs.GetDir(3), "C:\\Spindex\\Bilder");  // each drive keeps its own
+  EXPECT_EQ(dr.fs.ChDir("C:\\SPINDEX\\README.TXT"), io::kPathNotFound);
+  EXPECT_EQ(dr.fs.ChDir("E:\\"), io::kInvalidDrive);
+  EXPECT_EQ(dr.fs.GetDir(5), "");
+}
+
+TEST(DosFiles, RecordsReadWriteSeekTruncate) {
+  Drives dr;
+  DosFile f;
+  ASSERT_EQ(dr.fs.Rewrite(f, "C:\\SPINDEX\\REC.DAT", 66), io::kOk);
+  std::vector<uint8_t> recs(66 * 3);
+  for (size_t i = 0; i < recs.size(); ++i) recs[i] = static_cast<uint8_t>(i / 66 + 1);
+  ASSERT_EQ(dr.fs.Write(f, recs.data(), 3), io::kOk);
+  uint32_t n = 0;
+  ASSERT_EQ(dr.fs.FileSize(f, &n), io::kOk);
+  EXPECT_EQ(n, 3u);
+  ASSERT_EQ(dr.fs.Seek(f, 1), io::kOk);
+  uint8_t one[66] = {};
+  ASSERT_EQ(dr.fs.Read(f, one, 1), io::kOk);
+  EXPECT_EQ(one[0], 2);
+  ASSERT_EQ(dr.fs.FilePos(f, &n), io::kOk);
+  EXPECT_EQ(n, 2u);
+  // Asking for more records than are left: counted, or error 100 without a count.
+  uint8_t two[132] = {};
+  uint32_t done = 99;
+  EXPECT_EQ(dr.fs.Read(f, two, 2, &done), io::kOk);
+  EXPECT_EQ(done, 1u);
+  ASSERT_EQ(dr.fs.Seek(f, 2), io::kOk);
+  EXPECT_EQ(dr.fs.Read(f, two, 2), io::kReadError);
+  ASSERT_EQ(dr.fs.Seek(f, 1), io::kOk);
+  ASSERT_EQ(dr.fs.Truncate(f), io::kOk);
+  ASSERT_EQ(dr.fs.FileSize(f, &n), io::kOk);
+  EXPECT_EQ(n, 1u);
+  FileTime t;
+  EXPECT_EQ(dr.fs.GetFTime(f, &t), io::kOk);
+  EXPECT_GE(t.year, 2020);
+  EXPECT_EQ(t.second % 2, 0);
+  EXPECT_EQ(dr.fs.Close(f), io::kOk);
+  EXPECT_EQ(dr.fs.Close(f), io::kNotOpen);
+  EXPECT_EQ(dr.fs.Read(f, one, 1), io::kNotOpen);
+  // A byte view of the same file: 66 bytes.
+  ASSERT_EQ(dr.fs.Reset(f, "c:\\spindex\\rec.dat", 1, OpenMode::kRead), io::kOk);
+  ASSERT_EQ(dr.fs.FileSize(f, &n), io::kOk);
+  EXPECT_EQ(n, 66u);
+}
+
+TEST(DosFiles, ErrorCodesOfFileOperations) {
+  Drives dr;
+  DosFile f;
+  EXPECT_EQ(dr.fs.Reset(f, "C:\\SPINDEX\\NONE.DAT", 1), io::kFileNotFound);
+  EXPECT_EQ(dr.fs.Reset(f, "C:\\NONE\\NONE.DAT", 1), io::kPathNotFound);
+  EXPECT_EQ(dr.fs.Reset(f, "C:\\SPINDEX\\BILDER", 1), io::kAccessDenied);  // a directory
+  EXPECT_EQ(dr.fs.Rewrite(f, "C:\\SPINDEX\\BILDER", 1), io::kAccessDenied);
+  EXPECT_EQ(dr.fs.Rewrite(f, "C:\\NONE\\NEW.DAT", 1), io::kPathNotFound);
+  EXPECT_EQ(dr.fs.Rewrite(f, "Q:\\NEW.DAT", 1), io::kInvalidDrive);
+  EXPECT_EQ(dr.fs.Erase("C:\\SPINDEX\\NONE.DAT"), io::kFileNotFound);
+  EXPECT_EQ(dr.fs.Erase("C:\\SPINDEX\\BILDER"), io::kAccessDenied);
+  EXPECT_FALSE(f.is_open());
+}
+
+TEST(DosFiles, RenameAndErase) {
+  Drives dr;
+  EXPECT_EQ(dr.fs.Rename("C:\\SPINDEX\\README.TXT", "C:\\SPINDEX\\SPINAX.DAT"), io::kAccessDenied);
+  EXPECT_EQ(dr.fs.Rename("C:\\SPINDEX\\README.TXT", "C:\\SPINDEX\\LIESMICH.TXT"), io::kOk);
+  EXPECT_TRUE(dr.c.Exists("Spindex/LIESMICH.TXT"));
+  EXPECT_FALSE(dr.c.Exists("Spindex/readme.txt"));
+  // A change of case only renames the file in place.
+  EXPECT_EQ(dr.fs.Rename("C:\\SPINDEX\\LIESMICH.TXT", "C:\\SPINDEX\\LiesMich.txt"), io::kOk);
+  EXPECT_TRUE(dr.c.Exists("Spindex/LiesMich.txt"));
+  EXPECT_EQ(dr.fs.Erase("c:\\spindex\\liesmich.txt"), io::kOk);
+  EXPECT_FALSE(dr.fs.Exists("C:\\SPINDEX\\LIESMICH.TXT"));
+}
+
+TEST(DosFiles, WholeFileIsReplacedNotPatched) {
+  Drives dr;
+  std::vector<uint8_t> bytes = {1, 2, 3};
+  ASSERT_EQ(dr.fs.WriteWholeFile("C:\\SPINDEX\\SPINAX.DAT", bytes), io::kOk);
+  EXPECT_EQ(dr.c.Read("Spindex/Spinax.Dat"), std::string("\x01\x02\x03"));
+  std::vector<uint8_t> back;
+  ASSERT_EQ(dr.fs.ReadWholeFile("c:\\spindex\\spinax.dat", &back), io::kOk);
+  EXPECT_EQ(back, bytes);
+  EXPECT_EQ(dr.fs.WriteWholeFile("C:\\NONE\\X.DAT", bytes), io::kPathNotFound);
+  // Nothing but the files themselves is left in the directory.
+  SearchRec rec;
+  int found = 0;
+  for (int r = dr.fs.FindFirst("C:\\SPINDEX\\*.*", attr::kAnyFile, &rec); r == io::kOk;
+       r = dr.fs.FindNext(&rec))
+    ++found;
+  EXPECT_EQ(found, 3);  // Bilder, readme.txt, Spinax.Dat
+}
+
+TEST(DosFiles, FindFirstNextWithPatternsAndLabels) {
+  Drives dr;
+  struct Case {
+    const char* pattern;
+    uint8_t attributes;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"C:\\SPINDEX\\*.*", 0, {"readme.txt", "Spinax.Dat"}},
+      {"C:\\SPINDEX\\*.*", attr::kDirectory, {"Bilder", "readme.txt", "Spinax.Dat"}},
+      {"C:\\SPINDEX\\*.TXT", 0, {"readme.txt"}},
+      {"C:\\SPINDEX\\SPINAX.?AT", 0, {"Spinax.Dat"}},
+      {"C:\\SPINDEX\\BILDER\\*.*", 0, {"p1.pcx"}},
+      {"C:\\SPINDEX\\*.BAK", 0, {}},
+  };
+  for (const Case& k : cases) {
+    SearchRec rec;
+    std::vector<std::string> names;
+    for (int r = dr.fs.FindFirst(k.pattern, k.attributes, &rec); r == io::kOk; r = dr.fs.FindNext(&rec))
+      names.push_back(rec.name);
+    EXPECT_EQ(names, k.names) << k.pattern;
+  }
+  SearchRec rec;
+  EXPECT_EQ(dr.fs.FindFirst("C:\\NONE\\*.*", 0, &rec), io::kPathNotFound);
+  // Volume labels come in the 8.3 form of a directory entry.
+  ASSERT_EQ(dr.fs.FindFirst("D:\\*.*", attr::kVolumeId, &rec), io::kOk);
+  EXPECT_EQ(rec.name, "PHOTO_CD._01");  // 11 characters: 8 + 3
+  EXPECT_EQ(rec.attributes, attr::kVolumeId);
+  EXPECT_EQ(dr.fs.FindFirst("Z:\\*.*", attr::kVolumeId, &rec), io::kNoMoreFiles);
+  EXPECT_EQ(dr.fs.FindFirst("E:\\*.*", attr::kVolumeId, &rec), io::kInvalidDrive);
+}
+
+TEST(DosFiles, PatternMatching) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool match;
+  } cases[] = {
+      {"*.*", "SPINAX", true},        {"*.TXT", "readme.txt", true}, {"*.TXT", "readme.txt.bak", false},
+      {"SPINAX.*", "SPINAX", true},   {"SPINAX.?", "SPINAX.N", true}, {"SPINAX.?", "SPINAX.NO", false},
+      {"S*.D?T", "spinax.dat", true}, {"\x8e*", "\x84rger", true},   {"*.PCD", "IMG0001.PCD", true},
+  };
+  for (const Case& k : cases) EXPECT_EQ(MatchDosPattern(k.pattern, k.name), k.match) << k.pattern << " " << k.name;
+}
+
+}  // namespace
+}  // namespace spx::platform

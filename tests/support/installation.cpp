@@ -1,0 +1,132 @@
+#include "tests/support/installation.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/headless/png_writer.h"
+
+namespace spx::testing {
+namespace fs = std::filesystem;
+
+const std::vector<std::pair<std::string, std::string>>& InstallerCopyTable() {
+  static const std::vector<std::pair<std::string, std::string>> table = {
+      {"spinax.1", "spinax.COD"},  {"spinax.2", "spinax.T"},     {"spinax.3", "spinax.N"},
+      {"spinax.4", "spinax.S"},    {"spinax.5", "spinax.A"},     {"spinax.6", "spinax.EXE"},
+      {"spinax.7", "spinax.HLP"},  {"spinax.8", "spinax.DAT"},   {"spinax.9", "spinax.CTL"},
+      {"spinax.10", "spinax.DCT"}, {"spinax.11", "spinax.INF"},  {"spinax.12", "spinax.IDX"},
+      {"spinax.13", "spinax.NO"},  {"spinax.14", "spinax.ND"},   {"spinax.15", "spinax.SO"},
+      {"spinax.16", "spinax.SD"},  {"spinax.17", "spinax.AO"},   {"spinax.18", "spinax.AD"},
+      {"spinax.19", "spinax.FAM"}, {"spinax.20", "spinax.AUT"},  {"spinax.21", "spinaxed.exe"},
+      {"spinax.22", "roster.exe"}, {"README.TXT", "README.TXT"}, {"INSTALL.EXE", "SETUP.EXE"},
+      {"INSTALL.DAT", "DRUCKER.DAT"},
+  };
+  return table;
+}
+
+Installation::Installation() {
+  install_dir_ = root_ / "SPINDEX";
+  fs::create_directories(install_dir_);
+  const fs::path dist = SPINAX_DIST_DIR;
+  for (const auto& [from, to] : InstallerCopyTable()) {
+    if (fs::exists(dist / from)) fs::copy_file(dist / from, fs::path(install_dir_) / to);
+  }
+}
+
+namespace {
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+RunResult Installation::Run(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& input,
+                            const std::map<std::string, std::string>& extra,
+                            const std::string& cwd) const {
+  const std::string work = root_ / ".run";
+  fs::create_directories(work);
+  const std::string input_file = work + "/input.txt";
+  const std::string shot = work + "/screen.png";
+  const std::string tones = work + "/tones.txt";
+  fs::remove(shot);
+  std::ofstream(input_file, std::ios::binary) << input;
+
+  std::map<std::string, std::string> env = {
+      {"PATH", "/usr/bin:/bin"},
+      {"HOME", root_.path()},
+      {"SPINAX_DRIVE_C", root_.path()},
+      {"SPINAX_VIDEO", "headless"},
+      {"SPINAX_INPUT", input_file},
+      {"SPINAX_SCREENSHOT", shot},
+      {"SPINAX_TONES", tones},
+      {"TEMP", "C:\\"},
+  };
+  for (const char* pass : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "SPINAX_FONT_DIR"})
+    if (const char* v = getenv(pass)) env[pass] = v;
+  for (const auto& [k, v] : extra) {
+    if (v.empty()) {
+      env.erase(k);
+    } else {
+      env[k] = v;
+    }
+  }
+  std::vector<std::string> env_strings;
+  for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+  const std::string exe = Path(program);
+  std::vector<std::string> argv_strings = {exe};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+
+  const std::string out_file = work + "/out.txt", err_file = work + "/err.txt";
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    std::vector<char*> av, ev;
+    for (auto& s : argv_strings) av.push_back(s.data());
+    av.push_back(nullptr);
+    for (auto& s : env_strings) ev.push_back(s.data());
+    ev.push_back(nullptr);
+    if (chdir(cwd.empty() ? install_dir_.c_str() : cwd.c_str()) != 0) _exit(125);
+    if (!freopen(out_file.c_str(), "w", stdout) || !freopen(err_file.c_str(), "w", stderr) ||
+        !freopen("/dev/null", "r", stdin))
+      _exit(125);
+    execve(exe.c_str(), av.data(), ev.data());
+    _exit(126);
+  }
+  RunResult r;
+  int status = 0;
+  // No run may hang a test: a minute is far beyond any scripted run.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.err = "killed after 60 s\n";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.out = Slurp(out_file);
+  r.err += Slurp(err_file);
+  std::istringstream t(Slurp(tones));
+  for (unsigned hz = 0, ms = 0; t >> hz >> ms;) r.tones.emplace_back(hz, ms);
+  if (fs::exists(shot)) {
+    std::string error;
+    r.has_screen = platform::ReadScreenPng(shot, &r.screen, &error);
+  }
+  return r;
+}
+
+}  // namespace spx::testing
