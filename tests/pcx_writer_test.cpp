@@ -38,7 +38,7 @@ TEST(PcxWriter, HeaderFieldsForEveryWidth) {
     int w, h, bytes_per_line;
   };
   // One bit per pixel, rounded up to whole bytes and then to an even count.
-  const Case cases[] = {{640, 480, 80}, {400, 2, 50}, {1, 1, 2}, {8, 3, 2},
+  const Case cases[] = {{640, 480, 80}, {400, 2, 50}, {1, 1, 2},  {8, 3, 2},
                         {13, 2, 2},     {17, 1, 4},   {16, 5, 2}, {540, 380, 68}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -84,20 +84,20 @@ TEST(PcxWriter, PlaneRowsComeInTheOrderTwoOneZeroThree) {
   // One pixel each of colours 1, 2, 4, 8: every plane has exactly one bit,
   // so a swapped plane shows as a bit in the wrong row.
   IndexPicture p{8, 1, {1, 2, 4, 8, 0, 0, 0, 0}};
-  EXPECT_EQ(PlaneRows(p), (Bytes{0x20, 0x00,    // plane 2: colour 4, third pixel
-                                 0x40, 0x00,    // plane 1: colour 2, second pixel
-                                 0x80, 0x00,    // plane 0: colour 1, first pixel
-                                 0x10, 0x00})); // plane 3: colour 8, fourth pixel
+  EXPECT_EQ(PlaneRows(p), (Bytes{0x20, 0x00,     // plane 2: colour 4, third pixel
+                                 0x40, 0x00,     // plane 1: colour 2, second pixel
+                                 0x80, 0x00,     // plane 0: colour 1, first pixel
+                                 0x10, 0x00}));  // plane 3: colour 8, fourth pixel
   EXPECT_EQ(Data(Write(p)), (Bytes{0x20, 0x00, 0x40, 0x00, 0x80, 0x00, 0x10, 0x00}));
 
   // Two scan lines keep their own four rows each; bit 7 is the leftmost
   // pixel and the bits past the width stay clear.
   IndexPicture two{10, 2, {}};
   two.pixels.assign(20, 0);
-  two.pixels[9] = 15;      // last pixel of the first line
-  two.pixels[10] = 5;      // first pixel of the second line: planes 0 and 2
-  EXPECT_EQ(PlaneRows(two), (Bytes{0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40,
-                                   0x80, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00}));
+  two.pixels[9] = 15;  // last pixel of the first line
+  two.pixels[10] = 5;  // first pixel of the second line: planes 0 and 2
+  EXPECT_EQ(PlaneRows(two), (Bytes{0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x00, 0x40, 0x80, 0x00, 0x00,
+                                   0x00, 0x80, 0x00, 0x00, 0x00}));
 }
 
 TEST(PcxWriter, RunEncoding) {
@@ -131,7 +131,9 @@ TEST(PcxWriter, RunsEndWithThePlaneRowUnlessAskedToCross) {
   // 80 bytes of 0xFF a plane row: 63 + 17.
   const Bytes row80 = {0xFF, 0xFF, 0xD1, 0xFF};
   const Case cases[] = {
-      {"16 white pixels, rows apart", Filled(16, 1, 15), false,
+      {"16 white pixels, rows apart",
+       Filled(16, 1, 15),
+       false,
        {0xC2, 0xFF, 0xC2, 0xFF, 0xC2, 0xFF, 0xC2, 0xFF}},
       {"16 white pixels, one run", Filled(16, 1, 15), true, {0xC8, 0xFF}},
       {"two white screen lines, rows apart", Filled(640, 2, 15), false,
@@ -142,7 +144,9 @@ TEST(PcxWriter, RunsEndWithThePlaneRowUnlessAskedToCross) {
                {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
                {0xCA, 0xFF}})},
       // Colour 3: planes 0 and 1 set, so the rows read 00 00 / FF FF / FF FF / 00 00.
-      {"colour 3, crossing joins the two middle rows", Filled(16, 1, 3), true,
+      {"colour 3, crossing joins the two middle rows",
+       Filled(16, 1, 3),
+       true,
        {0xC2, 0x00, 0xC4, 0xFF, 0xC2, 0x00}},
   };
   for (const Case& c : cases) {

@@ -68,8 +68,8 @@ bool OpenScreen(ui::Graphics& g, std::string* error) {
 
 // The written file through the system's own loader must give back the
 // drawn picture and its colours.
-bool ReadBack(const std::vector<uint8_t>& file, const platform::Vga& drawn,
-              const std::string& name, std::string* error) {
+bool ReadBack(const std::vector<uint8_t>& file, const platform::Vga& drawn, const std::string& name,
+              std::string* error) {
   platform::HeadlessMachine m({});
   ui::Graphics g(m);
   if (!OpenScreen(g, error)) return false;
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!tools::ParsePictureSource(f.string(), text.str(), &src, &error)) return Fail(error);
     if (pictures.count(src.name))
-      return Fail(f.string() + ": " + src.name + " is drawn by " +
-                  pictures[src.name].file + " already");
+      return Fail(f.string() + ": " + src.name + " is drawn by " + pictures[src.name].file +
+                  " already");
     pictures[src.name] = std::move(src);
   }
   for (const char* name : {"SPINAX.T", "SPINAX.N", "SPINAX.S", "SPINAX.A"})

@@ -104,8 +104,9 @@ bool WritePcx(const IndexPicture& picture, const PcxPalette& palette, std::vecto
   } else {
     data.reserve(rows.size());
     for (size_t at = 0; at < rows.size(); at += h.bytes_per_line) {
-      const std::vector<uint8_t> row(rows.begin() + static_cast<std::ptrdiff_t>(at),
-                                     rows.begin() + static_cast<std::ptrdiff_t>(at + h.bytes_per_line));
+      const std::vector<uint8_t> row(
+          rows.begin() + static_cast<std::ptrdiff_t>(at),
+          rows.begin() + static_cast<std::ptrdiff_t>(at + h.bytes_per_line));
       const std::vector<uint8_t> encoded = EncodeRuns(row);
       data.insert(data.end(), encoded.begin(), encoded.end());
     }

@@ -60,8 +60,8 @@ void OutlineEllipse(Graphics& g, int c, const Ellipse& e) {
   const int reach = e.Reach();
   for (int y = static_cast<int>(e.cy) - reach; y <= static_cast<int>(e.cy) + reach; ++y)
     for (int x = static_cast<int>(e.cx) - reach; x <= static_cast<int>(e.cx) + reach; ++x)
-      if (e.Inside(x, y) && (!e.Inside(x - 1, y) || !e.Inside(x + 1, y) ||
-                             !e.Inside(x, y - 1) || !e.Inside(x, y + 1)))
+      if (e.Inside(x, y) && (!e.Inside(x - 1, y) || !e.Inside(x + 1, y) || !e.Inside(x, y - 1) ||
+                             !e.Inside(x, y + 1)))
         g.PutPixel(x, y, c);
 }
 
@@ -89,11 +89,13 @@ void Glass(Graphics& g, int x1, int y1, int x2, int y2, int step) {
   const bool across = x2 - x1 >= y2 - y1;
   if (across) {
     Hline(g, ui::colour::kWhite, x1, x2, (y1 + y2) / 2);
-    for (int x = x1; x <= x2; x += step) FillBar(g, ui::colour::kDarkGrey, x, y1, std::min(x + 2, x2), y2);
+    for (int x = x1; x <= x2; x += step)
+      FillBar(g, ui::colour::kDarkGrey, x, y1, std::min(x + 2, x2), y2);
     FillBar(g, ui::colour::kDarkGrey, std::max(x1, x2 - 2), y1, x2, y2);
   } else {
     Vline(g, ui::colour::kWhite, (x1 + x2) / 2, y1, y2);
-    for (int y = y1; y <= y2; y += step) FillBar(g, ui::colour::kDarkGrey, x1, y, x2, std::min(y + 2, y2));
+    for (int y = y1; y <= y2; y += step)
+      FillBar(g, ui::colour::kDarkGrey, x1, y, x2, std::min(y + 2, y2));
     FillBar(g, ui::colour::kDarkGrey, x1, std::max(y1, y2 - 2), x2, y2);
   }
 }
@@ -143,9 +145,7 @@ using Bits = std::vector<std::vector<bool>>;
 Bits Enlarge(Bits bits, int scale) {
   while (scale % 2 == 0) {
     const int h = static_cast<int>(bits.size()), w = static_cast<int>(bits[0].size());
-    auto at = [&](int y, int x) {
-      return y >= 0 && y < h && x >= 0 && x < w && bits[y][x];
-    };
+    auto at = [&](int y, int x) { return y >= 0 && y < h && x >= 0 && x < w && bits[y][x]; };
     Bits out(2 * h, std::vector<bool>(2 * w, false));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
@@ -175,8 +175,7 @@ Bits Glyphs(const platform::Font8x8& font, const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i)
     for (int row = 0; row < 8; ++row)
       for (int col = 0; col < 8; ++col)
-        bits[row][8 * i + col] =
-            (font[static_cast<uint8_t>(text[i])][row] & (0x80 >> col)) != 0;
+        bits[row][8 * i + col] = (font[static_cast<uint8_t>(text[i])][row] & (0x80 >> col)) != 0;
   return bits;
 }
 
@@ -369,8 +368,7 @@ void Legend(Graphics& g, const MapGrid& grid, const Command& c) {
   }
 }
 
-void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font,
-         const Command& c) {
+void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, const Command& c) {
   const std::vector<int>& n = c.n;
   const std::string& op = c.op;
   g.SetWriteMode(ui::kCopyPut);
@@ -526,8 +524,7 @@ void PaintPicture(const PictureSource& source, Graphics& g, const platform::Font
   g.SetColor(ui::colour::kBlack);
 }
 
-bool CheckPictureRules(const PictureSource& source, const platform::Vga& vga,
-                       std::string* error) {
+bool CheckPictureRules(const PictureSource& source, const platform::Vga& vga, std::string* error) {
   std::string why;
   auto pixel = [&](int x, int y) { return vga.pixels[static_cast<size_t>(y) * kPictureWidth + x]; };
   if (source.map) {

@@ -18,8 +18,7 @@ void PaintPicture(const PictureSource& source, ui::Graphics& g, const platform::
 // the key-bar column and the status panel exactly as the window panel,
 // the strip between map surround and key bar plain; for the title picture
 // the band of the version text dark and the corner of the key prompt plain.
-bool CheckPictureRules(const PictureSource& source, const platform::Vga& vga,
-                       std::string* error);
+bool CheckPictureRules(const PictureSource& source, const platform::Vga& vga, std::string* error);
 
 // The example plant's cells highlighted as the browse screen does it (XOR
 // green over the rectangle); drawing it twice removes it.

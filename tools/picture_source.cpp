@@ -27,10 +27,10 @@ constexpr int kFixedColours[] = {0, 1, 4, 7, 12, 14, 15};
 
 const std::map<std::string, int>& StandardNames() {
   static const std::map<std::string, int> names = {
-      {"black", 0},      {"blue", 1},        {"green", 2},       {"cyan", 3},
-      {"red", 4},        {"magenta", 5},     {"brown", 6},       {"lightgrey", 7},
-      {"darkgrey", 8},   {"lightblue", 9},   {"lightgreen", 10}, {"lightcyan", 11},
-      {"lightred", 12},  {"lightmagenta", 13}, {"yellow", 14},   {"white", 15},
+      {"black", 0},     {"blue", 1},          {"green", 2},       {"cyan", 3},
+      {"red", 4},       {"magenta", 5},       {"brown", 6},       {"lightgrey", 7},
+      {"darkgrey", 8},  {"lightblue", 9},     {"lightgreen", 10}, {"lightcyan", 11},
+      {"lightred", 12}, {"lightmagenta", 13}, {"yellow", 14},     {"white", 15},
   };
   return names;
 }
@@ -262,10 +262,9 @@ class Parser {
       const MapGrid& want = it->second;
       if (g.cell != want.cell || g.columns != want.columns || g.rows != want.rows ||
           g.frame_x != want.frame_x || g.frame_y != want.frame_y)
-        return Fail("the record card shows " + out_->name + " as map " +
-                    std::to_string(want.cell) + " " + std::to_string(want.columns) + " " +
-                    std::to_string(want.rows) + " " + std::to_string(want.frame_x) + " " +
-                    std::to_string(want.frame_y));
+        return Fail("the record card shows " + out_->name + " as map " + std::to_string(want.cell) +
+                    " " + std::to_string(want.columns) + " " + std::to_string(want.rows) + " " +
+                    std::to_string(want.frame_x) + " " + std::to_string(want.frame_y));
       out_->map = g;
       return true;
     }
@@ -298,16 +297,36 @@ class Parser {
         return Fail("'" + op + "' needs " + Usage(sig) + ", not '" + tok.text + "'");
       int v = 0;
       switch (*a) {
-        case 'c': if (!Colour(tok, &v)) return false; break;
-        case 'x': if (!Number(tok, 0, kPictureWidth - 1, "x", &v)) return false; break;
-        case 'y': if (!Number(tok, 0, kPictureHeight - 1, "y", &v)) return false; break;
-        case 'r': if (!Number(tok, 1, kPictureWidth, "length", &v)) return false; break;
-        case 'n': if (!Number(tok, 0, 1000000, "number", &v)) return false; break;
-        case 'a': if (!Number(tok, -360, 720, "angle", &v)) return false; break;
-        case 'l': if (!Number(tok, 0, 16, "dither level", &v)) return false; break;
-        case 's': if (!Number(tok, 1, 2, "text size", &v)) return false; break;
-        case 'q': if (!Text(tok, &cmd.text)) return false; continue;
-        case 'k': cell_tokens.push_back(&tok); continue;
+        case 'c':
+          if (!Colour(tok, &v)) return false;
+          break;
+        case 'x':
+          if (!Number(tok, 0, kPictureWidth - 1, "x", &v)) return false;
+          break;
+        case 'y':
+          if (!Number(tok, 0, kPictureHeight - 1, "y", &v)) return false;
+          break;
+        case 'r':
+          if (!Number(tok, 1, kPictureWidth, "length", &v)) return false;
+          break;
+        case 'n':
+          if (!Number(tok, 0, 1000000, "number", &v)) return false;
+          break;
+        case 'a':
+          if (!Number(tok, -360, 720, "angle", &v)) return false;
+          break;
+        case 'l':
+          if (!Number(tok, 0, 16, "dither level", &v)) return false;
+          break;
+        case 's':
+          if (!Number(tok, 1, 2, "text size", &v)) return false;
+          break;
+        case 'q':
+          if (!Text(tok, &cmd.text)) return false;
+          continue;
+        case 'k':
+          cell_tokens.push_back(&tok);
+          continue;
       }
       cmd.n.push_back(v);
     }
@@ -358,7 +377,7 @@ class Parser {
     std::string u;
     for (const char* a = sig.args; *a; ++a) {
       static const std::map<char, const char*> kWords = {
-          {'c', "<colour>"}, {'x', "<x>"}, {'y', "<y>"}, {'r', "<length>"},
+          {'c', "<colour>"}, {'x', "<x>"},     {'y', "<y>"},           {'r', "<length>"},
           {'n', "<number>"}, {'a', "<angle>"}, {'l', "<level 0..16>"}, {'s', "<size 1|2>"},
           {'q', "\"text\""}, {'k', "<cell>"}};
       if (!u.empty()) u += ' ';
@@ -381,8 +400,8 @@ class Parser {
     *v = std::stoi(s);
     if (*v < lo || *v > hi) {
       if (std::string(what) == "x" || std::string(what) == "y")
-        return Fail(std::string(what) + " " + s + " is outside the picture (" +
-                    std::to_string(lo) + ".." + std::to_string(hi) + ")");
+        return Fail(std::string(what) + " " + s + " is outside the picture (" + std::to_string(lo) +
+                    ".." + std::to_string(hi) + ")");
       return Fail(std::string(what) + " " + s + " is outside " + std::to_string(lo) + ".." +
                   std::to_string(hi));
     }
@@ -390,8 +409,8 @@ class Parser {
   }
 
   bool Colour(const Token& tok, int* v) {
-    if (!tok.text.empty() && (std::isdigit(static_cast<unsigned char>(tok.text[0])) ||
-                              tok.text[0] == '-')) {
+    if (!tok.text.empty() &&
+        (std::isdigit(static_cast<unsigned char>(tok.text[0])) || tok.text[0] == '-')) {
       if (!Number(tok, -1000000, 1000000, "colour", v)) return false;
       if (*v < 0 || *v > 15) return Fail("colour " + tok.text + " is outside 0..15");
       return true;
@@ -416,11 +435,20 @@ class Parser {
       const auto b = static_cast<unsigned char>(s[i]);
       char32_t u = 0;
       int len = 0;
-      if (b < 0x80) { u = b; len = 1; }
-      else if ((b & 0xE0) == 0xC0) { u = b & 0x1F; len = 2; }
-      else if ((b & 0xF0) == 0xE0) { u = b & 0x0F; len = 3; }
-      else if ((b & 0xF8) == 0xF0) { u = b & 0x07; len = 4; }
-      else return Fail("the text is not UTF-8");
+      if (b < 0x80) {
+        u = b;
+        len = 1;
+      } else if ((b & 0xE0) == 0xC0) {
+        u = b & 0x1F;
+        len = 2;
+      } else if ((b & 0xF0) == 0xE0) {
+        u = b & 0x0F;
+        len = 3;
+      } else if ((b & 0xF8) == 0xF0) {
+        u = b & 0x07;
+        len = 4;
+      } else
+        return Fail("the text is not UTF-8");
       if (i + len > s.size()) return Fail("the text is not UTF-8");
       for (int k = 1; k < len; ++k) {
         const auto c = static_cast<unsigned char>(s[i + k]);
@@ -465,8 +493,7 @@ class Parser {
   bool Inside(int x1, int y1, int x2, int y2, const std::string& what) {
     if (x1 < 0 || y1 < 0 || x2 >= kPictureWidth || y2 >= kPictureHeight)
       return Fail(what + " reaches outside the picture (" + std::to_string(x1) + "," +
-                  std::to_string(y1) + ")-(" + std::to_string(x2) + "," + std::to_string(y2) +
-                  ")");
+                  std::to_string(y1) + ")-(" + std::to_string(x2) + "," + std::to_string(y2) + ")");
     return true;
   }
 
@@ -476,7 +503,8 @@ class Parser {
     const std::vector<int>& n = c.n;
     const std::string& op = c.op;
     if (op == "arc") {
-      if (n[4] > n[5] || n[5] - n[4] > 360) return Fail("an arc runs from a smaller angle to a larger one, at most 360 degrees");
+      if (n[4] > n[5] || n[5] - n[4] > 360)
+        return Fail("an arc runs from a smaller angle to a larger one, at most 360 degrees");
       for (int a = n[4]; a <= n[5]; ++a) {
         const double t = a * std::numbers::pi / 180.0;
         const int x = n[1] + static_cast<int>(std::lround(n[3] * std::cos(t)));

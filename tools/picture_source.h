@@ -34,19 +34,19 @@ struct LegendEntry {
 };
 
 struct Command {
-  int line = 0;                // line in the source file
-  std::string op;              // the command word
-  std::vector<int> n;          // numbers and colours, in the order written
-  std::vector<std::string> words;  // keywords (flags), in the order written
-  std::string text;            // the quoted text, CP437
-  CellRect cells;              // cell commands
+  int line = 0;                      // line in the source file
+  std::string op;                    // the command word
+  std::vector<int> n;                // numbers and colours, in the order written
+  std::vector<std::string> words;    // keywords (flags), in the order written
+  std::string text;                  // the quoted text, CP437
+  CellRect cells;                    // cell commands
   std::vector<LegendEntry> entries;  // legend
   std::vector<std::string> rows;     // bitmap: '#' set, '.' clear
 };
 
 struct PictureSource {
-  std::string file;       // where it was read from, for messages
-  std::string name;       // SPINAX.T, SPINAX.N, ...
+  std::string file;  // where it was read from, for messages
+  std::string name;  // SPINAX.T, SPINAX.N, ...
   PcxPalette palette = StandardPalette();
   std::optional<MapGrid> map;
   std::optional<CellRect> marker;  // example plant for the marker preview
