@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "apps/choose_backend.h"
-#include "core/title.h"
+#include "core/spinax.h"
 
 namespace {
 std::vector<std::string> g_args;

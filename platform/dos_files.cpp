@@ -154,13 +154,16 @@ bool MatchDosPattern(const std::string& pattern, const std::string& name) {
 
 DosFile::~DosFile() {
   if (fd_ >= 0) ::close(fd_);
+  // A replacement never committed leaves the old file as it was.
+  if (!replace_target_.empty()) ::unlink(host_path_.c_str());
 }
 
 DosFile::DosFile(DosFile&& other) noexcept
     : fd_(std::exchange(other.fd_, -1)),
       record_size_(other.record_size_),
       dos_name_(std::move(other.dos_name_)),
-      host_path_(std::move(other.host_path_)) {}
+      host_path_(std::move(other.host_path_)),
+      replace_target_(std::exchange(other.replace_target_, std::string())) {}
 
 DosFile& DosFile::operator=(DosFile&& other) noexcept {
   if (this != &other) {
@@ -169,6 +172,7 @@ DosFile& DosFile::operator=(DosFile&& other) noexcept {
     record_size_ = other.record_size_;
     dos_name_ = std::move(other.dos_name_);
     host_path_ = std::move(other.host_path_);
+    replace_target_ = std::exchange(other.replace_target_, std::string());
   }
   return *this;
 }
@@ -516,42 +520,64 @@ int DosFs::Rename(const std::string& old_name, const std::string& new_name) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+int DosFs::BeginReplace(DosFile& f, const std::string& target, uint16_t record_size) {
+  if (f.is_open()) Close(f);
   std::string host;
   bool exists = false;
-  int r = Resolve(name, true, &host, &exists);
+  const int r = Resolve(target, true, &host, &exists);
   if (r != io::kOk) return r;
   if (IsDirectory(host)) return io::kAccessDenied;
   const size_t slash = host.rfind('/');
-  const std::string dir = host.substr(0, slash + 1);
-  const std::string temp = dir + "." + host.substr(slash + 1) + ".new" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string temp =
+      host.substr(0, slash + 1) + "." + host.substr(slash + 1) + ".new" + std::to_string(::getpid());
+  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return FromErrno(errno);
-  size_t put = 0;
-  r = io::kOk;
-  while (put < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      r = n < 0 ? FromErrno(errno) : io::kWriteError;
-      break;
-    }
-    put += static_cast<size_t>(n);
-  }
-  if (r == io::kOk && ::fsync(fd) != 0) r = FromErrno(errno);
+  f.fd_ = fd;
+  f.record_size_ = record_size == 0 ? 1 : record_size;
+  f.dos_name_ = target;
+  f.host_path_ = temp;
+  f.replace_target_ = host;
+  return io::kOk;
+}
+
+int DosFs::CommitReplace(DosFile& f) {
+  if (!f.is_open() || f.replace_target_.empty()) return io::kNotOpen;
+  int r = ::fsync(f.fd_) == 0 ? io::kOk : FromErrno(errno);
+  const int fd = std::exchange(f.fd_, -1);
   if (::close(fd) != 0 && r == io::kOk) r = FromErrno(errno);
-  if (r == io::kOk && ::rename(temp.c_str(), host.c_str()) != 0) r = FromErrno(errno);
+  if (r == io::kOk && ::rename(f.host_path_.c_str(), f.replace_target_.c_str()) != 0)
+    r = FromErrno(errno);
   if (r != io::kOk) {
-    ::unlink(temp.c_str());
+    ::unlink(f.host_path_.c_str());
+  } else {
+    // The new name must reach the medium too.
+    const std::string dir = f.replace_target_.substr(0, f.replace_target_.rfind('/') + 1);
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+      ::fsync(dfd);
+      ::close(dfd);
+    }
+  }
+  f.replace_target_.clear();
+  return r;
+}
+
+void DosFs::AbortReplace(DosFile& f) {
+  if (f.is_open()) ::close(std::exchange(f.fd_, -1));
+  if (!f.replace_target_.empty()) ::unlink(f.host_path_.c_str());
+  f.replace_target_.clear();
+}
+
+int DosFs::WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+  DosFile f;
+  int r = BeginReplace(f, name, 1);
+  if (r != io::kOk) return r;
+  r = Write(f, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (r != io::kOk) {
+    AbortReplace(f);
     return r;
   }
-  // The new name must reach the medium too.
-  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return io::kOk;
+  return CommitReplace(f);
 }
 
 int DosFs::ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const {

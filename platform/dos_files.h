@@ -66,6 +66,7 @@ class DosFile {
   uint16_t record_size_ = 1;
   std::string dos_name_;
   std::string host_path_;
+  std::string replace_target_;  // host path the file will replace, if any
 };
 
 struct SearchRec {
@@ -134,6 +135,13 @@ class DosFs {
   int Erase(const std::string& name);
   int Rename(const std::string& old_name, const std::string& new_name);
   bool Exists(const std::string& name) const;
+
+  // A file written in the place of another: the bytes go to a new hidden
+  // file beside the target, which takes the target's place on commit (the
+  // old file stays whole until then, and after an abort or a crash).
+  int BeginReplace(DosFile& f, const std::string& target, uint16_t record_size);
+  int CommitReplace(DosFile& f);
+  void AbortReplace(DosFile& f);
 
   // Replaces a whole file safely: the bytes go to a new file beside it,
   // which then takes the old one's place. On any error the old file is

@@ -130,6 +130,12 @@ void Machine::WriteText(const std::string& cp437) {
   std::fflush(stdout);
 }
 
+uint8_t Machine::PrinterStatusByte(int port) const {
+  (void)port;
+  const std::string s = GetEnv("SPINAX_PRINTER_STATUS");
+  return s.empty() ? 0x90 : static_cast<uint8_t>(std::strtoul(s.c_str(), nullptr, 16));
+}
+
 void Machine::RunExitChain() {
   while (!exit_steps_.empty()) {
     auto step = std::move(exit_steps_.back());

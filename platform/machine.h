@@ -124,6 +124,11 @@ class Machine {
   // A line on the text screen (fatal messages): CP437, byte 7 rings the bell.
   virtual void WriteText(const std::string& cp437);
 
+  // --- printer ---
+  // Status byte of the BIOS printer service for port 0 (LPT1) ..; 0x90,
+  // "selected, not busy", unless SPINAX_PRINTER_STATUS gives another (hex).
+  virtual uint8_t PrinterStatusByte(int port) const;
+
   // --- program end ---
   // The exit chain: steps run at every end of the program, normal or fatal,
   // the one added last first (modules add theirs when they set up, the main

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/heap.h"
+#include "store/copy_file.h"
 
 using namespace spx::platform;
 
@@ -22,5 +24,9 @@ int main(int argc, char** argv) {
   if (fs.Erase("NEW.DAT") != io::kOk) return 15;
   // Replacing a whole file fails the same way and leaves the old one as it was.
   if (fs.WriteWholeFile("KEEP.DAT", std::vector<uint8_t>(5000, 'n')) != io::kWriteError) return 16;
+  // A copy onto the full disk: 101, and no target, new or old, is harmed.
+  Heap heap;
+  if (spx::store::CopyFile(fs, heap, "KEEP.DAT", "COPY.DAT") != io::kWriteError) return 17;
+  if (spx::store::CopyFile(fs, heap, "KEEP.DAT", "OLD.DAT") != io::kWriteError) return 18;
   return 0;
 }

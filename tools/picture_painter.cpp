@@ -1,5 +1,7 @@
 #include "tools/picture_painter.h"
 
+#include "ui/frames.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -98,34 +100,6 @@ void Glass(Graphics& g, int x1, int y1, int x2, int y2, int step) {
       FillBar(g, ui::colour::kDarkGrey, x1, y, x2, std::min(y + 2, y2));
     FillBar(g, ui::colour::kDarkGrey, x1, std::max(y1, y2 - 2), x2, y2);
   }
-}
-
-// The window body of the program: light grey with a double blue border.
-void DrawPanel(Graphics& g, int x1, int y1, int x2, int y2) {
-  FillBar(g, ui::colour::kLightGrey, x1, y1, x2, y2);
-  g.SetColor(ui::colour::kBlue);
-  g.Line(x1, y1, x2, y1);
-  g.Line(x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-  g.Line(x1, y1, x1, y2);
-  g.Line(x1 + 1, y1 + 1, x1 + 1, y2 - 1);
-  g.Line(x1, y2, x2, y2);
-  g.Line(x1 + 1, y2 - 1, x2 - 1, y2 - 1);
-  g.Line(x2, y1, x2, y2);
-  g.Line(x2 - 1, y1 + 1, x2 - 1, y2 - 1);
-}
-
-void DrawBevel(Graphics& g, int x1, int y1, int x2, int y2, bool pressed) {
-  FillBar(g, ui::colour::kLightGrey, x1, y1, x2, y2);
-  const int light = pressed ? ui::colour::kBlack : ui::colour::kWhite;
-  const int dark = pressed ? ui::colour::kWhite : ui::colour::kBlack;
-  Hline(g, light, x1, x2, y1);
-  Hline(g, light, x1 + 1, x2 - 1, y1 + 1);
-  Vline(g, light, x1, y1, y2);
-  Vline(g, light, x1 + 1, y1 + 1, y2 - 1);
-  Hline(g, dark, x1, x2, y2);
-  Hline(g, dark, x1 + 1, x2 - 1, y2 - 1);
-  Vline(g, dark, x2, y1, y2);
-  Vline(g, dark, x2 - 1, y1 + 1, y2 - 1);
 }
 
 // A deterministic scatter, the same picture on every build.
@@ -446,9 +420,9 @@ void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, c
     const int w = static_cast<int>(c.rows[0].size()) * n[2];
     DrawBits(g, Enlarge(bits, n[2]), n[0], n[1], op == "cbitmap" ? n[3] - w / 2 : n[3], n[4]);
   } else if (op == "panel") {
-    DrawPanel(g, n[0], n[1], n[2], n[3]);
+    ui::DrawPanel(g, n[0], n[1], n[2], n[3], false);
   } else if (op == "bevel") {
-    DrawBevel(g, n[0], n[1], n[2], n[3], c.words[0] == "pressed");
+    ui::DrawBevel(g, n[0], n[1], n[2], n[3], c.words[0] == "pressed");
   } else if (op == "areoles") {
     Areoles(g, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
   } else if (op == "dots") {

@@ -32,7 +32,15 @@ class HeadlessMachine : public Machine {
   ~HeadlessMachine() override;
 
   uint64_t Milliseconds() const override { return now_ms_; }
-  void Delay(uint32_t delay_ms) override { now_ms_ += delay_ms; }
+  // A click is over once the program has let time pass (a real click
+  // lasts a moment); a held button ("press") stays down until "release".
+  void Delay(uint32_t delay_ms) override {
+    now_ms_ += delay_ms;
+    if (delay_ms > 0 && release_pending_) {
+      mouse.buttons = 0;
+      release_pending_ = false;
+    }
+  }
   DateTime Now() const override;
   void Idle() override;
   void Tone(unsigned frequency_hz, unsigned duration_ms) override;

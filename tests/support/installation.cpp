@@ -38,6 +38,9 @@ Installation::Installation() {
   for (const auto& [from, to] : InstallerCopyTable()) {
     if (fs::exists(dist / from)) fs::copy_file(dist / from, fs::path(install_dir_) / to);
   }
+  // The build's default settings file stands in for the one setup writes.
+  if (fs::exists(dist.parent_path() / "SPINAX.CFG"))
+    fs::copy_file(dist.parent_path() / "SPINAX.CFG", fs::path(install_dir_) / "SPINAX.CFG");
 }
 
 namespace {

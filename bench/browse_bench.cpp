@@ -1,0 +1,58 @@
+// From a key press to the next complete browse frame: the record read, the
+// card (map from the cache), the status line and the marker.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/spinax.h"
+#include "platform/headless/headless_machine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace spx;
+
+// A sample installation laid out in a temporary directory.
+std::string LayOut() {
+  const fs::path dir = fs::temp_directory_path() / "spinax-browse-bench";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path dist = SPINAX_DIST_DIR;
+  const std::pair<const char*, const char*> files[] = {
+      {"spinax.2", "SPINAX.T"},   {"spinax.3", "SPINAX.N"},   {"spinax.4", "SPINAX.S"},
+      {"spinax.5", "SPINAX.A"},   {"spinax.7", "SPINAX.HLP"}, {"spinax.8", "SPINAX.DAT"},
+      {"spinax.11", "SPINAX.INF"}, {"spinax.12", "SPINAX.IDX"}, {"spinax.19", "SPINAX.FAM"}};
+  for (const auto& [from, to] : files) fs::copy_file(dist / from, dir / to);
+  fs::copy_file(dist.parent_path() / "SPINAX.CFG", dir / "SPINAX.CFG");
+  return dir.string();
+}
+
+void BM_KeyToBrowseFrame(benchmark::State& state) {
+  const std::string dir = LayOut();
+  platform::HeadlessMachine m(platform::Environment{{"SPINAX_DRIVE_C", dir}});
+  m.program_path = "C:\\SPINAX.EXE";
+  core::Spinax s(m);
+  m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
+  s.SetUpModules();
+  s.StartUp({});
+  bool down = true;
+  for (auto _ : state) {
+    // Up and down between the first records, across maps N and S.
+    m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {0, static_cast<uint8_t>(down ? 81 : 73)}});
+    down = !down;
+    s.BrowseKey();
+    s.collection.ReadCurrentRecord(s.ui);
+    const bool redrawn = s.card.ShowCard(s.collection.current);
+    s.card.ShowKeyBar(false);
+    s.card.DrawStatusLine(s.collection.current, s.state.CurrentIndex, s.state.RecordCount, redrawn);
+    s.card.ShowMarker(s.collection.current, false);
+  }
+  m.RunExitChain();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_KeyToBrowseFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,327 @@
+// Start-up, main loop and shutdown of SPINAX.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "core/spinax.h"
+#include "platform/cp437.h"
+#include "ui/pcx.h"
+#include "ui/text_utils.h"
+
+namespace spx::core {
+namespace {
+
+using platform::Halt;
+namespace io = platform::io;
+
+// "1234" -> 1234; a text that is not a decimal number gives nothing.
+bool ParseDelay(const std::string& s, int16_t* out) {
+  if (s.empty() || s.size() > 5) return false;
+  long v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  if (v > 32767) return false;
+  *out = static_cast<int16_t>(v);
+  return true;
+}
+
+}  // namespace
+
+Spinax::Spinax(platform::Machine& m)
+    : machine(m),
+      g(m),
+      mouse(m),
+      ems(m.ems),
+      xms(m.xms),
+      working_directory(m),
+      ui(m, g, texts, state, mouse),
+      info(m.files),
+      collection(m, state, info),
+      card(ui) {
+  ui.show_key_bar = [this](bool with_background) { card.ShowKeyBar(with_background); };
+  ui.ems = &ems;
+  ui.xms = &xms;
+}
+
+void Spinax::Fatal(int code, const std::string& line, bool bell) {
+  g.CloseGraph();
+  machine.WriteText(line + (bell ? "\a" : "") + "\n");
+  throw Halt{code};
+}
+
+int RunSpinax(platform::Machine& machine, const std::vector<std::string>& args) {
+  Spinax spinax(machine);
+  return spinax.Run(args);
+}
+
+int Spinax::Run(const std::vector<std::string>& args) {
+  int code = 0;
+  try {
+    SetUpModules();
+    StartUp(args);
+    MainLoop();
+    ShutDown();
+  } catch (const Halt& h) {
+    code = h.code;
+  } catch (const std::exception& e) {
+    // A run-time error: back to text mode with the notice.
+    g.CloseGraph();
+    machine.WriteText(texts.S41(12) + texts.S41(13) + "\n");
+    code = 255;
+  }
+  // Every module's exit step, while the modules still exist.
+  try {
+    machine.RunExitChain();
+  } catch (const Halt&) {
+  }
+  return code;
+}
+
+void Spinax::SetUpModules() {
+  // The program works in its own directory.
+  working_directory.Setup();
+  // The info files, before anything is shown.
+  switch (info.Open(&state.InfoFilesValid)) {
+    case store::InfoFiles::OpenResult::kOk: break;
+    case store::InfoFiles::OpenResult::kDoubleAccess: Fatal(5, "Double access SPINAX.IDX", false);
+    case store::InfoFiles::OpenResult::kCannotCreateIdx: Fatal(5, "Error creating SPINAX.IDX", false);
+    case store::InfoFiles::OpenResult::kCannotCreateInf: Fatal(5, "Error creating SPINAX.INF", false);
+  }
+  machine.AddExitStep([this] { info.Close(); });
+}
+
+void Spinax::StartUp(const std::vector<std::string>& args) {
+  if (!texts.Load(machine.files)) Fatal(5, "Error loading SPINAX.HLP");
+  info.SetDefaultInfo4(texts.S32b(22));
+  if (!LoadSettings(machine.files, &config)) Fatal(8, "Error loading SPINAX.CFG, run SETUP");
+  if (!families.Load(machine.files)) Fatal(5, "Error loading SPINAX.FAM");
+
+  state.ZoomWindows = config.ZoomWindows != 0;
+  state.BlankDelay = config.BlankDelay;
+  state.ExportFileName = config.ExportFileName();
+  state.LastKey = 0;
+  state.YesSet = texts.YesSet();
+  state.DateFormatLetter = texts.DateFormatLetter();
+  state.Today = machine.Now();
+  ui.printer_name = config.PrinterName.str();
+
+  // The command line: recording, or a key script to replay.
+  if (!args.empty() && args[0] == "/write") {
+    if (!ui.StartRecording()) Fatal(6, texts.S41(16));
+  } else if (!args.empty()) {
+    int16_t delay = 6000;
+    if (args.size() >= 2 && !ParseDelay(args[1], &delay)) delay = 6000;
+    ui.StartReplay(args[0], delay);
+  }
+
+  std::string temp = platform::Utf8ToCp437(machine.GetEnv("TEMP")).substr(0, 40);
+  if (temp.empty()) {
+    temp = "C:\\";
+  } else if (temp.back() != '\\') {
+    temp = (temp + "\\").substr(0, 40);
+  }
+  state.TempDir = temp;
+
+  if (machine.GetEnv("PROMPT").substr(0, 9) == "(spindex)") Fatal(2, texts.S41(9) + texts.S41(10));
+
+  if (g.RegisterDriver() != ui::gr::kOk) {
+    // Why the driver is missing goes to the error output.
+    std::fprintf(stderr, "spinax: %s\n", g.driver_error().c_str());
+    Fatal(1, texts.S41(11));
+  }
+  if (!g.DetectVgaHi() || g.InitGraph() != ui::gr::kOk || g.GraphResult() != ui::gr::kOk)
+    Fatal(1, texts.S41(8));
+  mouse.Detect();
+  mouse.LimitToScreen();
+
+  ChooseCardImageStore();
+  // The main program's exit step runs first of all.
+  machine.AddExitStep([this] {
+    card.Release();
+    ui.CloseScripts();
+  });
+
+  // A working copy left behind means the last run did not end cleanly.
+  bool recovered = false;
+  {
+    platform::DosFile f;
+    if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
+      machine.files.Close(f);
+      if (!state.ReplayMode) {
+        recovered = true;
+        RecoveryQuestion();
+      }
+    }
+  }
+  TitleScreen(recovered);
+
+  state.LastKey = 0;
+  do {
+    if (collection.Open(1) != io::kOk || state.Damaged) {
+      if (state.ReplayMode) Fatal(7, texts.S41(14));
+      // Whoever left the data exchange window with Esc is not asked again.
+      if (state.LastKey != ui::key::kEsc) DamagedCollection();
+    }
+    if (state.LastKey == ui::key::kEsc) Fatal(7, texts.S41(14));
+    CheckCollectionSize();
+  } while (state.Damaged);
+
+  if (!state.InfoFilesValid) RebuildInfoFiles();
+  state.LastKey = 0;
+}
+
+void Spinax::ChooseCardImageStore() {
+  ems.Detect();
+  xms.Detect();
+  if (ems.present && ems.free_pages < ui::RecordCard::kEmsPages) ems.present = false;
+  if (ems.present) {
+    uint16_t handle = 0;
+    if (!ems.Allocate(ui::RecordCard::kEmsPages, &handle)) {
+      g.CloseGraph();
+      machine.WriteText(texts.S41(0) + std::to_string(ems.last_error) + "\n");
+      ui.Tone(1500, 50);
+      throw Halt{3};
+    }
+    card.UseExpandedMemory(handle);
+    ui.ems_in_use = true;
+    return;
+  }
+  if (!xms.present) return;
+  uint16_t largest = 0, total = 0;
+  xms.QueryFree(&largest, &total);
+  int big = largest - 64, all = total;
+  if (all >= big) all -= 64;
+  if (all <= ui::RecordCard::kXmsKb) return;
+  uint16_t handle = 0;
+  if (!xms.Allocate(ui::RecordCard::kXmsKb, &handle)) {
+    g.CloseGraph();
+    machine.WriteText(texts.S41(15) + std::to_string(xms.last_error) + "\n");
+    ui.Tone(1500, 50);
+    throw Halt{4};
+  }
+  card.UseExtendedMemory(handle);
+  ui.xms_in_use = true;
+}
+
+void Spinax::TitleScreen(bool recovered) {
+  ui::LoadPcxPicture(g, "SPINAX.T");
+  machine.Delay(1000);
+  g.SetTextStyle(0, 0, 2);
+  const std::string version = config.VersionText.str();
+  g.SetColor(ui::colour::kBlack);
+  g.OutTextXY(133, 223, version);
+  g.SetColor(ui::colour::kWhite);
+  g.OutTextXY(130, 220, version);
+  if (state.DictionaryAvailable) {
+    g.SetColor(ui::colour::kBlack);
+    g.OutTextXY(149, 253, texts.S32b(27));
+    g.SetColor(ui::colour::kWhite);
+    g.OutTextXY(146, 250, texts.S32b(27));
+  }
+  g.SetTextStyle(0, 0, 1);
+  g.SetColor(ui::colour::kBlack);
+  if (state.ReplayMode || recovered) return;
+  if (ui.OpenWindow(555, 455, 635, 475, false) != 0) return;
+  ui.DrawBevel(555, 455, 635, 475, false);
+  g.OutTextXY(557, 462, texts.S32b(29));
+  ui.WaitKey(false);
+  ui.CloseWindow(555, 455);
+}
+
+void Spinax::RecoveryQuestion() {
+  g.ClearDevice();
+  state.ScreenMode = 4;
+  card.ShowKeyBar(true);
+  if (ui.OpenWindow(195, 185, 405, 250, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+  } else {
+    ui.DrawTitle(195, 185, 405, texts.S32b(31), true, ui::colour::kRed);
+    g.SetColor(ui::colour::kBlack);
+    g.OutTextXY(200, 210, texts.S41(5));
+    g.OutTextXY(200, 230, texts.S41(6));
+    ui.Tone(800, 200);
+    ui.WaitAnswer(true, 200, 250, 195, 185, 405, texts.S32b(31), ui::colour::kRed);
+    // Exactly the letters of the set: no case folding here.
+    if (InSet(state.YesSet, state.LastKey)) collection.RestoreCollection(ui, true);
+    ui.CloseWindow(195, 185);
+  }
+  state.LastKey = 0;
+  machine.files.Erase(store::Collection::kWorkingCopy);
+  info.DeleteWorkingInfo();
+}
+
+void Spinax::DamagedCollection() {
+  state.InfoFilesValid = true;  // an import rebuilds them
+  g.ClearDevice();
+  g.SetColor(ui::colour::kWhite);
+  g.OutTextXY(10, 10, texts.S41(7));
+  ui.Tone(400, 500);
+  state.Damaged = true;
+  // Until the data exchange window arrives, the only way on is the way
+  // out, as Esc there would be.
+  g.OutTextXY(10, 30, "Import: noch nicht eingebaut - weiter mit einer Taste.");
+  g.SetColor(ui::colour::kBlack);
+  ui.WaitKey(true);
+  state.LastKey = ui::key::kEsc;
+}
+
+void Spinax::CheckCollectionSize() {
+  uint32_t bytes = 0, records = 0;
+  collection.Open(1);
+  machine.files.FileSize(collection.file(), &bytes);
+  collection.Close();
+  collection.Open(store::PlantRecord::kSize);
+  machine.files.FileSize(collection.file(), &records);
+  // More records than the count can hold is as unusable as none.
+  if (bytes % store::PlantRecord::kSize != 0 || records == 0 || records > 32767) {
+    DamagedCollection();
+    return;
+  }
+  state.RecordCount = static_cast<int16_t>(records);
+  state.Damaged = false;
+}
+
+void Spinax::RebuildInfoFiles() {
+  if (ui.OpenWindow(170, 360, 340, 400, true) == ui::kNoMemory) throw Halt{0};
+  g.SetColor(ui::colour::kLightRed);
+  g.OutTextXY(175, 377, texts.S21(7));
+  g.SetColor(ui::colour::kBlack);
+  ui.Tone(800, 200);
+  for (int16_t i = 0; i < state.RecordCount; ++i) {
+    std::array<uint8_t, store::PlantRecord::kSize> buf{};
+    if (machine.files.Seek(collection.file(), static_cast<uint32_t>(i)) != io::kOk ||
+        machine.files.Read(collection.file(), buf.data(), 1) != io::kOk)
+      break;
+    const uint16_t n = store::PlantRecord::Decode(buf.data()).InfoNumber();
+    // Number 0 belongs to no plant; such a record keeps no notes.
+    if (n == 0) continue;
+    info.UseInfoSlot(n);
+    info.info = info.EmptyRecord(n).fields;
+    if (!info.WriteInfoRecord(n)) Fatal(5, texts.S21(7));
+  }
+  ui.CloseWindow(170, 360);
+  collection.Open(store::PlantRecord::kSize);
+  state.InfoFilesValid = true;
+}
+
+void Spinax::MainLoop() {
+  while (state.LastKey != ui::key::kEsc) {
+    state.ScreenMode = 0;
+    if (!collection.ReadCurrentRecord(ui)) Fatal(7, texts.S41(14));
+    const bool redrawn = card.ShowCard(collection.current);
+    card.ShowKeyBar(false);
+    card.DrawStatusLine(collection.current, state.CurrentIndex, state.RecordCount, redrawn);
+    card.ShowMarker(collection.current, false);
+    BrowseKey();
+  }
+}
+
+void Spinax::ShutDown() {
+  collection.Close();
+  g.CloseGraph();
+  ui.CloseScripts();
+}
+
+}  // namespace spx::core

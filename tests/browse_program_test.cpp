@@ -1,0 +1,213 @@
+// SPINAX on its sample installation: start-up cases, browsing, the quit
+// and recovery questions, key recording and replay.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "store/plant_record.h"
+#include "tests/support/installation.h"
+
+namespace spx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+int Records(const Installation& inst) {
+  return static_cast<int>(fs::file_size(inst.Path("spinax.DAT")) / store::PlantRecord::kSize);
+}
+
+bool HasTone(const RunResult& r, unsigned hz, unsigned ms) {
+  for (const auto& [h, m] : r.tones)
+    if (h == hz && m == ms) return true;
+  return false;
+}
+
+TEST(Browse, QuitQuestionAnswers) {
+  Installation inst;
+  struct Case {
+    const char* input;
+    int exit_code;
+  } cases[] = {
+      {"Enter\nEsc\ntext j\n", 0},   // the title's key, then yes
+      {"Enter\nEsc\ntext J\n", 0},
+      {"Enter\nEsc\nEsc\n", 0},      // Esc answers yes too
+      {"Enter\nEsc\ntext n\n", 99},  // anything else goes on browsing
+      {"Enter\nEsc\nclick 250 265\n", 0},  // the Yes button
+      {"Enter\nEsc\nclick 350 265\n", 99},  // the No button
+  };
+  for (const Case& k : cases) {
+    const RunResult r = inst.Run("spinax.EXE", {}, k.input);
+    EXPECT_EQ(r.exit_code, k.exit_code) << k.input << r.err << r.out;
+    EXPECT_TRUE(HasTone(r, 1000, 50)) << k.input;  // before the answer
+  }
+}
+
+TEST(Browse, MovesAreClampedWithTheirTones) {
+  Installation inst;
+  // Up and PgUp on the first record: the refusal beep, no move.
+  RunResult r = inst.Run("spinax.EXE", {}, "Enter\nUp\nPgUp\n");
+  EXPECT_EQ(r.exit_code, 99);
+  int refusals = 0;
+  for (const auto& t : r.tones) refusals += t == std::pair<unsigned, unsigned>{1000, 50};
+  EXPECT_EQ(refusals, 2);
+  // Down past the last record reads the last one with the short warning.
+  r = inst.Run("spinax.EXE", {}, "Enter\nEnd\nDown\n");
+  EXPECT_EQ(r.exit_code, 99);
+  EXPECT_TRUE(HasTone(r, 1000, 100));
+  // End and Home, and the same screen as getting there step by step.
+  const RunResult by_end = inst.Run("spinax.EXE", {}, "Enter\nEnd\n");
+  const std::string downs = "Enter\nDown*" + std::to_string(Records(inst) - 1) + "\n";
+  const RunResult by_downs = inst.Run("spinax.EXE", {}, downs);
+  ASSERT_TRUE(by_end.has_screen && by_downs.has_screen);
+  EXPECT_EQ(by_end.screen.pixels, by_downs.screen.pixels);
+  const RunResult home = inst.Run("spinax.EXE", {}, "Enter\nEnd\nHome\n");
+  const RunResult first = inst.Run("spinax.EXE", {}, "Enter\n");
+  EXPECT_EQ(home.screen.pixels, first.screen.pixels);
+  EXPECT_NE(home.screen.pixels, by_end.screen.pixels);
+}
+
+TEST(Browse, MouseOnTheKeyBarScrollButtonsAndCard) {
+  Installation inst;
+  const RunResult down_key = inst.Run("spinax.EXE", {}, "Enter\nDown\n");
+  const RunResult down_click = inst.Run("spinax.EXE", {}, "Enter\nclick 600 460\n");
+  EXPECT_EQ(down_click.screen.pixels, down_key.screen.pixels);
+  // F1 by click opens the help window; a key closes it again.
+  const RunResult help = inst.Run("spinax.EXE", {}, "Enter\nclick 600 20\n");
+  const RunResult plain = inst.Run("spinax.EXE", {}, "Enter\n");
+  EXPECT_NE(help.screen.pixels, plain.screen.pixels);
+  EXPECT_EQ(help.screen.pixels[430 * 640 + 475], 7);  // the window's grey body
+  const RunResult closed = inst.Run("spinax.EXE", {}, "Enter\nclick 600 20\ntext x\n");
+  EXPECT_EQ(closed.screen.pixels, plain.screen.pixels);
+  // ESC on the key bar asks the quit question.
+  EXPECT_EQ(inst.Run("spinax.EXE", {}, "Enter\nclick 600 370\ntext j\n").exit_code, 0);
+  // A click on the map is Enter: the picture viewer is refused for now.
+  const RunResult card = inst.Run("spinax.EXE", {}, "Enter\nclick 100 100\n");
+  EXPECT_TRUE(HasTone(card, 1000, 50));
+}
+
+TEST(Browse, RecordedKeysReplayTheSameSession) {
+  Installation inst;
+  const RunResult rec = inst.Run("spinax.EXE", {"/write"}, "Enter\nDown\nDown\nEsc\ntext j\n");
+  EXPECT_EQ(rec.exit_code, 0) << rec.err;
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.kbd"), std::string("QZ\x0d\xd0\xd0\x1bj", 7));
+  const RunResult replay = inst.Run("spinax.EXE", {"spinax.kbd", "0"}, "");
+  EXPECT_EQ(replay.exit_code, 0) << replay.err;
+  ASSERT_TRUE(replay.has_screen && rec.has_screen);
+  EXPECT_EQ(replay.screen.pixels, rec.screen.pixels);  // the third record, as recorded
+  // A file without the signature is ignored: a normal start.
+  inst.drive_c().Write("SPINDEX/other.kbd", "XY\x1bj");
+  EXPECT_EQ(inst.Run("spinax.EXE", {"other.kbd", "abc"}, "Enter\nEsc\ntext j\n").exit_code, 0);
+  // The recording file cannot be created: exit 6.
+  fs::remove(inst.Path("spinax.kbd"));
+  fs::create_directory(inst.Path("spinax.kbd"));
+  const RunResult no_file = inst.Run("spinax.EXE", {"/write"}, "Enter\n");
+  EXPECT_EQ(no_file.exit_code, 6);
+}
+
+TEST(StartUp, FatalCasesAndTheirExitCodes) {
+  struct Case {
+    const char* what;
+    std::function<void(const Installation&)> damage;
+    std::map<std::string, std::string> env;
+    int exit_code;
+    std::string out;  // start of the text output, when it is fixed
+  } cases[] = {
+      {"settings one byte short",
+       [](const Installation& i) { fs::resize_file(i.Path("SPINAX.CFG"), 326); }, {}, 8,
+       "Error loading SPINAX.CFG, run SETUP\a\n"},
+      {"no settings", [](const Installation& i) { fs::remove(i.Path("SPINAX.CFG")); }, {}, 8,
+       "Error loading SPINAX.CFG, run SETUP\a\n"},
+      {"text table one byte short",
+       [](const Installation& i) { fs::resize_file(i.Path("spinax.HLP"), 9690); }, {}, 5,
+       "Error loading SPINAX.HLP\a\n"},
+      {"no family table", [](const Installation& i) { fs::remove(i.Path("spinax.FAM")); }, {}, 5,
+       "Error loading SPINAX.FAM\a\n"},
+      {"inside its own shell", [](const Installation&) {}, {{"PROMPT", "(spindex) $p$g"}}, 2, ""},
+      {"collection of 65 bytes",
+       [](const Installation& i) { fs::resize_file(i.Path("spinax.DAT"), 65); }, {}, 7, ""},
+      {"empty collection",
+       [](const Installation& i) { fs::resize_file(i.Path("spinax.DAT"), 0); }, {}, 7, ""},
+      {"no collection", [](const Installation& i) { fs::remove(i.Path("spinax.DAT")); }, {}, 7, ""},
+  };
+  for (const Case& k : cases) {
+    Installation inst;
+    k.damage(inst);
+    const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEnter\nEnter\n", k.env);
+    EXPECT_EQ(r.exit_code, k.exit_code) << k.what << "\n" << r.out << r.err;
+    if (!k.out.empty()) {
+      EXPECT_EQ(r.out, k.out) << k.what;
+    }
+    EXPECT_FALSE(r.out.empty()) << k.what;
+  }
+}
+
+TEST(StartUp, ADamagedCollectionSoundsTheAlarm) {
+  Installation inst;
+  fs::resize_file(inst.Path("spinax.DAT"), 65);
+  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEnter\n");
+  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_TRUE(HasTone(r, 400, 500));
+  // The file is left as it was.
+  EXPECT_EQ(fs::file_size(inst.Path("spinax.DAT")), 65u);
+}
+
+TEST(StartUp, TheRecoveryQuestionAfterAnInterruptedRun) {
+  for (bool yes : {true, false}) {
+    Installation inst;
+    const std::string original = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    // A working copy of the first two plants, left behind by a run that died.
+    inst.drive_c().Write("SPINDEX/SPINAX.$AT", original.substr(0, 2 * 66));
+    inst.drive_c().Write("SPINDEX/SPINAX.$DX", inst.drive_c().Read("SPINDEX/spinax.IDX"));
+    inst.drive_c().Write("SPINDEX/SPINAX.$NF", inst.drive_c().Read("SPINDEX/spinax.INF"));
+    const RunResult r = inst.Run("spinax.EXE", {}, yes ? "text j\nEsc\ntext j\n" : "text n\nEsc\ntext j\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    EXPECT_TRUE(HasTone(r, 800, 200));
+    EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$AT")));
+    EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$DX")));
+    EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$NF")));
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), yes ? original.substr(0, 2 * 66) : original);
+  }
+  // In a replay the working copy is left alone.
+  Installation inst;
+  inst.drive_c().Write("SPINDEX/SPINAX.$AT", inst.drive_c().Read("SPINDEX/spinax.DAT"));
+  inst.drive_c().Write("SPINDEX/go.kbd", "QZ\x1bj");
+  EXPECT_EQ(inst.Run("spinax.EXE", {"go.kbd", "0"}, "").exit_code, 0);
+  EXPECT_TRUE(fs::exists(inst.Path("SPINAX.$AT")));
+}
+
+TEST(StartUp, MissingInfoFilesAreRebuiltFromTheCollection) {
+  Installation inst;
+  fs::remove(inst.Path("spinax.IDX"));
+  fs::remove(inst.Path("spinax.INF"));
+  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+  EXPECT_TRUE(HasTone(r, 800, 200));
+  // One record per plant number, and every plant's number marked.
+  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  const std::string idx = inst.drive_c().Read("SPINDEX/SPINAX.IDX");
+  ASSERT_EQ(idx.size(), 1024u);
+  int highest = 0;
+  for (size_t i = 0; i + 66 <= dat.size(); i += 66) {
+    const auto p = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + i);
+    const int n = p.InfoNumber();
+    highest = std::max(highest, n);
+    EXPECT_TRUE((static_cast<uint8_t>(idx[n / 8]) >> (n % 8)) & 1) << n;
+  }
+  EXPECT_EQ(fs::file_size(inst.Path("SPINAX.INF")), static_cast<uintmax_t>(highest) * 199);
+}
+
+TEST(StartUp, TitleShowsTheVersionLine) {
+  Installation inst;
+  const RunResult r = inst.Run("spinax.EXE", {}, "");
+  EXPECT_EQ(r.exit_code, 99);
+  // " Version 6.3" in white at size 2 from (130, 220), its shadow in black.
+  int white = 0;
+  for (int y = 220; y < 236; ++y)
+    for (int x = 130; x < 130 + 12 * 16; ++x) white += r.screen.pixels[y * 640 + x] == 15;
+  EXPECT_GT(white, 100);
+}
+
+}  // namespace
+}  // namespace spx::testing

@@ -1,0 +1,143 @@
+// The collection file's current record and its two copy sets.
+#include "store/collection.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_machine.h"
+#include "store/copy_file.h"
+#include "tests/support/temp_dir.h"
+#include "ui/ui.h"
+
+namespace spx::store {
+namespace {
+
+// An installation with four plants and their info files, opened.
+struct Desk {
+  Desk() : m(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}}), g(m), mouse(m), ui(m, g, texts, state, mouse), info(m.files), collection(m, state, info) {
+    EXPECT_EQ(m.files.ChDir("C:\\"), 0);
+    std::string dat;
+    for (uint16_t n = 1; n <= 4; ++n) {
+      PlantRecord p;
+      p.NAME = "Gymnocalycium";
+      p.SPEC = "sp. " + std::to_string(n);
+      p.IDENT = n;
+      const auto b = p.Bytes();
+      dat.append(b.begin(), b.end());
+    }
+    dir.Write("SPINAX.DAT", dat);
+    std::string inf;
+    for (uint16_t n = 1; n <= 4; ++n) {
+      const auto b = info.EmptyRecord(n).Bytes();
+      inf.append(b.begin(), b.end());
+    }
+    dir.Write("SPINAX.INF", inf);
+    std::string idx(1024, '\0');
+    idx[0] = 0x1E;  // numbers 1..4
+    dir.Write("SPINAX.IDX", idx);
+    EXPECT_EQ(g.RegisterDriver(), 0);
+    EXPECT_EQ(g.InitGraph(), 0);
+    state.ZoomWindows = false;
+    bool valid = true;
+    EXPECT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(collection.Open(PlantRecord::kSize), 0);
+    state.RecordCount = 4;
+  }
+  testing::TempDir dir;
+  platform::HeadlessMachine m;
+  ui::Graphics g;
+  core::TextTable texts;
+  core::State state;
+  ui::MouseService mouse;
+  ui::Ui ui;
+  InfoFiles info;
+  Collection collection;
+};
+
+TEST(Collection, ReadingPastTheEndReadsTheLastRecordWithAWarning) {
+  Desk d;
+  d.state.CurrentIndex = 4;
+  ASSERT_TRUE(d.collection.ReadCurrentRecord(d.ui));
+  EXPECT_EQ(d.state.CurrentIndex, 3);
+  EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 4");
+  ASSERT_EQ(d.m.tones().size(), 1u);
+  EXPECT_EQ(d.m.tones()[0].duration_ms, 100u);
+  d.state.CurrentIndex = 1;
+  ASSERT_TRUE(d.collection.ReadCurrentRecord(d.ui));
+  EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 2");
+  EXPECT_EQ(d.m.tones().size(), 1u);
+}
+
+TEST(Collection, CopyFileCases) {
+  Desk d;
+  d.dir.Write("EMPTY.DAT", "");
+  EXPECT_EQ(CopyFile(d.m.files, d.m.heap, "EMPTY.DAT", "EMPTY.BAK"), 0);
+  EXPECT_TRUE(d.dir.Exists("EMPTY.BAK"));
+  EXPECT_EQ(d.dir.Read("EMPTY.BAK"), "");
+  EXPECT_EQ(CopyFile(d.m.files, d.m.heap, "NONE.DAT", "NONE.BAK"), platform::io::kFileNotFound);
+  EXPECT_FALSE(d.dir.Exists("NONE.BAK"));
+  EXPECT_EQ(CopyFile(d.m.files, d.m.heap, "SPINAX.DAT", "NOWHERE\\X.BAK"), platform::io::kPathNotFound);
+  // More than one buffer's worth, with little memory: still whole.
+  d.dir.Write("BIG.DAT", std::string(200000, 'k') + "end");
+  d.m.heap.Reset(10000);
+  EXPECT_EQ(CopyFile(d.m.files, d.m.heap, "BIG.DAT", "BIG.BAK"), 0);
+  EXPECT_EQ(d.dir.Read("BIG.BAK"), d.dir.Read("BIG.DAT"));
+}
+
+TEST(Collection, BackupWithAllFlagsFalseEmptiesTheInfoStore) {
+  Desk d;
+  const std::string inf = d.dir.Read("SPINAX.INF"), idx = d.dir.Read("SPINAX.IDX");
+  d.collection.BackupCollection(d.ui, false, false, false);
+  EXPECT_EQ(d.collection.last_error, 0);
+  EXPECT_EQ(d.dir.Read("SPINAX.BAK"), d.dir.Read("SPINAX.DAT"));
+  EXPECT_EQ(d.dir.Read("SPINAX.ID!"), idx);
+  EXPECT_EQ(d.dir.Read("SPINAX.IN!"), inf);
+  EXPECT_EQ(d.dir.Read("SPINAX.IDX"), std::string(1024, '\0'));
+  EXPECT_EQ(d.dir.Read("SPINAX.INF"), "");
+  // The info file is open again afterwards.
+  EXPECT_EQ(d.info.UseInfoSlot(1), 0);
+  EXPECT_EQ(d.ui.depth(), 0);
+}
+
+TEST(Collection, WorkingCopyThenBackupLeavesBothSetsComplete) {
+  Desk d;
+  const std::string dat = d.dir.Read("SPINAX.DAT"), inf = d.dir.Read("SPINAX.INF");
+  d.collection.BackupCollection(d.ui, false, true, false);
+  d.collection.BackupCollection(d.ui, false, false, false);
+  EXPECT_EQ(d.dir.Read("SPINAX.$AT"), dat);
+  EXPECT_EQ(d.dir.Read("SPINAX.$NF"), inf);
+  EXPECT_EQ(d.dir.Read("SPINAX.$DX").size(), 1024u);
+  EXPECT_EQ(static_cast<uint8_t>(d.dir.Read("SPINAX.$DX")[0]), 0x1E);
+  EXPECT_EQ(d.dir.Read("SPINAX.BAK"), dat);
+  EXPECT_EQ(d.dir.Read("SPINAX.IN!"), inf);
+  EXPECT_EQ(static_cast<uint8_t>(d.dir.Read("SPINAX.ID!")[0]), 0x1E);
+  // And the restore brings the collection and its info back.
+  d.dir.Write("SPINAX.DAT", dat.substr(0, 66));
+  d.collection.RestoreCollection(d.ui, false);
+  EXPECT_EQ(d.collection.last_error, 0);
+  EXPECT_EQ(d.dir.Read("SPINAX.DAT"), dat);
+  EXPECT_EQ(d.dir.Read("SPINAX.INF"), inf);
+  EXPECT_EQ(d.info.bitmap()[0], 0x1E);
+  EXPECT_TRUE(d.collection.is_open());
+}
+
+TEST(Collection, RestoreWhileDamagedChangesNothing) {
+  Desk d;
+  d.collection.BackupCollection(d.ui, false, false, true);
+  d.dir.Write("SPINAX.DAT", "broken");
+  d.state.Damaged = true;
+  d.collection.RestoreCollection(d.ui, false);
+  EXPECT_EQ(d.dir.Read("SPINAX.DAT"), "broken");
+}
+
+TEST(Collection, ACopyErrorIsShownAndReported) {
+  Desk d;
+  d.dir.MakeDir("SPINAX.BAK");  // a directory where the backup should go
+  d.collection.BackupCollection(d.ui, false, false, true);
+  EXPECT_EQ(d.collection.last_error, platform::io::kAccessDenied);
+  ASSERT_FALSE(d.m.tones().empty());  // the error window's tone
+  EXPECT_EQ(d.m.tones().back().duration_ms, 100u);
+}
+
+}  // namespace
+}  // namespace spx::store

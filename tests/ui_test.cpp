@@ -1,0 +1,264 @@
+// Windows, notices, keys and the line editors on a headless machine.
+#include <gtest/gtest.h>
+
+#include "platform/headless/headless_machine.h"
+#include "tests/support/temp_dir.h"
+#include "ui/ui.h"
+
+namespace spx::ui {
+namespace {
+
+using platform::HeadlessMachine;
+using platform::InputEvent;
+using Kind = InputEvent::Kind;
+
+struct Desk {
+  explicit Desk(platform::Environment env = {}) : m(std::move(env)), g(m), mouse(m), ui(m, g, texts, state, mouse) {
+    EXPECT_EQ(g.RegisterDriver(), gr::kOk);
+    EXPECT_EQ(g.InitGraph(), gr::kOk);
+    mouse.Detect();
+    state.ZoomWindows = false;
+  }
+  void Key(uint8_t ch, uint8_t scan = 0) { m.Feed(InputEvent{Kind::kKey, {ch, scan}}); }
+  HeadlessMachine m;
+  Graphics g;
+  core::TextTable texts;
+  core::State state;
+  MouseService mouse;
+  Ui ui;
+};
+
+TEST(PrinterStatus, ClassesOfTheStatusByte) {
+  struct Case {
+    uint8_t status;
+    int cls;
+    const char* text;
+  } cases[] = {{0x90, 0, "bereit"},       {0x10, 6, "Puffer voll"}, {0x30, 2, "nicht angeschlossen"},
+               {0xC8, 3, "ausgeschaltet"}, {0x28, 5, "Papiermangel"}, {0x08, 4, "Off Line"},
+               {0x00, 1, "nicht erkennbar"}};
+  for (const Case& k : cases) {
+    EXPECT_EQ(PrinterClass(k.status), k.cls) << int(k.status);
+    EXPECT_EQ(PrinterClassText(k.cls), k.text);
+  }
+  Desk d(platform::Environment{{"SPINAX_PRINTER_STATUS", "28"}});
+  EXPECT_EQ(d.ui.PrinterStatus(0), 5);
+  EXPECT_EQ(d.ui.printer_status_text, "Papiermangel");
+  EXPECT_EQ(IoErrorText(4), "Unknown error");
+  EXPECT_EQ(IoErrorText(101), "Disk full");
+}
+
+TEST(Windows, SaveAndGiveBackTheScreenInReverseOrder) {
+  Desk d;
+  d.g.SetFillStyle(1, colour::kCyan);
+  d.g.Bar(0, 0, 639, 479);
+  const auto before = d.m.vga.pixels;
+  ASSERT_EQ(d.ui.OpenWindow(100, 100, 300, 200, true), 0);
+  EXPECT_EQ(d.g.GetPixel(100, 100), colour::kBlue);       // the double border
+  EXPECT_EQ(d.g.GetPixel(150, 150), colour::kLightGrey);  // the body
+  EXPECT_EQ(d.g.GetPixel(305, 205), colour::kBlack);      // the shadow
+  ASSERT_EQ(d.ui.OpenWindow(150, 150, 250, 180, false), 0);
+  EXPECT_EQ(d.ui.depth(), 2);
+  EXPECT_EQ(d.ui.CloseWindow(150, 150), 0);
+  EXPECT_EQ(d.ui.CloseWindow(100, 100), 0);
+  EXPECT_EQ(d.m.vga.pixels, before);
+  EXPECT_EQ(d.ui.CloseWindow(100, 100), kNoMemory);
+  // Memory is all given back.
+  EXPECT_EQ(d.m.heap.MaxAvail(), d.m.heap.Size());
+}
+
+TEST(Windows, RefusedWithoutMemoryOrBeyondEightOrTooLarge) {
+  Desk d(platform::Environment{{"SPINAX_MEMORY", "20000"}});
+  EXPECT_EQ(d.ui.OpenWindow(0, 0, 639, 479, false), kNoMemory);  // 64 KB or more: size 0
+  EXPECT_EQ(d.ui.OpenWindow(0, 0, 300, 200, true), kNoMemory);   // more than is free
+  EXPECT_EQ(d.ui.depth(), 0);
+  Desk e;
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(e.ui.OpenWindow(10 * i, 10, 10 * i + 40, 40, false), 0);
+  EXPECT_EQ(e.ui.OpenWindow(200, 200, 240, 240, false), kNoMemory);
+}
+
+TEST(Windows, ZoomEndsWithTheFullWindow) {
+  Desk zoom, plain;
+  zoom.state.ZoomWindows = true;
+  ASSERT_EQ(zoom.ui.OpenWindow(100, 100, 300, 200, true), 0);
+  ASSERT_EQ(plain.ui.OpenWindow(100, 100, 300, 200, true), 0);
+  EXPECT_EQ(zoom.m.vga.pixels, plain.m.vga.pixels);
+  EXPECT_EQ(zoom.m.Milliseconds(), 21u * 5);  // 21 frames, first one at the centre
+}
+
+TEST(Windows, NoticesBeepWaitAndCloseThemselves) {
+  Desk d;
+  const auto before = d.m.vga.pixels;
+  d.ui.ShowError("Disk full");
+  d.ui.ShowNotice("Nicht gefunden");
+  EXPECT_EQ(d.m.vga.pixels, before);
+  ASSERT_EQ(d.m.tones().size(), 2u);
+  EXPECT_EQ(d.m.tones()[0].frequency_hz, 1000u);
+  EXPECT_EQ(d.m.tones()[0].duration_ms, 100u);
+  EXPECT_EQ(d.m.Milliseconds(), 100u + 3000 + 100 + 2000);
+  d.ui.ShowNoMemory();
+  EXPECT_EQ(d.m.tones().back().frequency_hz, 1500u);
+}
+
+TEST(WaitKey, KeysClicksAndTheRightButton) {
+  Desk d;
+  d.Key(0, 59);
+  d.m.Feed(InputEvent{Kind::kKey, platform::AltLetter('P')});
+  d.m.Feed(InputEvent{Kind::kClick, {}, 600, 20, 0, 0});
+  d.m.Feed(InputEvent{Kind::kClick, {}, 10, 10, 1, 0});
+  d.Key(132);
+  const uint8_t expected[] = {187, 153, 0, 27, 132};
+  for (uint8_t e : expected) {
+    d.ui.WaitKey(true);
+    EXPECT_EQ(d.state.LastKey, e);
+  }
+}
+
+TEST(WaitKey, IdleScreenDimsAndTheWakingKeyIsSwallowed) {
+  Desk d;
+  d.state.BlankDelay = 180;
+  uint8_t r = 0, g = 0, b = 0;
+  d.g.GetDacRegister(63, &r, &g, &b);
+  ASSERT_EQ(r, 63);
+  d.m.Feed(InputEvent{Kind::kWait, {}, 0, 0, 0, 181000});
+  d.Key('x');
+  d.Key('y');
+  // After the wait the screen is dark; the x wakes it and is not returned.
+  d.ui.WaitKey(true);
+  EXPECT_EQ(d.state.LastKey, 'y');
+  d.g.GetDacRegister(63, &r, &g, &b);
+  EXPECT_EQ(r, 63);
+  // No dimming with an idle time of 0.
+  Desk never;
+  never.state.BlankDelay = 0;
+  never.m.Feed(InputEvent{Kind::kWait, {}, 0, 0, 0, 10000000});
+  never.Key('x');
+  never.ui.WaitKey(true);
+  EXPECT_EQ(never.state.LastKey, 'x');
+}
+
+TEST(WaitKey, RecordsEveryKeyAndReplaysThem) {
+  testing::TempDir dir;
+  {
+    Desk d(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}});
+    ASSERT_EQ(d.m.files.ChDir("C:\\"), 0);
+    ASSERT_TRUE(d.ui.StartRecording());
+    d.Key(13);
+    d.Key(0, 80);
+    d.m.Feed(InputEvent{Kind::kClick, {}, 5, 5, 0, 0});
+    for (int i = 0; i < 3; ++i) d.ui.WaitKey(true);
+    d.ui.CloseScripts();
+  }
+  EXPECT_EQ(dir.Read("spinax.kbd"), std::string("QZ\x0d\xd0\x00", 5));
+  Desk d(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}});
+  ASSERT_EQ(d.m.files.ChDir("C:\\"), 0);
+  dir.Write("bad.kbd", "XY\x0d");
+  EXPECT_FALSE(d.ui.StartReplay("BAD.KBD", 0));
+  EXPECT_FALSE(d.state.ReplayMode);
+  ASSERT_TRUE(d.ui.StartReplay("SPINAX.KBD", 250));
+  const uint8_t expected[] = {13, 208, 0, 27};  // the end of the script reads as Esc
+  for (uint8_t e : expected) {
+    d.ui.WaitKey(true);
+    EXPECT_EQ(d.state.LastKey, e);
+  }
+  EXPECT_FALSE(d.state.ReplayMode);
+  EXPECT_EQ(d.m.Milliseconds(), 4u * 250);
+}
+
+TEST(LineEditors, EditKeyTable) {
+  struct Case {
+    std::string line;
+    int cursor;
+    uint8_t key;
+    std::string after;
+    int cursor_after;
+    bool beep;
+  } cases[] = {
+      {"abcde", 5, 'f', "abcde", 5, true},   // full at 5
+      {"abc", 0, 8, "abc", 0, true},         // Backspace at the start
+      {"abc", 2, 8, "ac", 1, false},
+      {"abc", 1, 211, "ac", 1, false},       // Del
+      {"abc", 3, 211, "abc", 3, false},      // Del at the end: nothing
+      {"abc", 1, 'X', "aXbc", 2, false},
+      {"abc", 1, 148, "a\x94" "bc", 2, false},  // ö is a character
+      {"abc", 2, 27, "", 0, false},          // Esc empties the line
+      {"abc", 2, 199, "abc", 0, false},      // Home
+      {"abc", 0, 207, "abc", 3, false},      // End
+      {"abc", 0, 203, "abc", 0, true},       // Left at 0
+      {"abc", 3, 205, "abc", 3, true},       // Right at the end
+      {"abc", 1, 200, "abc", 1, true},       // Up is not for a line
+      {"abc", 1, 13, "abc", 1, false},       // Enter: the caller ends the field
+  };
+  for (const Case& k : cases) {
+    Desk d;
+    std::string line = k.line;
+    d.ui.CursorPos = k.cursor;
+    d.state.LastKey = k.key;
+    d.ui.EditKey(line, 5);
+    EXPECT_EQ(line, k.after) << k.line << " key " << int(k.key);
+    EXPECT_EQ(d.ui.CursorPos, k.cursor_after) << k.line << " key " << int(k.key);
+    EXPECT_EQ(!d.m.tones().empty(), k.beep) << k.line << " key " << int(k.key);
+  }
+}
+
+TEST(LineEditors, OverKeyTable) {
+  struct Case {
+    std::string line;
+    int pos;
+    bool insert;
+    std::string after;
+    int pos_after;
+    bool beep;
+  } cases[] = {
+      {"a?c", 2, true, "aXc", 3, false},    // a placeholder is overwritten even in insert mode
+      {"abc", 2, true, "aXbc", 3, false},
+      {"abcde", 2, true, "aXbcd", 3, false},  // full: the last character drops out
+      {"abc", 2, false, "aXc", 3, false},
+      {"abc", 4, false, "abcX", 5, false},    // appended
+      {"abcde", 6, false, "abcdX", 6, true},  // past the end of the field
+  };
+  for (const Case& k : cases) {
+    Desk d;
+    std::string line = k.line;
+    d.ui.CursorPos = k.pos;
+    d.ui.InsertMode = k.insert;
+    d.state.LastKey = 'X';
+    d.ui.OverKey(line, 5);
+    EXPECT_EQ(line, k.after) << k.line << " " << k.pos;
+    EXPECT_EQ(d.ui.CursorPos, k.pos_after) << k.line << " " << k.pos;
+    EXPECT_EQ(!d.m.tones().empty(), k.beep);
+  }
+}
+
+TEST(Mouse, KeyBarScrollButtonsAndYesNo) {
+  struct Case {
+    int x, y;
+    uint8_t key;
+  } bar[] = {{600, 20, 187}, {592, 58, 188}, {615, 340, 194}, {600, 370, 27}, {600, 40, 0}, {591, 20, 0}};
+  for (const Case& k : bar) {
+    Desk d;
+    d.ui.mouse_x = k.x;
+    d.ui.mouse_y = k.y;
+    d.state.LastKey = 0;
+    d.ui.MouseKeyBar();
+    EXPECT_EQ(d.state.LastKey, k.key) << k.x << "," << k.y;
+  }
+  Case scroll[] = {{600, 430, 200}, {600, 460, 208}, {600, 445, 0}, {586, 430, 0}};
+  for (const Case& k : scroll) {
+    Desk d;
+    d.ui.mouse_x = k.x;
+    d.ui.mouse_y = k.y;
+    d.state.LastKey = 0;
+    d.ui.MouseScroll();
+    EXPECT_EQ(d.state.LastKey, k.key) << k.x << "," << k.y;
+  }
+  Case yes_no[] = {{250, 260, 'Y'}, {350, 260, 'N'}, {300, 260, 0}, {250, 250, 0}, {250, 280, 0}};
+  for (const Case& k : yes_no) {
+    Desk d;
+    d.ui.mouse_x = k.x;
+    d.ui.mouse_y = k.y;
+    EXPECT_EQ(d.ui.YesNoClick(200, 250), k.key) << k.x << "," << k.y;
+  }
+}
+
+}  // namespace
+}  // namespace spx::ui

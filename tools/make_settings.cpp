@@ -1,0 +1,22 @@
+// Writes a settings file with the defaults setup writes into a new
+// installation: make_settings <output SPINAX.CFG>
+#include <cstdio>
+#include <string>
+
+#include "core/settings.h"
+#include "platform/dos_files.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_settings <output file>\n");
+    return 2;
+  }
+  spx::platform::DosFs files(spx::platform::DosFs::Env{});
+  const auto dos = files.ToDosPath(argv[1]);
+  const int r = dos ? spx::core::WriteDefaultSettings(files, *dos) : spx::platform::io::kPathNotFound;
+  if (r != 0) {
+    std::fprintf(stderr, "make_settings: cannot write %s (error %d)\n", argv[1], r);
+    return 1;
+  }
+  return 0;
+}

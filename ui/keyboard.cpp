@@ -1,0 +1,287 @@
+// Every key and mouse click of the program: WaitKey with key scripts and
+// idle dimming, the two line editors and the mouse hit tests.
+#include "ui/text_utils.h"
+#include "ui/ui.h"
+
+namespace spx::ui {
+
+bool IsGermanLetter(uint8_t code) {
+  switch (code) {
+    case 129: case 132: case 142: case 148: case 153: case 154: case 225: return true;
+    default: return false;
+  }
+}
+
+void Ui::ReadMouse() { mouse_.Read(&mouse_buttons, &mouse_x, &mouse_y); }
+
+bool Ui::StartRecording(const std::string& name) {
+  if (machine_.files.Rewrite(record_file_, name, 1) != platform::io::kOk) return false;
+  const uint8_t signature[2] = {'Q', 'Z'};
+  if (machine_.files.Write(record_file_, signature, 2) != platform::io::kOk) {
+    machine_.files.Close(record_file_);
+    return false;
+  }
+  state_.RecordMode = true;
+  return true;
+}
+
+bool Ui::StartReplay(const std::string& name, int16_t delay_ms) {
+  platform::DosFile f;
+  if (machine_.files.Reset(f, name, 1, platform::OpenMode::kRead) != platform::io::kOk) return false;
+  uint8_t signature[2] = {};
+  if (machine_.files.Read(f, signature, 2) != platform::io::kOk || signature[0] != 'Q' ||
+      signature[1] != 'Z') {
+    machine_.files.Close(f);
+    return false;
+  }
+  replay_file_ = std::move(f);
+  state_.ReplayMode = true;
+  state_.ReplayDelay = delay_ms;
+  return true;
+}
+
+void Ui::CloseScripts() {
+  if (record_file_.is_open()) machine_.files.Close(record_file_);
+  if (replay_file_.is_open()) machine_.files.Close(replay_file_);
+}
+
+void Ui::FlushKeyboard() {
+  while (machine_.KeyWaiting()) machine_.ReadKey();
+}
+
+bool Ui::IdleLoop() {
+  const int64_t idle_s = state_.BlankDelay;
+  const uint32_t start_s = machine_.Ticks() / 18;
+  bool dimmed = false;
+  int dim_x = 0, dim_y = 0;
+  for (;;) {
+    ReadMouse();
+    bool moved = false;
+    if (dimmed) {
+      moved = mouse_x != dim_x || mouse_y != dim_y;
+    } else if (idle_s > 0 && start_s + idle_s <= machine_.Ticks() / 18) {
+      dimmer_.SaveDacRegisters();
+      dimmer_.ScaleDacRegisters(15);
+      dimmed = true;
+      dim_x = mouse_x;
+      dim_y = mouse_y;
+    }
+    if (machine_.KeyWaiting() || mouse_buttons != 0 || (dimmed && moved)) return dimmed;
+    machine_.Idle();
+  }
+}
+
+void Ui::WaitKey(bool wait_for_release) {
+  if (state_.ReplayMode) {
+    uint8_t b = 0;
+    if (machine_.files.Read(replay_file_, &b, 1) != platform::io::kOk || b == 26) {
+      state_.ReplayMode = false;
+      b = key::kEsc;
+      machine_.files.Close(replay_file_);
+    }
+    state_.LastKey = b;
+    machine_.Delay(static_cast<uint32_t>(state_.ReplayDelay < 0 ? 0 : state_.ReplayDelay));
+    // A real key during a replay ends it through the quit question.
+    if (machine_.KeyWaiting()) state_.LastKey = key::kEsc;
+    return;
+  }
+  mouse_.Show();
+  ReadMouse();
+  if (mouse_buttons != 0) {
+    if (wait_for_release) {
+      while (mouse_buttons != 0) {
+        machine_.Idle();
+        ReadMouse();
+      }
+    } else {
+      machine_.Delay(1);
+    }
+  }
+  if (state_.LastKey == key::kEsc) FlushKeyboard();
+  while (IdleLoop()) {
+    // Woken from dimming: the waking key or click is not a command.
+    mouse_buttons = 0;
+    if (machine_.KeyWaiting()) machine_.ReadKey();
+    dimmer_.ScaleDacRegisters(63);
+    for (ReadMouse(); mouse_buttons != 0; ReadMouse()) machine_.Idle();
+  }
+  mouse_.Hide();
+  if (machine_.KeyWaiting()) {
+    state_.LastKey = platform::KeyCodeOf(machine_.ReadKey());
+  } else {
+    state_.LastKey = (mouse_buttons & 2) ? key::kEsc : key::kClick;
+  }
+  if (state_.RecordMode) {
+    const uint8_t b = state_.LastKey;
+    if (machine_.files.Write(record_file_, &b, 1) != platform::io::kOk) {
+      state_.RecordMode = false;
+      machine_.files.Close(record_file_);
+    }
+  }
+}
+
+void Ui::EditKey(std::string& line, int max_length) {
+  uint8_t& k = state_.LastKey;
+  if (k == key::kClick) MouseKeyBar();
+  if (k == key::kF1) {
+    ShowInfoScreen();
+    return;
+  }
+  const int len = static_cast<int>(line.size());
+  if (CursorPos > len) CursorPos = len;
+  if ((k < 32 || k > 126) && !IsGermanLetter(k)) {
+    switch (k) {
+      case key::kBackspace:
+        if (CursorPos == 0) {
+          ErrorBeep();
+        } else {
+          line.erase(static_cast<size_t>(CursorPos - 1), 1);
+          --CursorPos;
+        }
+        break;
+      case key::kEnter: break;
+      case key::kEsc:
+        line.clear();
+        CursorPos = 0;
+        break;
+      case key::kHome: CursorPos = 0; break;
+      case key::kEnd: CursorPos = len; break;
+      case key::kLeft:
+        if (CursorPos == 0) {
+          ErrorBeep();
+        } else {
+          --CursorPos;
+        }
+        break;
+      case key::kRight:
+        if (CursorPos >= len) {
+          ErrorBeep();
+        } else {
+          ++CursorPos;
+        }
+        break;
+      case key::kDel:
+        if (CursorPos < len) line.erase(static_cast<size_t>(CursorPos), 1);
+        break;
+      default: ErrorBeep(); break;
+    }
+    return;
+  }
+  if (len < max_length) {
+    line.insert(line.begin() + CursorPos, static_cast<char>(k));
+    ++CursorPos;
+  } else {
+    ErrorBeep();
+  }
+}
+
+void Ui::OverKey(std::string& line, int max_length) {
+  const char c = static_cast<char>(state_.LastKey);
+  const int len = static_cast<int>(line.size());
+  if (CursorPos < 1) CursorPos = 1;
+  // A '?' is a placeholder that typing replaces even in insert mode.
+  const bool at_placeholder = CursorPos <= len && line[static_cast<size_t>(CursorPos - 1)] == '?';
+  if (InsertMode && !at_placeholder) {
+    if (len >= max_length) line.pop_back();
+    const size_t at = static_cast<size_t>(CursorPos - 1);
+    line.insert(line.begin() + static_cast<std::ptrdiff_t>(at < line.size() ? at : line.size()), c);
+  } else if (len < CursorPos && len < max_length) {
+    line += c;
+  } else if (CursorPos > max_length) {
+    line[static_cast<size_t>(max_length - 1)] = c;
+    ErrorBeep();
+    return;
+  } else {
+    line[static_cast<size_t>(CursorPos - 1)] = c;
+  }
+  ++CursorPos;
+}
+
+void Ui::DrawCursor(int x, int y, int colour, int erase_colour, bool visible) {
+  if (cursor_shown_) {
+    g_.SetColor(erase_colour);
+    g_.Line(cursor_x_, cursor_y_ + 10, cursor_x_ + 8, cursor_y_ + 10);
+  }
+  cursor_x_ = x;
+  cursor_y_ = y;
+  cursor_shown_ = visible;
+  if (visible) {
+    g_.SetColor(colour);
+    g_.Line(x, y + 10, x + 8, y + 10);
+  }
+  g_.SetColor(colour::kBlack);
+}
+
+int Ui::AskYesNo(int x, int y) {
+  if (OpenWindow(x, y, x + 200, y + 30, true) == kNoMemory) return kNoMemory;
+  DrawBevel(x + 10, y + 5, x + 90, y + 25, false);
+  DrawBevel(x + 110, y + 5, x + 190, y + 25, false);
+  g_.SetColor(colour::kYellow);
+  g_.OutTextXY(x + 18, y + 12, texts_.S32b(8));
+  g_.SetColor(colour::kBlack);
+  return 0;
+}
+
+uint8_t Ui::YesNoClick(int x, int y) const {
+  if (!(mouse_y > y && mouse_y < y + 30)) return 0;
+  if (mouse_x > x && mouse_x < x + 100) return 'Y';
+  if (mouse_x > x + 100 && mouse_x < x + 200) return 'N';
+  return 0;
+}
+
+void Ui::WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
+                    int title_colour) {
+  FlushKeyboard();
+  if (yes_no && AskYesNo(bx, by) == kNoMemory) {
+    ShowNoMemory();
+    return;
+  }
+  state_.LastKey = 0;
+  while (state_.LastKey == 0) {
+    WaitKey(true);
+    if (state_.LastKey == key::kClick) {
+      MouseKeyBar();
+      if (state_.LastKey != key::kF1 && state_.LastKey != key::kEsc) state_.LastKey = 0;
+      if (state_.LastKey == 0) {
+        if (yes_no) {
+          state_.LastKey = YesNoClick(bx, by);
+        } else if (mouse_x >= 201 && mouse_x <= 399 && mouse_y >= 201 && mouse_y <= 249) {
+          state_.LastKey = key::kEnter;
+        }
+      }
+    }
+    if (state_.LastKey == key::kF1) {
+      DrawTitle(tx1, ty1, tx2, title, false, title_colour);
+      ShowInfoScreen();
+      state_.LastKey = 0;
+      DrawTitle(tx1, ty1, tx2, title, true, title_colour);
+    }
+    if (state_.LastKey == 0) ErrorBeep();
+  }
+  if (yes_no) CloseWindow(bx, by);
+}
+
+void Ui::MouseKeyBar() {
+  if (mouse_x < 592 || mouse_x > 615) return;
+  for (int k = 0; k < 8; ++k) {
+    if (mouse_y >= 14 + 44 * k && mouse_y <= 32 + 44 * k) {
+      state_.LastKey = static_cast<uint8_t>(key::kF1 + k);
+      return;
+    }
+  }
+  if (mouse_y >= 364 && mouse_y <= 382) state_.LastKey = key::kEsc;
+}
+
+void Ui::MouseScroll() {
+  if (mouse_x < 587 || mouse_x > 619) return;
+  if (mouse_y >= 424 && mouse_y <= 442) {
+    state_.LastKey = key::kUp;
+  } else if (mouse_y >= 450 && mouse_y <= 468) {
+    state_.LastKey = key::kDown;
+  } else {
+    return;
+  }
+  machine_.Delay(100);  // the repeat rate while the button is held
+}
+
+}  // namespace spx::ui

@@ -1,0 +1,106 @@
+// The browse screen's card: the plant's bed map with its cells marked, the
+// status line and the key bar. The map pictures stay in memory once
+// loaded and move out to expanded memory, extended memory or a temporary
+// file when memory runs short.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "store/plant_record.h"
+#include "ui/ui.h"
+
+namespace spx::store {
+class Collection;
+}
+
+namespace spx::ui {
+
+struct Rect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+struct CardLayout {
+  char letter;
+  const char* picture;
+  int cell, columns, rows;
+  Rect image_a, image_b;
+  int frame_x, frame_y;
+  int row_label_x, column_label_y, row_label_offset;
+  int click_x, click_y;  // a click left of and above this is on the map
+  int ems_a, ems_b;      // first expanded-memory page of each image
+  uint32_t xms_a, xms_b;  // offsets in the extended-memory block
+};
+
+// Maps 1..3 ('N', 'S', 'A'); nullptr for another letter.
+const CardLayout* LayoutOf(uint8_t karte);
+int LayoutNumber(uint8_t karte);  // 1..3, 0 for another letter
+const CardLayout& Layout(int number);  // 1..3
+
+// The marked rectangle of a plant's place on its map.
+Rect MarkerRect(const store::PlantRecord& r, const CardLayout& layout);
+// Whether the plant has a place to mark at all.
+bool HasMarker(const store::PlantRecord& r);
+
+enum class SpillStore { kFiles, kExpanded, kExtended };
+
+class RecordCard {
+ public:
+  static constexpr int kEmsPages = 18;
+  static constexpr uint16_t kXmsKb = 262;
+
+  explicit RecordCard(Ui& ui);
+  ~RecordCard();
+
+  // Where maps go when memory runs short; set once at start.
+  void UseExpandedMemory(uint16_t handle);
+  void UseExtendedMemory(uint16_t handle);
+  SpillStore spill_store() const { return store_; }
+
+  bool ShowCard(const store::PlantRecord& r);
+  void DrawMapGrid(const store::PlantRecord& r);
+  void ShowMarker(const store::PlantRecord& r, bool with_grid);
+  void HideMarker();
+  void RedrawCard(store::Collection& collection, bool force_map);
+  void DrawStatusLine(const store::PlantRecord& r, int index, int count, bool with_headings);
+  void ShowKeyBar(bool with_background);
+  // Moves one cached map out; false when none is in memory.
+  bool EvictLayout();
+  // A left click on the map picture of the shown card.
+  bool MouseOnCard() const;
+
+  // Releases the spill store: the memory handle, or the spill files.
+  void Release();
+
+  int shown_layout() const { return shown_; }
+  void ForgetShownLayout() { shown_ = 0; }
+  bool in_memory(int number) const { return cache_[number - 1].in_memory; }
+  bool spilled(int number) const { return cache_[number - 1].spilled; }
+
+ private:
+  struct Cached {
+    platform::Block a, b;
+    bool in_memory = false;
+    bool spilled = false;
+  };
+  void MoveOut(int number);
+  bool BringBack(int number);
+  void PutImages(int number);
+  std::string SpillFileName(int number) const;
+  [[noreturn]] void Fatal(int code, const std::string& text, bool tone);
+
+  Ui& ui_;
+  Graphics& g_;
+  std::array<Cached, 3> cache_;
+  SpillStore store_ = SpillStore::kFiles;
+  uint16_t ems_handle_ = 0, xms_handle_ = 0;
+  int shown_ = 0;
+  bool shown_before_ = false;
+  bool marker_shown_ = false;
+  Rect marker_;
+};
+
+}  // namespace spx::ui

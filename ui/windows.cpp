@@ -1,0 +1,193 @@
+// Pop-up windows, the drawing primitives of every screen, notices and the
+// F1 window.
+#include <cstdlib>
+
+#include "ui/frames.h"
+#include "ui/text_utils.h"
+#include "ui/ui.h"
+
+namespace spx::ui {
+
+int PrinterClass(uint8_t s) {
+  // Each test overrides the one before; ready needs "selected, not busy".
+  int c = 1;
+  if ((s & 0x38) == 0x30) c = 2;
+  if ((s & 0x48) == 0x48) c = 3;
+  if ((s & 0x78) == 0x10) c = 0;
+  if ((s & 0x68) == 0x08) c = 4;
+  if ((s & 0x68) == 0x28) c = 5;
+  if ((s & 0xF8) == 0x10) c = 6;
+  return c;
+}
+
+std::string PrinterClassText(int printer_class) {
+  static const char* const kTexts[] = {"bereit",   "nicht erkennbar", "nicht angeschlossen",
+                                       "ausgeschaltet", "Off Line", "Papiermangel", "Puffer voll"};
+  return printer_class >= 0 && printer_class <= 6 ? kTexts[printer_class] : "";
+}
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case 2: return "File not found";
+    case 3: return "Path not found";
+    case 5: return "File access denied";
+    case 101: return "Disk full";
+    case 150: return "Disk is write protected";
+    case 151: return "Unknown Unit";
+    case 152: return "Drive not ready";
+    default: return "Unknown error";
+  }
+}
+
+Ui::Ui(platform::Machine& machine, Graphics& g, const core::TextTable& texts, core::State& state,
+       MouseService& mouse)
+    : machine_(machine), g_(g), texts_(texts), state_(state), mouse_(mouse), dimmer_(g) {}
+
+int Ui::CentreX(int left, int right, const std::string& text) const {
+  return left + (right - left) / 2 - g_.TextWidth(text) / 2;
+}
+
+int Ui::OpenWindow(int x1, int y1, int x2, int y2, bool shadow) {
+  const int w = shadow ? 9 : 0;
+  // No dialog nests deeper than eight; a ninth is refused like a lack of memory.
+  if (depth() >= kMaxWindows) return kNoMemory;
+  const uint32_t size = Graphics::ImageSize(x1, y1, x2 + w, y2 + w);
+  if (size == 0 || machine_.heap.MaxAvail() < size) return kNoMemory;
+  auto block = platform::Block::Allocate(machine_.heap, size);
+  if (!block) return kNoMemory;
+  g_.GetImage(x1, y1, x2 + w, y2 + w, block->data());
+  stack_.push_back(std::move(*block));
+  if (!state_.ZoomWindows) {
+    DrawPanel(x1, y1, x2, y2, shadow);
+    return 0;
+  }
+  for (int n = 20; n >= 0; --n) {
+    const int dx = ((x2 - x1) / 2 * n) / 20, dy = ((y2 - y1) / 2 * n) / 20;
+    DrawPanel(x1 + dx, y1 + dy, x2 - dx, y2 - dy, shadow);
+    machine_.Delay(5);  // long enough to be seen opening
+  }
+  return 0;
+}
+
+int Ui::CloseWindow(int x, int y) {
+  if (stack_.empty()) return kNoMemory;
+  g_.PutImage(x, y, stack_.back().data(), kCopyPut);
+  stack_.pop_back();
+  return 0;
+}
+
+void Ui::DrawPanel(int x1, int y1, int x2, int y2, bool shadow) {
+  ui::DrawPanel(g_, x1, y1, x2, y2, shadow);
+}
+
+void Ui::DrawBevel(int x1, int y1, int x2, int y2, bool pressed) {
+  ui::DrawBevel(g_, x1, y1, x2, y2, pressed);
+}
+
+void Ui::DrawTitle(int x1, int y1, int x2, const std::string& text, bool active, int colour) {
+  if (text.empty()) return;
+  g_.SetFillStyle(1, active ? colour : colour::kLightGrey);
+  g_.Bar(x1 + 2, y1 + 2, x2 - 2, y1 + 22);
+  g_.SetColor(active ? colour::kWhite : colour);
+  g_.OutTextXY(CentreX(x1, x2, text), y1 + 10, text);
+  g_.SetColor(colour::kBlack);
+}
+
+void Ui::ShowError(const std::string& text) {
+  if (OpenWindow(200, 200, 400, 250, true) == kNoMemory) {
+    ShowNoMemory();
+    return;
+  }
+  g_.SetColor(colour::kLightRed);
+  g_.OutTextXY(210, 220, Center(text, 22));
+  Tone(1000, 100);
+  machine_.Delay(3000);
+  CloseWindow(200, 200);
+  g_.SetColor(colour::kBlack);
+}
+
+void Ui::ShowNotice(const std::string& text) {
+  if (OpenWindow(200, 185, 400, 250, true) == kNoMemory) {
+    ShowNoMemory();
+    return;
+  }
+  DrawTitle(200, 185, 400, texts_.S32b(30), true, colour::kLightRed);
+  g_.SetColor(colour::kBlack);
+  g_.OutTextXY(208, 220, Center(text, 23));
+  Tone(1000, 100);
+  machine_.Delay(2000);
+  CloseWindow(200, 185);
+}
+
+void Ui::ShowNoMemory() {
+  g_.SetColor(colour::kLightRed);
+  g_.OutTextXY(572, 413, texts_.S41(3));
+  Tone(1500, 100);
+  machine_.Delay(2000);
+  g_.SetColor(colour::kBlack);
+  if (show_key_bar) show_key_bar(false);
+}
+
+void Ui::ShowInfoScreen() {
+  if (OpenWindow(470, 310, 630, 440, true) == kNoMemory) {
+    ShowNoMemory();
+    return;
+  }
+  DrawTitle(470, 310, 630, texts_.S41(4), true, colour::kRed);
+  g_.SetColor(colour::kBlack);
+  const int mode = state_.ScreenMode <= core::text_layout::kHelpEntries - 1 ? state_.ScreenMode : 0;
+  for (int i = 0; i < 5; ++i) {
+    std::string line = texts_.ContextHelp(mode, i);
+    if (i == 1 && state_.ScreenMode == 33) line = printer_name;
+    g_.OutTextXY(480, 340 + 20 * i, Center(line, 18));
+  }
+  WaitKey(true);
+  if (state_.LastKey == key::kF1) {
+    // The product page.
+    g_.SetFillStyle(1, colour::kLightGreen);
+    g_.Bar(472, 312, 628, 438);
+    g_.SetColor(colour::kBlack);
+    const auto number = [](int64_t n) {
+      return PadLeft(FormatThousands(static_cast<uint32_t>(n < 0 ? 0 : n > 0xFFFFFFFF ? 0xFFFFFFFF : n)), 10);
+    };
+    const std::string temp = state_.TempDir.empty() ? "C" : state_.TempDir.substr(0, 1);
+    const int temp_drive = UpcaseChar(temp[0]) - 'A' + 1;
+    std::string memory_line;
+    if (ems_in_use && ems != nullptr) {
+      memory_line = "EMS    :" + number(int64_t{ems->FreePages()} * 16384);
+    } else if (xms_in_use && xms != nullptr) {
+      uint16_t largest = 0, total = 0;
+      xms->QueryFree(&largest, &total);
+      memory_line = "XMS    :" + number(int64_t{total} * 1024);
+    }
+    const std::string lines[6] = {
+        " SPINDEX 6.3  by",
+        " Kakteenfreunde'96",
+        "Memory :" + number(static_cast<int64_t>(machine_.heap.MaxAvail())),
+        "Disk   :" + number(machine_.files.DiskFree(0)),
+        "Temp   :" + number(machine_.files.DiskFree(temp_drive)),
+        memory_line,
+    };
+    for (int i = 0; i < 6; ++i) g_.OutTextXY(480, 325 + 20 * i, lines[i]);
+    WaitKey(true);
+  }
+  state_.LastKey = 0;
+  CloseWindow(470, 310);
+}
+
+int Ui::PrinterStatus(int port) {
+  const int c = PrinterClass(machine_.PrinterStatusByte(port));
+  printer_status_text = PrinterClassText(c);
+  return c;
+}
+
+void Ui::CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy) {
+  const uint32_t size = Graphics::ImageSize(x1, y1, x2, y2);
+  if (size == 0 || machine_.heap.MaxAvail() < size) return;
+  auto block = platform::Block::Allocate(machine_.heap, size);
+  if (!block) return;
+  g_.GetImage(x1, y1, x2, y2, block->data());
+  g_.PutImage(dx, dy, block->data(), kCopyPut);
+}
+
+}  // namespace spx::ui
