@@ -30,6 +30,11 @@ void Spinax::BrowseKey() {
   const int16_t count = state.RecordCount;
   int16_t& index = state.CurrentIndex;
   const bool quick_find_key = k == '#' || (k >= '0' && k <= '9') || (k >= 'A' && k <= 'z');
+  if (quick_find_key) {
+    search.QuickFindPrompt(k >= '0' && k <= '9');
+    card.HideMarker();
+    return;
+  }
   switch (k) {
     case key::kEsc: QuitQuestion(); break;
     case key::kF1: ui.ShowInfoScreen(); break;
@@ -56,15 +61,22 @@ void Spinax::BrowseKey() {
       index = static_cast<int16_t>(index + 20);
       machine.Delay(100);
       break;
+    case key::kSpace:
+      if (search.QuickFindMode == edit::quick_mode::kNumber) {
+        ui.ErrorBeep();
+      } else {
+        search.QuickFindRun(true);
+      }
+      break;
+    case key::kF6: search.ExtendedSearchForm(); break;
     case key::kEnter:
       // The picture viewer is not built yet.
       ui.ErrorBeep();
       k = 0;
       break;
     default:
-      // Quick find, search, the editor and the other features on F2..F8
-      // are not built yet: refused like any unknown key.
-      (void)quick_find_key;
+      // The editor and the other features on F2..F5, F7 and F8 are not
+      // built yet: refused like any unknown key.
       ui.ErrorBeep();
       break;
   }

@@ -9,9 +9,11 @@
 #include "core/state.h"
 #include "core/text_table.h"
 #include "dictionary/family_table.h"
+#include "edit/search.h"
 #include "platform/machine.h"
 #include "store/collection.h"
 #include "store/info_files.h"
+#include "store/jump_index.h"
 #include "ui/devices.h"
 #include "ui/graphics.h"
 #include "ui/record_card.h"
@@ -57,6 +59,8 @@ class Spinax {
   store::Collection collection;
   ui::RecordCard card;
   dictionary::FamilyTable families;
+  store::JumpIndex jump_index;
+  edit::Search search;
 
   // The record editor asks the browse screen to show the record once and
   // then open the information window as if F7 had been pressed.

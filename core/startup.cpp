@@ -39,7 +39,8 @@ Spinax::Spinax(platform::Machine& m)
       ui(m, g, texts, state, mouse),
       info(m.files),
       collection(m, state, info),
-      card(ui) {
+      card(ui),
+      search({ui, card, collection, info, jump_index, families}) {
   ui.show_key_bar = [this](bool with_background) { card.ShowKeyBar(with_background); };
   ui.ems = &ems;
   ui.xms = &xms;
@@ -163,6 +164,11 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
       if (state.ReplayMode) Fatal(7, texts.S41(14));
       // Whoever left the data exchange window with Esc is not asked again.
       if (state.LastKey != ui::key::kEsc) DamagedCollection();
+      jump_index.Clear();
+    } else {
+      jump_index.Load(machine.files);
+      // After a recovery or in a replay the order is not to be trusted.
+      if (recovered || state.ReplayMode) jump_index.Clear();
     }
     if (state.LastKey == ui::key::kEsc) Fatal(7, texts.S41(14));
     CheckCollectionSize();
@@ -320,6 +326,7 @@ void Spinax::MainLoop() {
 
 void Spinax::ShutDown() {
   collection.Close();
+  jump_index.Save(machine.files);  // a failure here is not reported
   g.CloseGraph();
   ui.CloseScripts();
 }

@@ -198,6 +198,24 @@ TEST(StartUp, MissingInfoFilesAreRebuiltFromTheCollection) {
   EXPECT_EQ(fs::file_size(inst.Path("SPINAX.INF")), static_cast<uintmax_t>(highest) * 199);
 }
 
+TEST(StartUp, TheJumpIndexIsKeptAcrossRunsAndDroppedAfterAReplay) {
+  Installation inst;
+  std::string ind(203, '\xff');
+  ind[0] = 1;  // valid
+  ind[1] = 0;  // by genus
+  ind[2] = 0;
+  inst.drive_c().Write("SPINDEX/SPINAX.IND", ind);
+  EXPECT_EQ(inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n").exit_code, 0);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.IND"), ind);
+  // A replay does not trust the stored order.
+  inst.drive_c().Write("SPINDEX/go.kbd", "QZ\x1bj");
+  EXPECT_EQ(inst.Run("spinax.EXE", {"go.kbd", "0"}, "").exit_code, 0);
+  const std::string after = inst.drive_c().Read("SPINDEX/SPINAX.IND");
+  ASSERT_EQ(after.size(), 203u);
+  EXPECT_EQ(after[0], 0);
+  EXPECT_EQ(after[1], 0);
+}
+
 TEST(StartUp, TitleShowsTheVersionLine) {
   Installation inst;
   const RunResult r = inst.Run("spinax.EXE", {}, "");

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <signal.h>
+
+#include <csignal>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -56,6 +59,23 @@ bool VideoDriverShows() {
   return Lower(SDL_GetHint("SDL_VIDEODRIVER")).find(driver) != std::string::npos;
 }
 
+// A termination signal (Ctrl+C in the terminal, the desktop logging out):
+// the program ends at its next wait through the exit chain, so the info
+// bitmap is written and spill files are removed. Signal handlers can only
+// leave a flag; it is the one piece of state outside the machine.
+volatile std::sig_atomic_t g_termination_signal = 0;
+
+void OnTerminationSignal(int signal_number) { g_termination_signal = signal_number; }
+
+void InstallTerminationHandlers() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(sig, &sa, nullptr);
+  }
+}
+
 }  // namespace
 
 SdlMachine::SdlMachine(Environment env) : Machine(std::move(env)) { start_ms_ = SDL_GetTicks64(); }
@@ -77,6 +97,10 @@ bool SdlMachine::OpenScreen() {
   // The program dims the screen itself when idle; the desktop may still
   // lock or blank it as it does for any other program.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SDL would turn Ctrl+C and SIGTERM into a closed window, which only asks
+  // the quit question; they end the program instead.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  InstallTerminationHandlers();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL: no screen: %s\n", SDL_GetError());
     return false;
@@ -204,6 +228,7 @@ void SdlMachine::Delay(uint32_t delay_ms) {
 }
 
 void SdlMachine::PumpEvents(uint32_t wait_ms) {
+  if (g_termination_signal != 0) throw Halt{128 + g_termination_signal};
   if (release_pending_ != 0) {
     mouse.buttons = static_cast<uint8_t>(mouse.buttons & ~release_pending_);
     release_pending_ = 0;

@@ -1,0 +1,209 @@
+// Searches over a full collection of 8,184 plants: quick find and the
+// extended search, on a collection in no order and on one sorted by genus,
+// each with the files just read (warm) and with them dropped from the host's
+// file cache before every search (cold). The progress bar is drawn for
+// every record read, as the program does.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/spinax.h"
+#include "platform/headless/headless_machine.h"
+#include "store/info_files.h"
+#include "store/info_record.h"
+#include "store/plant_record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace spx;
+
+constexpr int kPlants = store::kHighestCheckedNumber;  // 8,184
+
+void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+// The sample installation's pictures, texts and settings around a
+// collection of 8,184 plants: 40 genera, plant numbers 1..8184, four note
+// lines and a family each. "Zygocactus" is the last plant either way.
+std::string LayOut(const std::string& name, bool sorted_by_genus) {
+  const fs::path dir = fs::temp_directory_path() / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path dist = SPINAX_DIST_DIR;
+  const std::pair<const char*, const char*> files[] = {
+      {"spinax.2", "SPINAX.T"}, {"spinax.3", "SPINAX.N"},   {"spinax.4", "SPINAX.S"},
+      {"spinax.5", "SPINAX.A"}, {"spinax.7", "SPINAX.HLP"}, {"spinax.19", "SPINAX.FAM"}};
+  for (const auto& [from, to] : files) fs::copy_file(dist / from, dir / to);
+  fs::copy_file(dist.parent_path() / "SPINAX.CFG", dir / "SPINAX.CFG");
+
+  static const char* const kGenera[] = {
+      "Acanthocalycium", "Aloe",          "Ariocarpus",   "Astrophytum",   "Aztekium",
+      "Blossfeldia",     "Cleistocactus", "Copiapoa",     "Coryphantha",   "Discocactus",
+      "Echinocactus",    "Echinocereus",  "Echinopsis",   "Epithelantha",  "Escobaria",
+      "Espostoa",        "Eriosyce",      "Ferocactus",   "Frailea",       "Gymnocalycium",
+      "Haworthia",       "Lithops",       "Lobivia",      "Lophophora",    "Mammillaria",
+      "Matucana",        "Melocactus",    "Neoporteria",  "Notocactus",    "Obregonia",
+      "Opuntia",         "Oreocereus",    "Parodia",      "Pelecyphora",   "Rebutia",
+      "Sulcorebutia",    "Thelocactus",   "Trichocereus", "Turbinicarpus", "Weingartia"};
+  constexpr int kGenusCount = static_cast<int>(std::size(kGenera));
+  struct Plant {
+    std::string genus, species;
+    uint16_t number;
+  };
+  std::vector<Plant> plants;
+  uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (int n = 1; n < kPlants; ++n) {
+    const int g = static_cast<int>(next() >> 16) % kGenusCount;
+    plants.push_back({kGenera[g], "sp. " + std::to_string(next() >> 20), static_cast<uint16_t>(n)});
+  }
+  if (sorted_by_genus) {
+    std::stable_sort(plants.begin(), plants.end(),
+                     [](const Plant& a, const Plant& b) { return a.genus < b.genus; });
+  }
+  plants.push_back({"Zygocactus", "truncatus", static_cast<uint16_t>(kPlants)});
+
+  std::vector<uint8_t> dat, inf, idx(store::InfoFiles::kBitmapSize, 0);
+  for (const Plant& p : plants) {
+    store::PlantRecord r;
+    r.NAME = p.genus;
+    r.SPEC = p.species;
+    r.KARTE = "NSA"[p.number % 3];
+    r.SCHALE = std::to_string(p.number % 100);
+    r.IDENT = p.number;
+    const auto b = r.Bytes();
+    dat.insert(dat.end(), b.begin(), b.end());
+  }
+  for (int n = 1; n <= kPlants; ++n) {
+    store::InfoRecord rec;
+    rec.number = static_cast<uint16_t>(n);
+    rec.fields.INFO1 = "Fundort: Coahuila, Mexiko " + std::to_string(n);
+    rec.fields.INFO2 = "Gekauft 1991 bei Uhlig, Kernen";
+    rec.fields.INFO3 = "Winter hell und trocken, 6-8 Grad";
+    rec.fields.INFO4 = "Herkunft: Aussaat";
+    rec.fields.FamilyNumber = static_cast<uint8_t>(1 + n % 5);
+    const auto b = rec.Bytes();
+    inf.insert(inf.end(), b.begin(), b.end());
+    idx[static_cast<size_t>(n / 8)] |= static_cast<uint8_t>(1 << (n % 8));
+  }
+  WriteFile(dir / "SPINAX.DAT", dat);
+  WriteFile(dir / "SPINAX.INF", inf);
+  WriteFile(dir / "SPINAX.IDX", idx);
+  return dir.string();
+}
+
+// Drops the collection and its notes from the host's file cache.
+void DropFromCache(const std::string& dir) {
+  for (const char* name : {"SPINAX.DAT", "SPINAX.INF"}) {
+    const std::string path = dir + "/" + name;
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+// SPINAX started in-process on such an installation, on the browse screen.
+struct Program {
+  explicit Program(bool sorted_by_genus)
+      : dir(LayOut(sorted_by_genus ? "spinax-search-bench-sorted" : "spinax-search-bench",
+                   sorted_by_genus)),
+        m(platform::Environment{{"SPINAX_DRIVE_C", dir}}) {
+    m.program_path = "C:\\SPINAX.EXE";
+    s = std::make_unique<core::Spinax>(m);
+    m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
+    s->SetUpModules();
+    s->StartUp({});
+    if (sorted_by_genus) {
+      s->jump_index.sort_kind = store::sort_kind::kGenus;
+      s->jump_index.Build(m.files, s->collection.file(), s->info.HighestInfoBound());
+    }
+  }
+  ~Program() {
+    m.RunExitChain();
+    s.reset();
+    fs::remove_all(dir);
+  }
+  // The browse screen back on the first plant.
+  void Home() {
+    s->state.CurrentIndex = 0;
+    s->collection.ReadCurrentRecord(s->ui);
+  }
+  std::string dir;
+  platform::HeadlessMachine m;
+  std::unique_ptr<core::Spinax> s;
+};
+
+enum class Find { kQuick, kExtended };
+
+void Run(benchmark::State& state, bool sorted, bool cold, Find find, const std::string& what) {
+  Program p(sorted);
+  edit::Search& search = p.s->search;
+  if (find == Find::kQuick) {
+    search.QuickFindMode = edit::quick_mode::kGenus;
+    search.QuickFindText = what;
+  } else {
+    search.criteria = edit::SearchCriteria{};
+    if (what.starts_with("NOTE:")) {
+      search.criteria.text = what.substr(5);
+    } else {
+      search.criteria.genus = what;
+    }
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.Home();
+    if (cold) DropFromCache(p.dir);
+    state.ResumeTiming();
+    if (find == Find::kQuick) {
+      search.QuickFindRun(false);
+    } else {
+      search.ExtendedSearchRun(false);
+    }
+  }
+  state.counters["records_read"] = search.records_read;
+  state.counters["found_at"] = p.s->state.CurrentIndex;
+}
+
+// Quick find for the last plant of a collection in no order: every record.
+void BM_QuickFindUnsorted(benchmark::State& st) {
+  Run(st, false, st.range(0) != 0, Find::kQuick, "Zyg");
+}
+// Quick find for a genus that is not there, sorted by genus: the start
+// table leads to the M's and the scan stops at the first larger name.
+void BM_QuickFindSortedAbsent(benchmark::State& st) {
+  Run(st, true, st.range(0) != 0, Find::kQuick, "Mz");
+}
+// Extended search by genus for the last plant: every record.
+void BM_ExtendedSearchGenus(benchmark::State& st) {
+  Run(st, false, st.range(0) != 0, Find::kExtended, "ZYGO");
+}
+// Extended search for a note text no plant has: every record and its notes.
+void BM_ExtendedSearchNoteText(benchmark::State& st) {
+  Run(st, false, st.range(0) != 0, Find::kExtended, "NOTE:NIRGENDS");
+}
+
+BENCHMARK(BM_QuickFindUnsorted)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuickFindSortedAbsent)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtendedSearchGenus)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtendedSearchNoteText)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
