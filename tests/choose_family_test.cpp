@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_machine.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/desk.h"
 
 namespace spx::dictionary {
 namespace {
@@ -20,8 +19,8 @@ TEST(ChooseFamily, StartPosition) {
 }
 
 // A pick list over 60 families F01..F60.
-struct Picker {
-  Picker() : m(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}}), g(m), mouse(m), ui(m, g, texts, state, mouse), card(ui) {
+struct Picker : testing::Desk {
+  Picker() : card(ui) {
     std::string fam;
     for (int i = 1; i <= 60; ++i) {
       std::string rec(20, '\0');
@@ -32,10 +31,6 @@ struct Picker {
     }
     dir.Write("SPINAX.FAM", fam);
     EXPECT_TRUE(families.Load(m.files, "C:\\SPINAX.FAM"));
-    EXPECT_EQ(g.RegisterDriver(), 0);
-    EXPECT_EQ(g.InitGraph(), 0);
-    mouse.Detect();
-    state.ZoomWindows = false;
   }
   // Runs the list from n with these keys; returns the result and n.
   std::pair<bool, int> Pick(int n, const std::vector<InputEvent>& input) {
@@ -44,13 +39,6 @@ struct Picker {
     const bool chosen = ChooseFamily(ui, card, families, v);
     return {chosen, v};
   }
-  testing::TempDir dir;
-  platform::HeadlessMachine m;
-  ui::Graphics g;
-  core::TextTable texts;
-  core::State state;
-  ui::MouseService mouse;
-  ui::Ui ui;
   ui::RecordCard card;
   FamilyTable families;
 };

@@ -3,18 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_machine.h"
 #include "store/copy_file.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/desk.h"
 #include "ui/ui.h"
 
 namespace spx::store {
 namespace {
 
 // An installation with four plants and their info files, opened.
-struct Desk {
-  Desk() : m(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}}), g(m), mouse(m), ui(m, g, texts, state, mouse), info(m.files), collection(m, state, info) {
-    EXPECT_EQ(m.files.ChDir("C:\\"), 0);
+struct Desk : testing::Desk {
+  Desk() : info(m.files), collection(m, state, info) {
     std::string dat;
     for (uint16_t n = 1; n <= 4; ++n) {
       PlantRecord p;
@@ -34,22 +32,12 @@ struct Desk {
     std::string idx(1024, '\0');
     idx[0] = 0x1E;  // numbers 1..4
     dir.Write("SPINAX.IDX", idx);
-    EXPECT_EQ(g.RegisterDriver(), 0);
-    EXPECT_EQ(g.InitGraph(), 0);
-    state.ZoomWindows = false;
     bool valid = true;
     EXPECT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
     EXPECT_TRUE(valid);
     EXPECT_EQ(collection.Open(PlantRecord::kSize), 0);
     state.RecordCount = 4;
   }
-  testing::TempDir dir;
-  platform::HeadlessMachine m;
-  ui::Graphics g;
-  core::TextTable texts;
-  core::State state;
-  ui::MouseService mouse;
-  ui::Ui ui;
   InfoFiles info;
   Collection collection;
 };

@@ -5,8 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/headless/headless_machine.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/desk.h"
 
 namespace spx::ui {
 namespace {
@@ -50,33 +49,19 @@ TEST(MarkerRect, PlacesOnTheGrid) {
 }
 
 // A machine with the shipped bed maps in C:\ and the card on it.
-struct Browse {
-  explicit Browse(platform::Environment env) : m(Prepare(std::move(env))), g(m), mouse(m), ui(m, g, texts, state, mouse), card(ui) {
-    EXPECT_EQ(g.RegisterDriver(), gr::kOk);
-    EXPECT_EQ(g.InitGraph(), gr::kOk);
-    EXPECT_EQ(m.files.ChDir("C:\\"), 0);
-    state.TempDir = "C:\\TMP\\";
-  }
-  platform::Environment Prepare(platform::Environment env) {
+struct Browse : testing::Desk {
+  explicit Browse(platform::Environment env) : Desk(std::move(env)), card(ui) {
     for (const char* p : {"spinax.3", "spinax.4", "spinax.5"}) {
       const std::string name = std::string("SPINAX.") + "NSA"[p[7] - '3'];
       std::filesystem::copy_file(std::string(SPINAX_DIST_DIR) + "/" + p, dir / name);
     }
     dir.MakeDir("TMP");
-    env["SPINAX_DRIVE_C"] = dir.path();
-    return env;
+    state.TempDir = "C:\\TMP\\";
   }
   // Shows map after map, as browsing through plants on all three does.
   void Show(const std::string& maps) {
     for (char c : maps) card.ShowCard(Plant(c, 'A', 'A', "1", "1"));
   }
-  testing::TempDir dir;
-  platform::HeadlessMachine m;
-  Graphics g;
-  core::TextTable texts;
-  core::State state;
-  MouseService mouse;
-  Ui ui;
   RecordCard card;
 };
 

@@ -8,8 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/headless/headless_machine.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/desk.h"
 
 namespace spx::edit {
 namespace {
@@ -47,17 +46,12 @@ std::string Record(size_t size, const std::string& bytes) {
 
 // A collection with its notes and the family table, opened as the program
 // has it while browsing, and the search on it.
-struct Desk {
+struct Desk : testing::Desk {
   explicit Desk(const std::vector<Plant>& plants = kPlants)
-      : m(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}}),
-        g(m),
-        mouse(m),
-        ui(m, g, texts, state, mouse),
-        card(ui),
+      : card(ui),
         info(m.files),
         collection(m, state, info),
         search({ui, card, collection, info, jump_index, families}) {
-    EXPECT_EQ(m.files.ChDir("C:\\"), 0);
     std::string dat, fam;
     uint16_t highest = 0;
     for (const Plant& p : plants) {
@@ -91,10 +85,6 @@ struct Desk {
     dir.Write("SPINAX.IDX", idx);
     dir.Write("SPINAX.FAM", fam);
     EXPECT_TRUE(families.Load(m.files));
-    EXPECT_EQ(g.RegisterDriver(), 0);
-    EXPECT_EQ(g.InitGraph(), 0);
-    mouse.Detect();
-    state.ZoomWindows = false;
     bool valid = true;
     EXPECT_EQ(info.Open(&valid), store::InfoFiles::OpenResult::kOk);
     EXPECT_TRUE(valid);
@@ -112,13 +102,6 @@ struct Desk {
   void SortBy(uint8_t kind) {
     jump_index.sort_kind = kind;
     EXPECT_EQ(jump_index.Build(m.files, collection.file(), info.HighestInfoBound()), 0);
-  }
-  // Keys in the headless input format, waiting to be read.
-  void Type(const std::string& script) {
-    std::vector<InputEvent> events;
-    std::string error;
-    ASSERT_TRUE(platform::ParseInputScript(script, &events, &error)) << error;
-    m.Feed(events);
   }
   // Where a quick find for text in mode lands, the browse screen on record 0.
   int QuickFind(uint8_t mode, const std::string& text) {
@@ -141,13 +124,6 @@ struct Desk {
   // Results from here on count only tones after this point.
   void Mark() { not_found_before_ = NotFoundTones(); }
 
-  testing::TempDir dir;
-  platform::HeadlessMachine m;
-  ui::Graphics g;
-  core::TextTable texts;
-  core::State state;
-  ui::MouseService mouse;
-  ui::Ui ui;
   ui::RecordCard card;
   store::InfoFiles info;
   store::Collection collection;

@@ -1,8 +1,7 @@
 // Windows, notices, keys and the line editors on a headless machine.
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_machine.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/desk.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
@@ -12,21 +11,7 @@ using platform::HeadlessMachine;
 using platform::InputEvent;
 using Kind = InputEvent::Kind;
 
-struct Desk {
-  explicit Desk(platform::Environment env = {}) : m(std::move(env)), g(m), mouse(m), ui(m, g, texts, state, mouse) {
-    EXPECT_EQ(g.RegisterDriver(), gr::kOk);
-    EXPECT_EQ(g.InitGraph(), gr::kOk);
-    mouse.Detect();
-    state.ZoomWindows = false;
-  }
-  void Key(uint8_t ch, uint8_t scan = 0) { m.Feed(InputEvent{Kind::kKey, {ch, scan}}); }
-  HeadlessMachine m;
-  Graphics g;
-  core::TextTable texts;
-  core::State state;
-  MouseService mouse;
-  Ui ui;
-};
+using testing::Desk;
 
 TEST(PrinterStatus, ClassesOfTheStatusByte) {
   struct Case {
