@@ -216,6 +216,21 @@ TEST(StartUp, TheJumpIndexIsKeptAcrossRunsAndDroppedAfterAReplay) {
   EXPECT_EQ(after[1], 0);
 }
 
+TEST(StartUp, TerminationEndsTheProgramThroughItsExitChain) {
+  Installation inst;
+  // The window program on SDL's offscreen driver, left waiting at the title.
+  fs::remove(inst.Path("spinax.IDX"));
+  // (SDL's drivers keep memory to the end, which the leak checker would
+  // report in a sanitizer build.)
+  const RunResult r = inst.Run("spinax.EXE", {}, "",
+                               {{"SPINAX_VIDEO", ""}, {"SDL_VIDEODRIVER", "offscreen"},
+                                {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                               "", 1500);
+  EXPECT_EQ(r.exit_code, 128 + 15) << r.err;
+  // The info bitmap was written on the way out.
+  EXPECT_EQ(fs::file_size(inst.Path("SPINAX.IDX")), 1024u);
+}
+
 TEST(StartUp, TitleShowsTheVersionLine) {
   Installation inst;
   const RunResult r = inst.Run("spinax.EXE", {}, "");

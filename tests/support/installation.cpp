@@ -55,7 +55,7 @@ std::string Slurp(const std::string& path) {
 RunResult Installation::Run(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input,
                             const std::map<std::string, std::string>& extra,
-                            const std::string& cwd) const {
+                            const std::string& cwd, int terminate_after_ms) const {
   const std::string work = root_ / ".run";
   fs::create_directories(work);
   const std::string input_file = work + "/input.txt";
@@ -108,10 +108,17 @@ RunResult Installation::Run(const std::string& program, const std::vector<std::s
   RunResult r;
   int status = 0;
   // No run may hang a test: a minute is far beyond any scripted run.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  const auto started = std::chrono::steady_clock::now();
+  const auto deadline = started + std::chrono::seconds(60);
+  bool terminated = false;
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
+    if (terminate_after_ms > 0 && !terminated &&
+        std::chrono::steady_clock::now() > started + std::chrono::milliseconds(terminate_after_ms)) {
+      kill(pid, SIGTERM);
+      terminated = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);

@@ -32,11 +32,12 @@ class Installation {
 
   // Runs an installed program (e.g. "spinax.EXE") with the given input
   // script lines, from the installation directory or `cwd` (a host path).
-  // An empty value in `env` removes that variable.
+  // An empty value in `env` removes that variable. With terminate_after_ms
+  // the program is sent SIGTERM after so long (as a desktop logging out).
   RunResult Run(const std::string& program, const std::vector<std::string>& args,
                 const std::string& input,
                 const std::map<std::string, std::string>& env = {},
-                const std::string& cwd = "") const;
+                const std::string& cwd = "", int terminate_after_ms = 0) const;
 
  private:
   TempDir root_;
