@@ -28,7 +28,7 @@ struct Plant {
 // In genus order. Families: 1 Cactaceae, 3 Asphodelaceae, 5 Euphorbiaceae.
 const std::vector<Plant> kPlants = {
     {"Aloe", "ferox", 'S', "0", 13, 3, "Fundort: Kapprovinz"},
-    {"Astrophytum", "asterias", 'N', "10", 30, 1, "Gekauft bei K\x94hres"},
+    {"Astrophytum", "asterias", 'N', "10", 30, 1, "Gekauft bei S\x94hnel"},
     {"Echinocactus", "grusonii", 'S', "5", 3, 1, "Schwiegermutterstuhl"},
     {"Euphorbia", "obesa", 'S', "33", 61, 5, "Bl\x81ht im Sommer"},
     {"Mammillaria", "bombycina", 'N', "1", 6, 1, "Winter hell"},
@@ -135,7 +135,7 @@ struct Desk : testing::Desk {
 
 TEST(SearchCriteria, WhatMatchesAPlant) {
   // The plant: Mammillaria <species>, map N, bowl 12, family 1, notes
-  // "Blüht willig im März" and "Gekauft bei Uhlig".
+  // "Blüht willig im März" and "Gekauft bei Linde".
   struct Case {
     const char* what;
     const char* plant_species;
@@ -158,7 +158,7 @@ TEST(SearchCriteria, WhatMatchesAPlant) {
       {"map", "bombycina", "", "", "N", "", 0, "", true},
       {"other map", "bombycina", "", "", "S", "", 0, "", false},
       {"note text with an umlaut", "bombycina", "", "", "", "", 0, "BL\x9AHT", true},
-      {"note text on the fourth line", "bombycina", "", "", "", "", 0, "UHLIG", true},
+      {"note text on the fourth line", "bombycina", "", "", "", "", 0, "LINDE", true},
       {"note text not there", "bombycina", "", "", "", "", 0, "JUNI", false},
       {"family", "bombycina", "", "", "", "", 1, "", true},
       {"other family", "bombycina", "", "", "", "", 2, "", false},
@@ -174,7 +174,7 @@ TEST(SearchCriteria, WhatMatchesAPlant) {
     d.collection.current.KARTE = 'N';
     d.collection.current.SCHALE = "12";
     d.info.info.INFO1 = "Bl\x81ht willig im M\x84rz";
-    d.info.info.INFO4 = "Gekauft bei Uhlig";
+    d.info.info.INFO4 = "Gekauft bei Linde";
     d.info.info.FamilyNumber = 1;
     SearchCriteria& c = d.search.criteria;
     c.genus = k.genus;
@@ -397,9 +397,9 @@ TEST(ExtendedSearch, OnlyAFamilyFindsTheFirstPlantOfIt) {
 
 TEST(ExtendedSearch, NoteTextTypedInTheFormIsSearchedInCapitals) {
   Desk d;
-  d.Type("Up\ntext köhres\nclick 300 200\n");  // the title bar acts as Enter
+  d.Type("Up\ntext söhnel\nclick 300 200\n");  // the title bar acts as Enter
   d.search.ExtendedSearchForm();
-  EXPECT_EQ(d.search.criteria.text, "K\x99HRES");
+  EXPECT_EQ(d.search.criteria.text, "S\x99HNEL");
   EXPECT_EQ(d.Result(), 1);
   EXPECT_EQ(d.search.records_read, 2);
 }
