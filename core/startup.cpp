@@ -117,11 +117,15 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     ui.StartReplay(args[0], delay);
   }
 
-  std::string temp = platform::Utf8ToCp437(machine.GetEnv("TEMP")).substr(0, 40);
+  std::string temp = machine.GetEnv("TEMP");
+  // A host path (TEMP=/tmp) is taken by its DOS name.
+  if (!temp.empty() && temp[0] == '/') temp = machine.files.ToDosPath(temp).value_or("");
+  temp = platform::Utf8ToCp437(temp).substr(0, 40);
   if (temp.empty()) {
     temp = "C:\\";
   } else if (temp.back() != '\\') {
-    temp = (temp + "\\").substr(0, 40);
+    // The directory always ends in a backslash, even when cut.
+    temp = temp.substr(0, 39) + "\\";
   }
   state.TempDir = temp;
 

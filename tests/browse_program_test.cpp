@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "core/spinax.h"
+#include "platform/headless/headless_machine.h"
 #include "store/plant_record.h"
 #include "tests/support/installation.h"
 
@@ -229,6 +231,32 @@ TEST(StartUp, TerminationEndsTheProgramThroughItsExitChain) {
   EXPECT_EQ(r.exit_code, 128 + 15) << r.err;
   // The info bitmap was written on the way out.
   EXPECT_EQ(fs::file_size(inst.Path("SPINAX.IDX")), 1024u);
+}
+
+TEST(StartUp, TempDirFromTheEnvironment) {
+  Installation inst;
+  struct Case {
+    std::string temp;
+    std::string dir;
+  } cases[] = {
+      {"", "C:\\"},
+      {"D:\\TMP", "D:\\TMP\\"},
+      {"D:\\TMP\\", "D:\\TMP\\"},
+      {inst.drive_c() / "SPINDEX", "C:\\SPINDEX\\"},  // a host path, by its DOS name
+      {"C:\\" + std::string(45, 'T'), "C:\\" + std::string(36, 'T') + "\\"},  // cut to 40
+  };
+  for (const Case& k : cases) {
+    platform::Environment env{{"SPINAX_DRIVE_C", inst.drive_c().path()}};
+    if (!k.temp.empty()) env["TEMP"] = k.temp;
+    platform::HeadlessMachine m(env);
+    m.program_path = "C:\\SPINDEX\\SPINAX.EXE";
+    core::Spinax spinax(m);
+    m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
+    spinax.SetUpModules();
+    spinax.StartUp({});
+    EXPECT_EQ(spinax.state.TempDir, k.dir) << k.temp;
+    m.RunExitChain();
+  }
 }
 
 TEST(StartUp, TitleShowsTheVersionLine) {
