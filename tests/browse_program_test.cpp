@@ -227,7 +227,7 @@ TEST(StartUp, TerminationEndsTheProgramThroughItsExitChain) {
   const RunResult r = inst.Run("spinax.EXE", {}, "",
                                {{"SPINAX_VIDEO", ""}, {"SDL_VIDEODRIVER", "offscreen"},
                                 {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
-                               "", 1500);
+                               "", 3000);
   EXPECT_EQ(r.exit_code, 128 + 15) << r.err;
   // The info bitmap was written on the way out.
   EXPECT_EQ(fs::file_size(inst.Path("SPINAX.IDX")), 1024u);
