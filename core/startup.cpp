@@ -118,9 +118,10 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   }
 
   std::string temp = machine.GetEnv("TEMP");
-  // A host path (TEMP=/tmp) is taken by its DOS name.
-  if (!temp.empty() && temp[0] == '/') temp = machine.files.ToDosPath(temp).value_or("");
-  temp = platform::Utf8ToCp437(temp).substr(0, 40);
+  // A host path (TEMP=/tmp) is taken by its DOS name (already CP437).
+  temp = !temp.empty() && temp[0] == '/' ? machine.files.ToDosPath(temp).value_or("")
+                                         : platform::Utf8ToCp437(temp);
+  temp = temp.substr(0, 40);
   if (temp.empty()) {
     temp = "C:\\";
   } else if (temp.back() != '\\') {
