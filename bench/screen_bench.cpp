@@ -73,15 +73,16 @@ void BM_GetMapImage(benchmark::State& state) {
 }
 BENCHMARK(BM_GetMapImage)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameToRgb2x(benchmark::State& state) {
+// Colour indices to RGB, as the window does before it scales the frame.
+void BM_FrameToRgb(benchmark::State& state) {
   Screen s;
-  std::vector<uint32_t> out(1280 * 960);
+  std::vector<uint32_t> out(640 * 480);
   for (auto _ : state) {
-    platform::FrameToRgb2x(s.m.vga, out.data());
+    platform::FrameToRgb(s.m.vga, out.data());
     benchmark::DoNotOptimize(out.data());
   }
 }
-BENCHMARK(BM_FrameToRgb2x)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameToRgb)->Unit(benchmark::kMicrosecond);
 
 // The whole present of the SDL window (offscreen driver, software renderer:
 // conversion, texture upload, scaling to 1280x960).

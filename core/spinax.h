@@ -43,7 +43,9 @@ class Spinax {
   void RebuildInfoFiles();
 
   // A fatal stop: graphics closed, one line on the text screen, exit code.
-  [[noreturn]] void Fatal(int code, const std::string& line, bool bell = true);
+  [[noreturn]] void Fatal(int code, const std::string& line, bool bell = true) {
+    ui.Fatal(code, line, bell ? ui::Ui::Signal::kBell : ui::Ui::Signal::kNone);
+  }
 
   platform::Machine& machine;
   State state;

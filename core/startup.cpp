@@ -46,12 +46,6 @@ Spinax::Spinax(platform::Machine& m)
   ui.xms = &xms;
 }
 
-void Spinax::Fatal(int code, const std::string& line, bool bell) {
-  g.CloseGraph();
-  machine.WriteText(line + (bell ? "\a" : "") + "\n");
-  throw Halt{code};
-}
-
 int RunSpinax(platform::Machine& machine, const std::vector<std::string>& args) {
   Spinax spinax(machine);
   return spinax.Run(args);
@@ -189,14 +183,9 @@ void Spinax::ChooseCardImageStore() {
   if (ems.present && ems.free_pages < ui::RecordCard::kEmsPages) ems.present = false;
   if (ems.present) {
     uint16_t handle = 0;
-    if (!ems.Allocate(ui::RecordCard::kEmsPages, &handle)) {
-      g.CloseGraph();
-      machine.WriteText(texts.S41(0) + std::to_string(ems.last_error) + "\n");
-      ui.Tone(1500, 50);
-      throw Halt{3};
-    }
+    if (!ems.Allocate(ui::RecordCard::kEmsPages, &handle))
+      ui.Fatal(3, texts.S41(0) + std::to_string(ems.last_error), ui::Ui::Signal::kMemoryTone);
     card.UseExpandedMemory(handle);
-    ui.ems_in_use = true;
     return;
   }
   if (!xms.present) return;
@@ -206,14 +195,9 @@ void Spinax::ChooseCardImageStore() {
   if (all >= big) all -= 64;
   if (all <= ui::RecordCard::kXmsKb) return;
   uint16_t handle = 0;
-  if (!xms.Allocate(ui::RecordCard::kXmsKb, &handle)) {
-    g.CloseGraph();
-    machine.WriteText(texts.S41(15) + std::to_string(xms.last_error) + "\n");
-    ui.Tone(1500, 50);
-    throw Halt{4};
-  }
+  if (!xms.Allocate(ui::RecordCard::kXmsKb, &handle))
+    ui.Fatal(4, texts.S41(15) + std::to_string(xms.last_error), ui::Ui::Signal::kMemoryTone);
   card.UseExtendedMemory(handle);
-  ui.xms_in_use = true;
 }
 
 void Spinax::TitleScreen(bool recovered) {

@@ -57,15 +57,7 @@ bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
 
 // The decimal value of a text of digits; 0 when it is empty or holds
 // anything else.
-int NumberOf(const std::string& s) {
-  if (s.empty()) return 0;
-  int v = 0;
-  for (char c : s) {
-    if (!IsDigit(static_cast<uint8_t>(c))) return 0;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
+int NumberOf(const std::string& s) { return ui::DecimalValue(s, 0); }
 
 // Hands the scans the collection file record by record in the
 // current-record buffer. The file is read a block of records at a time,

@@ -23,19 +23,4 @@ void FrameToRgb(const Vga& vga, uint32_t* out) {
   for (size_t i = 0; i < vga.pixels.size(); ++i) out[i] = rgb[vga.pixels[i] & 15];
 }
 
-void FrameToRgb2x(const Vga& vga, uint32_t* out) {
-  const auto rgb = PaletteRgb(vga);
-  constexpr int kOutWidth = kScreenWidth * 2;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    const uint8_t* src = &vga.pixels[static_cast<size_t>(y) * kScreenWidth];
-    uint32_t* row = out + static_cast<size_t>(y) * 2 * kOutWidth;
-    for (int x = 0; x < kScreenWidth; ++x) {
-      const uint32_t c = rgb[src[x] & 15];
-      row[2 * x] = c;
-      row[2 * x + 1] = c;
-    }
-    for (int x = 0; x < kOutWidth; ++x) row[kOutWidth + x] = row[x];
-  }
-}
-
 }  // namespace spx::platform

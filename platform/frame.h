@@ -14,7 +14,4 @@ std::array<uint32_t, 16> PaletteRgb(const Vga& vga);
 // 0x00RRGGBB per pixel, 640x480.
 void FrameToRgb(const Vga& vga, uint32_t* out);
 
-// The same, doubled in both directions (1280x960), nearest neighbour.
-void FrameToRgb2x(const Vga& vga, uint32_t* out);
-
 }  // namespace spx::platform

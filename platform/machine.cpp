@@ -118,15 +118,8 @@ void Machine::SetGraphicsMode(bool on) {
 }
 
 void Machine::WriteText(const std::string& cp437) {
-  std::string out;
-  for (char c : cp437) {
-    if (c == '\a') {
-      out += '\a';
-    } else {
-      out += Cp437ToUtf8(std::string(1, c));
-    }
-  }
-  std::fputs(out.c_str(), stdout);
+  // Control characters, the bell among them, pass through unchanged.
+  std::fputs(Cp437ToUtf8(cp437).c_str(), stdout);
   std::fflush(stdout);
 }
 

@@ -4,19 +4,11 @@
 
 #include "store/pascal_string.h"
 #include "store/plant_record.h"
+#include "ui/text_utils.h"
 
 namespace spx::store {
 namespace {
 
-// The decimal value of a bowl text; what is not a number counts as 0.
-int BowlValue(const std::string& s) {
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
 
 }  // namespace
 
@@ -81,7 +73,7 @@ int JumpIndex::Build(platform::DosFs& files, platform::DosFile& collection, uint
         break;
       }
       case sort_kind::kBowl: {
-        const int v = BowlValue(p.SCHALE.str());
+        const int v = ui::DecimalValue(p.SCHALE.str(), 0);  // not a number: 0
         if (v > last && v < 100) {
           first[v] = position;
           last = static_cast<int8_t>(v);

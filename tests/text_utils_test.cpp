@@ -180,5 +180,18 @@ TEST(TextUtilsTest, FormatThousands) {
   for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.n), c.want) << c.n;
 }
 
+TEST(TextUtilsTest, DecimalValue) {
+  struct Case {
+    std::string s;
+    int otherwise;
+    int want;
+  };
+  const Case cases[] = {
+      {"0", 1, 0}, {"7", 1, 7}, {"12", 1, 12}, {"05", 0, 5},
+      {"", 1, 1}, {"**", 1, 1}, {"1a", 0, 0}, {" 3", 0, 0}, {"-2", 9, 9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecimalValue(c.s, c.otherwise), c.want) << c.s;
+}
+
 }  // namespace
 }  // namespace spx::ui

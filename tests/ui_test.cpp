@@ -245,5 +245,31 @@ TEST(Mouse, KeyBarScrollButtonsAndYesNo) {
   }
 }
 
+TEST(FatalStop, ClosesGraphicsWritesTheLineAndEnds) {
+  struct Case {
+    Ui::Signal signal;
+    const char* text;
+    bool tone;
+  } cases[] = {{Ui::Signal::kBell, "Fehler\a\n", false},
+               {Ui::Signal::kNone, "Fehler\n", false},
+               {Ui::Signal::kMemoryTone, "Fehler\n", true}};
+  for (const Case& k : cases) {
+    Desk d;
+    try {
+      d.ui.Fatal(7, "Fehler", k.signal);
+      FAIL() << "no Halt";
+    } catch (const platform::Halt& h) {
+      EXPECT_EQ(h.code, 7);
+    }
+    EXPECT_FALSE(d.m.vga.graphics);
+    EXPECT_EQ(d.m.text_output(), k.text);
+    EXPECT_EQ(d.m.tones().size(), k.tone ? 1u : 0u);
+    if (k.tone) {
+      EXPECT_EQ(d.m.tones()[0].frequency_hz, 1500u);
+      EXPECT_EQ(d.m.tones()[0].duration_ms, 50u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace spx::ui

@@ -22,16 +22,6 @@ constexpr CardLayout kLayouts[3] = {
 
 uint32_t SizeOf(const Rect& r) { return Graphics::ImageSize(r.x1, r.y1, r.x2, r.y2); }
 
-// Decimal value of a column text; anything that is not a number counts as 1.
-int ColumnValue(const std::string& s) {
-  if (s.empty()) return 1;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return 1;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
 
 int RowIndex(uint8_t letter) {
   int r = letter - 'A';
@@ -60,7 +50,8 @@ const CardLayout& Layout(int number) { return kLayouts[number - 1]; }
 
 Rect MarkerRect(const store::PlantRecord& r, const CardLayout& layout) {
   int r1 = RowIndex(r.ORT1), r2 = RowIndex(r.ORT2);
-  int k1 = ColumnValue(r.ORT3.str()), k2 = ColumnValue(r.ORT4.str());
+  // A column text that is not a number counts as 1.
+  int k1 = DecimalValue(r.ORT3.str(), 1), k2 = DecimalValue(r.ORT4.str(), 1);
   if (r1 > r2) std::swap(r1, r2);
   if (k1 > k2) std::swap(k1, k2);
   const auto clamp_column = [&](int k) { return k > layout.columns ? layout.columns - 1 : k; };
@@ -90,22 +81,17 @@ RecordCard::~RecordCard() = default;
 void RecordCard::UseExpandedMemory(uint16_t handle) {
   store_ = SpillStore::kExpanded;
   ems_handle_ = handle;
+  ui_.ems_in_use = true;
 }
 
 void RecordCard::UseExtendedMemory(uint16_t handle) {
   store_ = SpillStore::kExtended;
   xms_handle_ = handle;
+  ui_.xms_in_use = true;
 }
 
 std::string RecordCard::SpillFileName(int number) const {
   return ui_.state().TempDir + Layout(number).letter + ".TMP";
-}
-
-void RecordCard::Fatal(int code, const std::string& text, bool tone) {
-  g_.CloseGraph();
-  if (tone) ui_.Tone(1500, 50);
-  ui_.machine().WriteText(text + (tone ? "" : "\a") + "\n");
-  throw platform::Halt{code};
 }
 
 void RecordCard::PutImages(int number) {
@@ -153,7 +139,7 @@ void RecordCard::MoveOut(int number) {
       const auto move = [&](const platform::Block& image, uint32_t offset) {
         if (!ui_.xms->MoveToExtended(image.data(), xms_handle_, offset,
                                      static_cast<uint32_t>((image.size() + 1) / 2)))
-          Fatal(4, ui_.texts().S41(15) + std::to_string(ui_.xms->last_error), true);
+          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(ui_.xms->last_error), Ui::Signal::kMemoryTone);
       };
       move(c.a, l.xms_a);
       move(c.b, l.xms_b);
@@ -197,7 +183,7 @@ bool RecordCard::BringBack(int number) {
       const auto copy = [&](platform::Block& image, int first_page) {
         for (size_t off = 0, page = first_page; off < image.size(); off += 16384, ++page) {
           if (!ui_.ems->Map(0, static_cast<uint16_t>(page), ems_handle_))
-            Fatal(3, ui_.texts().S41(0) + std::to_string(ui_.ems->last_error), true);
+            ui_.Fatal(3, ui_.texts().S41(0) + std::to_string(ui_.ems->last_error), Ui::Signal::kMemoryTone);
           std::memcpy(image.data() + off, ui_.ems->FrameAddress(0), std::min<size_t>(16384, image.size() - off));
         }
       };
@@ -209,7 +195,7 @@ bool RecordCard::BringBack(int number) {
       const auto move = [&](platform::Block& image, uint32_t offset) {
         if (!ui_.xms->MoveFromExtended(xms_handle_, offset, image.data(),
                                        static_cast<uint32_t>((image.size() + 1) / 2)))
-          Fatal(4, ui_.texts().S41(15) + std::to_string(ui_.xms->last_error), true);
+          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(ui_.xms->last_error), Ui::Signal::kMemoryTone);
       };
       move(*a, l.xms_a);
       move(*b, l.xms_b);
@@ -222,7 +208,7 @@ bool RecordCard::BringBack(int number) {
       ok = ok && fs.Read(f, a->data(), static_cast<uint32_t>(a->size())) == platform::io::kOk;
       ok = ok && fs.Read(f, b->data(), static_cast<uint32_t>(b->size())) == platform::io::kOk;
       if (f.is_open()) fs.Close(f);
-      if (!ok) Fatal(5, ui_.texts().S41(1), true);
+      if (!ok) ui_.Fatal(5, ui_.texts().S41(1), Ui::Signal::kMemoryTone);
       break;
     }
   }
@@ -235,7 +221,7 @@ bool RecordCard::BringBack(int number) {
 
 bool RecordCard::ShowCard(const store::PlantRecord& r) {
   const int n = LayoutNumber(r.KARTE);
-  if (n == 0) Fatal(7, ui_.texts().S41(14), false);
+  if (n == 0) ui_.Fatal(7, ui_.texts().S41(14));
   if (n == shown_ && shown_before_) return false;
   Cached& c = cache_[n - 1];
   const CardLayout& l = Layout(n);

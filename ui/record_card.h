@@ -90,7 +90,6 @@ class RecordCard {
   bool BringBack(int number);
   void PutImages(int number);
   std::string SpillFileName(int number) const;
-  [[noreturn]] void Fatal(int code, const std::string& text, bool tone);
 
   Ui& ui_;
   Graphics& g_;

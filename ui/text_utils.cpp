@@ -98,4 +98,14 @@ std::string FormatThousands(uint32_t n) {
   return text;
 }
 
+int DecimalValue(const std::string& s, int otherwise) {
+  if (s.empty()) return otherwise;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return otherwise;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
 }  // namespace spx::ui

@@ -55,4 +55,8 @@ std::string ZeroPad(const std::string& s, int n);
 // Decimal text with '.' between groups of three digits: 1234567 -> 1.234.567.
 std::string FormatThousands(uint32_t n);
 
+// The value of a text of decimal digits; `otherwise` when it is empty or
+// holds anything but digits.
+int DecimalValue(const std::string& s, int otherwise);
+
 }  // namespace spx::ui

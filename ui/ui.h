@@ -46,6 +46,13 @@ class Ui {
   Ui(platform::Machine& machine, Graphics& g, const core::TextTable& texts, core::State& state,
      MouseService& mouse);
 
+  // --- fatal stops ---
+  // Closes graphics, writes one line on the text screen and ends the
+  // program with the exit code: the line ends with a bell, or the memory
+  // alarm Tone(1500,50) sounds in its place.
+  enum class Signal { kBell, kNone, kMemoryTone };
+  [[noreturn]] void Fatal(int code, const std::string& line, Signal signal = Signal::kBell);
+
   // --- sounds ---
   void Tone(unsigned frequency_hz, unsigned duration_ms) { machine_.Tone(frequency_hz, duration_ms); }
   void ErrorBeep() { Tone(1000, 50); }

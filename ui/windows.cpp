@@ -43,6 +43,13 @@ Ui::Ui(platform::Machine& machine, Graphics& g, const core::TextTable& texts, co
        MouseService& mouse)
     : machine_(machine), g_(g), texts_(texts), state_(state), mouse_(mouse), dimmer_(g) {}
 
+void Ui::Fatal(int code, const std::string& line, Signal signal) {
+  g_.CloseGraph();
+  machine_.WriteText(line + (signal == Signal::kBell ? "\a" : "") + "\n");
+  if (signal == Signal::kMemoryTone) Tone(1500, 50);
+  throw platform::Halt{code};
+}
+
 int Ui::CentreX(int left, int right, const std::string& text) const {
   return left + (right - left) / 2 - g_.TextWidth(text) / 2;
 }

@@ -119,7 +119,7 @@ void HeadlessMachine::Tone(unsigned frequency_hz, unsigned duration_ms) {
 
 void HeadlessMachine::WriteText(const std::string& cp437) {
   text_ += cp437;
-  if (echo_text_) Machine::WriteText(cp437);
+  Machine::WriteText(cp437);
 }
 
 void HeadlessMachine::WriteScreenshot() {

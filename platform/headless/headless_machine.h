@@ -66,7 +66,6 @@ class HeadlessMachine : public Machine {
   std::FILE* tone_log_ = nullptr;
   bool screenshot_written_ = false;
   bool release_pending_ = false;
-  bool echo_text_ = true;
 };
 
 }  // namespace spx::platform
