@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "apps/choose_backend.h"
-#include "core/spinax.h"
+#include "spinax/spinax.h"
 
 namespace {
 std::vector<std::string> g_args;
-int Body(spx::platform::Machine& m) { return spx::core::RunSpinax(m, g_args); }
+int Body(spx::platform::Machine& m) { return spx::spinax::RunSpinax(m, g_args); }
 }  // namespace
 
 int main(int argc, char** argv) {

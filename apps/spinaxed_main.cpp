@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "editor/app/spinaxed_app.h"
+#include "spinaxed/app/spinaxed_app.h"
 
 extern char** environ;
 
@@ -13,5 +13,5 @@ int main(int argc, char* argv[]) {
     size_t eq = kv.find('=');
     if (eq != std::string::npos) env[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
-  return spx::editor::RunSpinaxed(argc, argv, env);
+  return spx::spinaxed::RunSpinaxed(argc, argv, env);
 }

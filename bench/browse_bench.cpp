@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/spinax.h"
+#include "spinax/spinax.h"
 #include "platform/headless/headless_machine.h"
 
 namespace {
@@ -32,7 +32,7 @@ void BM_KeyToBrowseFrame(benchmark::State& state) {
   const std::string dir = LayOut();
   platform::HeadlessMachine m(platform::Environment{{"SPINAX_DRIVE_C", dir}});
   m.program_path = "C:\\SPINAX.EXE";
-  core::Spinax s(m);
+  spinax::Spinax s(m);
   m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
   s.SetUpModules();
   s.StartUp({});
@@ -42,11 +42,7 @@ void BM_KeyToBrowseFrame(benchmark::State& state) {
     m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {0, static_cast<uint8_t>(down ? 81 : 73)}});
     down = !down;
     s.BrowseKey();
-    s.collection.ReadCurrentRecord(s.ui);
-    const bool redrawn = s.card.ShowCard(s.collection.current);
-    s.card.ShowKeyBar(false);
-    s.card.DrawStatusLine(s.collection.current, s.state.CurrentIndex, s.state.RecordCount, redrawn);
-    s.card.ShowMarker(s.collection.current, false);
+    s.ShowBrowseFrame();
   }
   m.RunExitChain();
   fs::remove_all(dir);

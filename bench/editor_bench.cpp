@@ -6,12 +6,12 @@
 #include <fstream>
 #include <string>
 
-#include "editor/text_buffer.h"
+#include "spinaxed/text_buffer.h"
 
 namespace {
 
-using spx::editor::FileResult;
-using spx::editor::TextBuffer;
+using spx::spinaxed::FileResult;
+using spx::spinaxed::TextBuffer;
 
 std::string Lines(size_t count, size_t width) {
   std::string text;

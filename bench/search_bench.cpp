@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/spinax.h"
+#include "search/search.h"
+#include "spinax/spinax.h"
+#include "ui/collection_windows.h"
 #include "platform/headless/headless_machine.h"
 #include "store/info_files.h"
 #include "store/info_record.h"
@@ -122,7 +124,7 @@ struct Program {
                    sorted_by_genus)),
         m(platform::Environment{{"SPINAX_DRIVE_C", dir}}) {
     m.program_path = "C:\\SPINAX.EXE";
-    s = std::make_unique<core::Spinax>(m);
+    s = std::make_unique<spinax::Spinax>(m);
     m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
     s->SetUpModules();
     s->StartUp({});
@@ -139,23 +141,24 @@ struct Program {
   // The browse screen back on the first plant.
   void Home() {
     s->state.CurrentIndex = 0;
-    s->collection.ReadCurrentRecord(s->ui);
+    (void)ui::ReadCurrentRecord(s->ui, s->collection);
   }
   std::string dir;
   platform::HeadlessMachine m;
-  std::unique_ptr<core::Spinax> s;
+  std::unique_ptr<spinax::Spinax> s;
 };
 
 enum class Find { kQuick, kExtended };
 
 void Run(benchmark::State& state, bool sorted, bool cold, Find find, const std::string& what) {
   Program p(sorted);
-  edit::Search& search = p.s->search;
+  // The search the program put on F6.
+  auto& search = dynamic_cast<spx::search::Search&>(*p.s->FeatureFor(base::key::kF6));
   if (find == Find::kQuick) {
-    search.QuickFindMode = edit::quick_mode::kGenus;
+    search.QuickFindMode = search::quick_mode::kGenus;
     search.QuickFindText = what;
   } else {
-    search.criteria = edit::SearchCriteria{};
+    search.criteria = search::SearchCriteria{};
     if (what.starts_with("NOTE:")) {
       search.criteria.text = what.substr(5);
     } else {

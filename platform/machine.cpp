@@ -117,6 +117,11 @@ void Machine::SetGraphicsMode(bool on) {
   Touch();
 }
 
+void WriteErrorLine(const std::string& line) {
+  std::fputs((line + "\n").c_str(), stderr);
+  std::fflush(stderr);
+}
+
 void Machine::WriteText(const std::string& cp437) {
   // Control characters, the bell among them, pass through unchanged.
   std::fputs(Cp437ToUtf8(cp437).c_str(), stdout);

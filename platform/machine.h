@@ -34,6 +34,13 @@ struct Halt {
   int code;
 };
 
+// The one way the system ends a run early.
+[[noreturn]] inline void Stop(int code) { throw Halt{code}; }
+
+// A line on the host's error output: why a run stopped, for the person
+// looking at the terminal (the screen texts go through WriteText).
+void WriteErrorLine(const std::string& line);
+
 // The VGA in 640x480x16: one colour index per pixel, and the 256 DAC
 // registers of 6-bit red, green, blue. Colour i is shown through DAC
 // register DacOf(i), as the default attribute palette of the mode has it.

@@ -1,16 +1,14 @@
 #include "store/collection.h"
 
-#include <algorithm>
-
 #include "store/copy_file.h"
-#include "ui/ui.h"
 
 namespace spx::store {
 namespace {
+using platform::IoResult;
 using platform::io::kOk;
 }  // namespace
 
-int Collection::Open(uint16_t record_size) {
+IoResult Collection::Open(uint16_t record_size) {
   if (file_.is_open()) machine_.files.Close(file_);
   return machine_.files.Reset(file_, kFile, record_size);
 }
@@ -19,94 +17,80 @@ void Collection::Close() {
   if (file_.is_open()) machine_.files.Close(file_);
 }
 
-bool Collection::ReadCurrentRecord(ui::Ui& ui) {
-  if (state_.CurrentIndex >= state_.RecordCount) {
-    ui.Tone(1000, 100);
-    state_.CurrentIndex = static_cast<int16_t>(state_.RecordCount - 1);
-  }
-  if (state_.CurrentIndex < 0) return false;
-  std::array<uint8_t, PlantRecord::kSize> buf{};
-  uint32_t done = 0;
-  if (machine_.files.Seek(file_, static_cast<uint32_t>(state_.CurrentIndex)) != kOk ||
-      machine_.files.Read(file_, buf.data(), 1, &done) != kOk || done != 1)
-    return false;
-  current = PlantRecord::Decode(buf.data());
+bool Collection::ClampCurrentIndex() {
+  if (state_.CurrentIndex < state_.RecordCount) return false;
+  state_.CurrentIndex = static_cast<int16_t>(state_.RecordCount - 1);
   return true;
 }
 
-int Collection::WriteCurrentRecord() {
-  const auto bytes = current.Bytes();
-  int r = machine_.files.Seek(file_, static_cast<uint32_t>(state_.CurrentIndex));
-  if (r == kOk) r = machine_.files.Write(file_, bytes.data(), 1);
+IoResult Collection::ReadCurrentRecord() {
+  if (state_.CurrentIndex < 0) return platform::io::kReadError;
+  std::array<uint8_t, PlantRecord::kSize> buf{};
+  uint32_t done = 0;
+  IoResult r = machine_.files.Seek(file_, static_cast<uint32_t>(state_.CurrentIndex));
+  if (r.ok()) r = machine_.files.Read(file_, buf.data(), 1, &done);
+  if (r.ok() && done != 1) r = platform::io::kReadError;
+  if (r.ok()) current = PlantRecord::Decode(buf.data());
   return r;
 }
 
-void Collection::BackupCollection(ui::Ui& ui, bool keep_info_a, bool to_working_copy,
-                                  bool keep_info_b) {
-  last_error = 0;
-  if (ui.OpenWindow(200, 200, 400, 250, true) == ui::kNoMemory) {
-    ui.ShowNoMemory();
-    return;
-  }
-  ui.g().OutTextXY(230, 220, ui.texts().S41(2));
+IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_info_b,
+                                      bool with_info_files) {
+  const bool to_working_copy = set == CopySet::kWorkingCopy;
   auto& fs = machine_.files;
-  int r = CopyFile(machine_.files, machine_.heap, kFile, to_working_copy ? kWorkingCopy : kBackup);
+  IoResult r = CopyFile(fs, machine_.heap, kFile, to_working_copy ? kWorkingCopy : kBackup);
   const bool empty_info = !keep_info_a && !to_working_copy && !keep_info_b;
-  if (r == kOk && state_.ScreenMode != 11) {
+  if (r.ok() && with_info_files) {
     platform::DosFile f;
     r = fs.Rewrite(f, to_working_copy ? "SPINAX.$DX" : "SPINAX.ID!", InfoFiles::kBitmapSize);
-    if (r == kOk) r = fs.Write(f, info_.bitmap().data(), 1);
+    if (r.ok()) r = fs.Write(f, info_.bitmap().data(), 1);
     if (f.is_open()) fs.Close(f);
-    if (r == kOk && empty_info) {
+    if (r.ok() && empty_info) {
       info_.bitmap().fill(0);
       r = info_.WriteBitmap();
     }
-    if (r == kOk) {
+    if (r.ok()) {
       info_.CloseInf();
-      r = CopyFile(machine_.files, machine_.heap, "SPINAX.INF", to_working_copy ? "SPINAX.$NF" : "SPINAX.IN!");
-      if (r == kOk && empty_info) {
+      r = CopyFile(fs, machine_.heap, "SPINAX.INF", to_working_copy ? "SPINAX.$NF" : "SPINAX.IN!");
+      if (r.ok() && empty_info) {
         platform::DosFile inf;
         r = fs.Reset(inf, "SPINAX.INF", 1);
-        if (r == kOk) r = fs.Truncate(inf);
+        if (r.ok()) r = fs.Truncate(inf);
         if (inf.is_open()) fs.Close(inf);
       }
-      const int reopened = info_.ReopenInf();
-      if (r == kOk) r = reopened;
+      const IoResult reopened = info_.ReopenInf();
+      if (r.ok()) r = reopened;
     }
   }
-  if (r != kOk) ui.ShowError(ui::IoErrorText(r));
-  last_error = r;
-  ui.CloseWindow(200, 200);
+  return r;
 }
 
-void Collection::RestoreCollection(ui::Ui& ui, bool from_working_copy) {
-  last_error = 0;
-  int r = kOk;
+IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
+  const bool from_working_copy = set == CopySet::kWorkingCopy;
+  IoResult r = kOk;
   if (!state_.Damaged) {
     // The collection file is copied over while it is closed here.
     Close();
-    r = CopyFile(machine_.files, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
-    if (r != kOk) {
-      ui.ShowError(ui::IoErrorText(r));
-    } else if (state_.ScreenMode != 11) {
-      auto& fs = machine_.files;
+    auto& fs = machine_.files;
+    r = CopyFile(fs, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
+    if (r.ok() && with_info_files) {
       platform::DosFile f;
       r = fs.Reset(f, from_working_copy ? "SPINAX.$DX" : "SPINAX.ID!", InfoFiles::kBitmapSize,
                    platform::OpenMode::kRead);
-      if (r == kOk) r = fs.Read(f, info_.bitmap().data(), 1);
+      if (r.ok()) r = fs.Read(f, info_.bitmap().data(), 1);
       if (f.is_open()) fs.Close(f);
-      if (r == kOk) r = info_.WriteBitmap();
-      if (r == kOk) {
+      if (r.ok()) r = info_.WriteBitmap();
+      if (r.ok()) {
         info_.CloseInf();
-        r = CopyFile(machine_.files, machine_.heap, from_working_copy ? "SPINAX.$NF" : "SPINAX.IN!", "SPINAX.INF");
-        const int reopened = info_.ReopenInf();
-        if (r == kOk) r = reopened;
+        r = CopyFile(fs, machine_.heap, from_working_copy ? "SPINAX.$NF" : "SPINAX.IN!", "SPINAX.INF");
+        const IoResult reopened = info_.ReopenInf();
+        if (r.ok()) r = reopened;
       }
-      if (r != kOk) ui.ShowError(ui::IoErrorText(r));
     }
   }
-  last_error = r;
-  Open(PlantRecord::kSize);
+  // Browsing goes on whatever the copy did.
+  (void)Open(PlantRecord::kSize);
+  return r;
 }
 
 }  // namespace spx::store

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "store/pascal_string.h"
+#include "base/pascal_string.h"
 #include "store/plant_record.h"
-#include "ui/text_utils.h"
+#include "base/text_utils.h"
 
 namespace spx::store {
 namespace {
@@ -73,7 +73,7 @@ int JumpIndex::Build(platform::DosFs& files, platform::DosFile& collection, uint
         break;
       }
       case sort_kind::kBowl: {
-        const int v = ui::DecimalValue(p.SCHALE.str(), 0);  // not a number: 0
+        const int v = base::DecimalValue(p.SCHALE.str(), 0);  // not a number: 0
         if (v > last && v < 100) {
           first[v] = position;
           last = static_cast<int8_t>(v);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "store/pascal_string.h"
+#include "base/pascal_string.h"
 
 namespace spx::store {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "core/spinax.h"
+#include "spinax/spinax.h"
 #include "platform/headless/headless_machine.h"
 #include "store/plant_record.h"
 #include "tests/support/installation.h"
@@ -250,7 +250,7 @@ TEST(StartUp, TempDirFromTheEnvironment) {
     if (!k.temp.empty()) env["TEMP"] = k.temp;
     platform::HeadlessMachine m(env);
     m.program_path = "C:\\SPINDEX\\SPINAX.EXE";
-    core::Spinax spinax(m);
+    spinax::Spinax spinax(m);
     m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
     spinax.SetUpModules();
     spinax.StartUp({});

@@ -5,6 +5,7 @@
 
 #include "store/copy_file.h"
 #include "tests/support/desk.h"
+#include "ui/collection_windows.h"
 #include "ui/ui.h"
 
 namespace spx::store {
@@ -45,13 +46,13 @@ struct Desk : testing::Desk {
 TEST(Collection, ReadingPastTheEndReadsTheLastRecordWithAWarning) {
   Desk d;
   d.state.CurrentIndex = 4;
-  ASSERT_TRUE(d.collection.ReadCurrentRecord(d.ui));
+  ASSERT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection).ok());
   EXPECT_EQ(d.state.CurrentIndex, 3);
   EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 4");
   ASSERT_EQ(d.m.tones().size(), 1u);
   EXPECT_EQ(d.m.tones()[0].duration_ms, 100u);
   d.state.CurrentIndex = 1;
-  ASSERT_TRUE(d.collection.ReadCurrentRecord(d.ui));
+  ASSERT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection).ok());
   EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 2");
   EXPECT_EQ(d.m.tones().size(), 1u);
 }
@@ -75,8 +76,7 @@ TEST(Collection, CopyFileCases) {
 TEST(Collection, BackupWithAllFlagsFalseEmptiesTheInfoStore) {
   Desk d;
   const std::string inf = d.dir.Read("SPINAX.INF"), idx = d.dir.Read("SPINAX.IDX");
-  d.collection.BackupCollection(d.ui, false, false, false);
-  EXPECT_EQ(d.collection.last_error, 0);
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, false), 0);
   EXPECT_EQ(d.dir.Read("SPINAX.BAK"), d.dir.Read("SPINAX.DAT"));
   EXPECT_EQ(d.dir.Read("SPINAX.ID!"), idx);
   EXPECT_EQ(d.dir.Read("SPINAX.IN!"), inf);
@@ -90,8 +90,8 @@ TEST(Collection, BackupWithAllFlagsFalseEmptiesTheInfoStore) {
 TEST(Collection, WorkingCopyThenBackupLeavesBothSetsComplete) {
   Desk d;
   const std::string dat = d.dir.Read("SPINAX.DAT"), inf = d.dir.Read("SPINAX.INF");
-  d.collection.BackupCollection(d.ui, false, true, false);
-  d.collection.BackupCollection(d.ui, false, false, false);
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kWorkingCopy, false), 0);
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, false), 0);
   EXPECT_EQ(d.dir.Read("SPINAX.$AT"), dat);
   EXPECT_EQ(d.dir.Read("SPINAX.$NF"), inf);
   EXPECT_EQ(d.dir.Read("SPINAX.$DX").size(), 1024u);
@@ -101,8 +101,7 @@ TEST(Collection, WorkingCopyThenBackupLeavesBothSetsComplete) {
   EXPECT_EQ(static_cast<uint8_t>(d.dir.Read("SPINAX.ID!")[0]), 0x1E);
   // And the restore brings the collection and its info back.
   d.dir.Write("SPINAX.DAT", dat.substr(0, 66));
-  d.collection.RestoreCollection(d.ui, false);
-  EXPECT_EQ(d.collection.last_error, 0);
+  EXPECT_EQ(ui::RestoreCollection(d.ui, d.collection, CopySet::kBackup), 0);
   EXPECT_EQ(d.dir.Read("SPINAX.DAT"), dat);
   EXPECT_EQ(d.dir.Read("SPINAX.INF"), inf);
   EXPECT_EQ(d.info.bitmap()[0], 0x1E);
@@ -111,18 +110,18 @@ TEST(Collection, WorkingCopyThenBackupLeavesBothSetsComplete) {
 
 TEST(Collection, RestoreWhileDamagedChangesNothing) {
   Desk d;
-  d.collection.BackupCollection(d.ui, false, false, true);
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, true), 0);
   d.dir.Write("SPINAX.DAT", "broken");
   d.state.Damaged = true;
-  d.collection.RestoreCollection(d.ui, false);
+  EXPECT_EQ(ui::RestoreCollection(d.ui, d.collection, CopySet::kBackup), 0);
   EXPECT_EQ(d.dir.Read("SPINAX.DAT"), "broken");
 }
 
 TEST(Collection, ACopyErrorIsShownAndReported) {
   Desk d;
   d.dir.MakeDir("SPINAX.BAK");  // a directory where the backup should go
-  d.collection.BackupCollection(d.ui, false, false, true);
-  EXPECT_EQ(d.collection.last_error, platform::io::kAccessDenied);
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, true),
+            platform::io::kAccessDenied);
   ASSERT_FALSE(d.m.tones().empty());  // the error window's tone
   EXPECT_EQ(d.m.tones().back().duration_ms, 100u);
 }

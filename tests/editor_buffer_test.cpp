@@ -1,11 +1,11 @@
-#include "editor/text_buffer.h"
+#include "spinaxed/text_buffer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-namespace spx::editor {
+namespace spx::spinaxed {
 namespace {
 
 // Text with '|' where the cursor is and, optionally, '[' where the selection
@@ -295,4 +295,4 @@ TEST(EditorBuffer, LoadAndSaveGiveTheProperResults) {
 }
 
 }  // namespace
-}  // namespace spx::editor
+}  // namespace spx::spinaxed

@@ -1,8 +1,8 @@
-#include "editor/start_state.h"
+#include "spinaxed/start_state.h"
 
 #include <gtest/gtest.h>
 
-namespace spx::editor {
+namespace spx::spinaxed {
 namespace {
 
 TEST(EditorStart, CommandLineFillsTheStartState) {
@@ -82,11 +82,11 @@ TEST(EditorStart, EventsWalkToTheFaultyLine) {
 }
 
 }  // namespace
-}  // namespace spx::editor
+}  // namespace spx::spinaxed
 
-#include "editor/calculator.h"
+#include "spinaxed/calculator.h"
 
-namespace spx::editor {
+namespace spx::spinaxed {
 namespace {
 
 TEST(EditorCalculator, KeysGiveTheDisplay) {
@@ -117,4 +117,4 @@ TEST(EditorCalculator, KeysGiveTheDisplay) {
 }
 
 }  // namespace
-}  // namespace spx::editor
+}  // namespace spx::spinaxed

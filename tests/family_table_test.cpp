@@ -1,4 +1,4 @@
-#include "dictionary/family_table.h"
+#include "store/family_table.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace spx::dictionary {
+namespace spx::store {
 namespace {
 
 using testing::TempDir;
@@ -136,4 +136,4 @@ TEST(FamilyTable, LoadFailsWithoutTheFileAndLeavesAnEmptyTable) {
 }
 
 }  // namespace
-}  // namespace spx::dictionary
+}  // namespace spx::store

@@ -5,11 +5,17 @@
 
 #include "platform/headless/headless_machine.h"
 #include "tests/support/temp_dir.h"
-#include "ui/devices.h"
+#include "base/memory.h"
+#include "base/working_directory.h"
+#include "ui/dimmer.h"
+#include "ui/mouse.h"
 
 namespace spx::ui {
 namespace {
 
+using base::ExpandedMemory;
+using base::ExtendedMemory;
+using base::WorkingDirectory;
 using platform::HeadlessMachine;
 
 TEST(ExpandedMemory, AbsentUnlessAskedFor) {

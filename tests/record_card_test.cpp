@@ -50,7 +50,7 @@ TEST(MarkerRect, PlacesOnTheGrid) {
 
 // A machine with the shipped bed maps in C:\ and the card on it.
 struct Browse : testing::Desk {
-  explicit Browse(platform::Environment env) : Desk(std::move(env)), card(ui) {
+  explicit Browse(platform::Environment env) : Desk(std::move(env)), card(ui, state.TempDir) {
     for (const char* p : {"spinax.3", "spinax.4", "spinax.5"}) {
       const std::string name = std::string("SPINAX.") + "NSA"[p[7] - '3'];
       std::filesystem::copy_file(std::string(SPINAX_DIST_DIR) + "/" + p, dir / name);
@@ -99,19 +99,17 @@ TEST(RecordCard, MapsComeBackFromEveryStore) {
   };
   for (const Case& k : cases) {
     Browse b(k.env);
-    ExpandedMemory ems(b.m.ems);
-    ExtendedMemory xms(b.m.xms);
+    base::ExpandedMemory ems(b.m.ems);
+    base::ExtendedMemory xms(b.m.xms);
     ems.Detect();
     xms.Detect();
-    b.ui.ems = &ems;
-    b.ui.xms = &xms;
     uint16_t handle = 0;
     if (ems.present) {
       ASSERT_TRUE(ems.Allocate(RecordCard::kEmsPages, &handle));
-      b.card.UseExpandedMemory(handle);
+      b.card.UseExpandedMemory(ems, handle);
     } else if (xms.present) {
       ASSERT_TRUE(xms.Allocate(RecordCard::kXmsKb, &handle));
-      b.card.UseExtendedMemory(handle);
+      b.card.UseExtendedMemory(xms, handle);
     }
     b.Show("N");
     const auto map_n = b.m.vga.pixels;
@@ -153,14 +151,14 @@ TEST(RecordCard, WithoutRoomAnywhereTheFilesAreReadAgain) {
 
 TEST(RecordCard, KeyBarOfTheBrowseScreen) {
   Browse b({});
-  b.state.ScreenMode = 0;
-  b.card.ShowKeyBar(true);
+  b.state.ScreenMode = base::Screen::kBrowse;
+  b.ui.ShowKeyBar(true);
   EXPECT_EQ(b.g.GetPixel(592, 14), colour::kWhite);  // F1 raised
   EXPECT_EQ(b.g.GetPixel(615, 32 + 44 * 6), colour::kBlack);  // F7
   EXPECT_EQ(b.g.GetPixel(600, 20 + 44 * 7 + 3), colour::kLightGrey);  // no F8 without map objects
   EXPECT_EQ(b.g.GetPixel(603, 430), colour::kYellow);  // the up arrow
-  b.state.ScreenMode = 25;
-  b.card.ShowKeyBar(true);
+  b.state.ScreenMode = base::Screen::kDataExchange;
+  b.ui.ShowKeyBar(true);
   EXPECT_EQ(b.g.GetPixel(603, 430), colour::kLightGrey);  // no scroll buttons there
 }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "dictionary/family_table.h"
+#include "store/family_table.h"
 #include "store/info_record.h"
 #include "store/plant_record.h"
 #include "tests/support/temp_dir.h"
@@ -299,7 +299,7 @@ TEST(ShippedSample, FilesHaveTheirRecordSizesAndEveryNumberIsMarked) {
   EXPECT_EQ(s.files.dat.size(), PlantRecord::kSize * s.plants.size());
   EXPECT_EQ(s.files.inf.size(), InfoRecord::kSize * s.highest);
   EXPECT_EQ(s.files.idx.size(), 1024u);
-  EXPECT_EQ(s.files.fam.size(), dictionary::kFamilyRecordSize * s.families.size());
+  EXPECT_EQ(s.files.fam.size(), store::kFamilyRecordSize * s.families.size());
 
   std::set<int> used;
   for (size_t i = 0; i < s.plants.size(); ++i) {
@@ -344,7 +344,7 @@ TEST(ShippedSample, TheProgramReadsTheWrittenFiles) {
                                           {"SPINAX_DRIVE_C", dir.path()}});
   ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), platform::io::kOk);
 
-  dictionary::FamilyTable families;
+  store::FamilyTable families;
   ASSERT_TRUE(families.Load(fs));
   ASSERT_EQ(families.count(), static_cast<int>(s.families.size()));
   for (int k = 1; k <= families.count(); ++k) {

@@ -1,7 +1,7 @@
 // Finding plants on a small collection: the criteria test, quick find by
 // each of its four keys with and without the start table, the prompt, and
 // the extended search form.
-#include "edit/search.h"
+#include "search/search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "tests/support/desk.h"
+#include "ui/collection_windows.h"
 
-namespace spx::edit {
+namespace spx::search {
 namespace {
 
 using platform::InputEvent;
@@ -48,10 +49,10 @@ std::string Record(size_t size, const std::string& bytes) {
 // has it while browsing, and the search on it.
 struct Desk : testing::Desk {
   explicit Desk(const std::vector<Plant>& plants = kPlants)
-      : card(ui),
+      : card(ui, state.TempDir),
         info(m.files),
         collection(m, state, info),
-        search({ui, card, collection, info, jump_index, families}) {
+        search({ui, state, card, collection, info, jump_index, families}) {
     std::string dat, fam;
     uint16_t highest = 0;
     for (const Plant& p : plants) {
@@ -97,7 +98,7 @@ struct Desk : testing::Desk {
   // The browse screen shows record i.
   void Browse(int i) {
     state.CurrentIndex = static_cast<int16_t>(i);
-    EXPECT_TRUE(collection.ReadCurrentRecord(ui));
+    EXPECT_TRUE(ui::ReadCurrentRecord(ui, collection).ok());
   }
   void SortBy(uint8_t kind) {
     jump_index.sort_kind = kind;
@@ -127,7 +128,7 @@ struct Desk : testing::Desk {
   ui::RecordCard card;
   store::InfoFiles info;
   store::Collection collection;
-  dictionary::FamilyTable families;
+  store::FamilyTable families;
   store::JumpIndex jump_index;
   Search search;
   int not_found_before_ = 0;
@@ -358,7 +359,7 @@ TEST(QuickFind, ThePromptEditsTheTextAndPicksTheMode) {
     EXPECT_EQ(d.Beeps(), k.beeps) << k.keys;
     EXPECT_TRUE(d.m.script_empty()) << k.keys;
     EXPECT_EQ(d.ui.depth(), 0);
-    EXPECT_EQ(d.state.ScreenMode, 0);
+    EXPECT_EQ(d.state.ScreenMode, base::Screen::kBrowse);
   }
 }
 
@@ -371,7 +372,7 @@ TEST(QuickFind, EscInThePromptKeepsTheLastSearch) {
   EXPECT_EQ(d.search.QuickFindText, "Mam");
   EXPECT_EQ(d.search.QuickFindMode, quick_mode::kGenus);
   EXPECT_EQ(d.state.CurrentIndex, 4);
-  EXPECT_NE(d.state.LastKey, ui::key::kEsc);  // the browse screen goes on
+  EXPECT_NE(d.state.LastKey, base::key::kEsc);  // the browse screen goes on
   EXPECT_EQ(d.ui.depth(), 0);
   // Space repeats the search from before.
   d.search.QuickFindRun(true);
@@ -388,7 +389,7 @@ TEST(ExtendedSearch, OnlyAFamilyFindsTheFirstPlantOfIt) {
   EXPECT_TRUE(d.search.criteria.text_or_family);
   EXPECT_EQ(d.Result(), 3);
   EXPECT_EQ(d.ui.depth(), 0);
-  EXPECT_EQ(d.state.ScreenMode, 0);
+  EXPECT_EQ(d.state.ScreenMode, base::Screen::kBrowse);
   // Cancelling the list takes the family away again.
   d.Type("Down*4\ntext x\nEsc\nEsc\n");
   d.search.ExtendedSearchForm();
@@ -410,7 +411,7 @@ TEST(ExtendedSearch, TypingInsertsOrOverwritesAtTheColumn) {
       "text mmillaria\nHome\nIns\ntext ma\nDown\ntext bombycina\nclick 300 230\nEnd\n"
       "Backspace\nBackspace\nEnter\n");
   d.search.ExtendedSearchForm();
-  EXPECT_TRUE(d.ui.InsertMode);
+  EXPECT_TRUE(d.state.InsertMode);
   EXPECT_EQ(d.search.criteria.genus, "MAMMILLARIA");
   EXPECT_EQ(d.search.criteria.species, "BOMBYCI");
   EXPECT_EQ(d.Result(), 4);
@@ -449,7 +450,7 @@ TEST(ExtendedSearch, TheMapCodeCanBeReplacedButNotRemoved) {
   EXPECT_EQ(d.Beeps(), 7);  // Del, Backspace (and the Del it ends with), Space, x, Left, Right
   EXPECT_EQ(d.NotFoundTones(), 0);
   EXPECT_EQ(d.search.records_read, 0);  // Esc does not search
-  EXPECT_NE(d.state.LastKey, ui::key::kEsc);
+  EXPECT_NE(d.state.LastKey, base::key::kEsc);
   EXPECT_EQ(d.ui.depth(), 0);
 }
 
@@ -485,4 +486,4 @@ TEST(ExtendedSearch, F2RetriesWithTheSynonymsOnceTheDictionaryIsThere) {
 }
 
 }  // namespace
-}  // namespace spx::edit
+}  // namespace spx::search

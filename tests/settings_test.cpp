@@ -1,10 +1,10 @@
-#include "core/settings.h"
+#include "base/settings.h"
 
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
 
-namespace spx::core {
+namespace spx::base {
 namespace {
 
 std::string Field(const std::vector<uint8_t>& b, size_t offset) {
@@ -74,4 +74,4 @@ TEST(Settings, LoadAcceptsOnlyAWholeRecord) {
 }
 
 }  // namespace
-}  // namespace spx::core
+}  // namespace spx::base

@@ -1,4 +1,4 @@
-#include "core/text_table.h"
+#include "base/text_table.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "tools/text_source.h"
 
-namespace spx::core {
+namespace spx::base {
 namespace {
 
 using testing::TempDir;
@@ -302,4 +302,4 @@ TEST(TextSource, RefusesWhatTheTableCannotHold) {
 }
 
 }  // namespace
-}  // namespace spx::core
+}  // namespace spx::base

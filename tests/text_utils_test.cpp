@@ -1,10 +1,10 @@
-#include "ui/text_utils.h"
+#include "base/text_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace spx::ui {
+namespace spx::base {
 namespace {
 
 // One CP437 byte as a string.
@@ -194,4 +194,4 @@ TEST(TextUtilsTest, DecimalValue) {
 }
 
 }  // namespace
-}  // namespace spx::ui
+}  // namespace spx::base

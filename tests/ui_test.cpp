@@ -176,11 +176,11 @@ TEST(LineEditors, EditKeyTable) {
   for (const Case& k : cases) {
     Desk d;
     std::string line = k.line;
-    d.ui.CursorPos = k.cursor;
+    d.state.CursorPos = k.cursor;
     d.state.LastKey = k.key;
     d.ui.EditKey(line, 5);
     EXPECT_EQ(line, k.after) << k.line << " key " << int(k.key);
-    EXPECT_EQ(d.ui.CursorPos, k.cursor_after) << k.line << " key " << int(k.key);
+    EXPECT_EQ(d.state.CursorPos, k.cursor_after) << k.line << " key " << int(k.key);
     EXPECT_EQ(!d.m.tones().empty(), k.beep) << k.line << " key " << int(k.key);
   }
 }
@@ -204,12 +204,12 @@ TEST(LineEditors, OverKeyTable) {
   for (const Case& k : cases) {
     Desk d;
     std::string line = k.line;
-    d.ui.CursorPos = k.pos;
-    d.ui.InsertMode = k.insert;
+    d.state.CursorPos = k.pos;
+    d.state.InsertMode = k.insert;
     d.state.LastKey = 'X';
     d.ui.OverKey(line, 5);
     EXPECT_EQ(line, k.after) << k.line << " " << k.pos;
-    EXPECT_EQ(d.ui.CursorPos, k.pos_after) << k.line << " " << k.pos;
+    EXPECT_EQ(d.state.CursorPos, k.pos_after) << k.line << " " << k.pos;
     EXPECT_EQ(!d.m.tones().empty(), k.beep);
   }
 }

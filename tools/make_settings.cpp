@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/settings.h"
+#include "base/settings.h"
 #include "platform/dos_files.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   }
   spx::platform::DosFs files(spx::platform::DosFs::Env{});
   const auto dos = files.ToDosPath(argv[1]);
-  const int r = dos ? spx::core::WriteDefaultSettings(files, *dos) : spx::platform::io::kPathNotFound;
+  const int r = dos ? spx::base::WriteDefaultSettings(files, *dos) : spx::platform::io::kPathNotFound;
   if (r != 0) {
     std::fprintf(stderr, "make_settings: cannot write %s (error %d)\n", argv[1], r);
     return 1;

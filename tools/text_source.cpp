@@ -7,14 +7,14 @@
 #include <optional>
 #include <sstream>
 
-#include "core/text_table.h"
+#include "base/text_table.h"
 #include "platform/cp437.h"
 
 namespace spx::tools {
 
 namespace {
 
-namespace layout = core::text_layout;
+namespace layout = base::text_layout;
 
 // Where the entries of one array lie in the table.
 struct ArrayInfo {

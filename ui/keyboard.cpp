@@ -1,6 +1,6 @@
 // Every key and mouse click of the program: WaitKey with key scripts and
 // idle dimming, the two line editors and the mouse hit tests.
-#include "ui/text_utils.h"
+#include "base/text_utils.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
@@ -76,13 +76,13 @@ void Ui::WaitKey(bool wait_for_release) {
     uint8_t b = 0;
     if (machine_.files.Read(replay_file_, &b, 1) != platform::io::kOk || b == 26) {
       state_.ReplayMode = false;
-      b = key::kEsc;
+      b = base::key::kEsc;
       machine_.files.Close(replay_file_);
     }
     state_.LastKey = b;
     machine_.Delay(static_cast<uint32_t>(state_.ReplayDelay < 0 ? 0 : state_.ReplayDelay));
     // A real key during a replay ends it through the quit question.
-    if (machine_.KeyWaiting()) state_.LastKey = key::kEsc;
+    if (machine_.KeyWaiting()) state_.LastKey = base::key::kEsc;
     return;
   }
   mouse_.Show();
@@ -97,7 +97,7 @@ void Ui::WaitKey(bool wait_for_release) {
       machine_.Delay(1);
     }
   }
-  if (state_.LastKey == key::kEsc) FlushKeyboard();
+  if (state_.LastKey == base::key::kEsc) FlushKeyboard();
   while (IdleLoop()) {
     // Woken from dimming: the waking key or click is not a command.
     mouse_buttons = 0;
@@ -109,7 +109,7 @@ void Ui::WaitKey(bool wait_for_release) {
   if (machine_.KeyWaiting()) {
     state_.LastKey = platform::KeyCodeOf(machine_.ReadKey());
   } else {
-    state_.LastKey = (mouse_buttons & 2) ? key::kEsc : key::kClick;
+    state_.LastKey = (mouse_buttons & 2) ? base::key::kEsc : base::key::kClick;
   }
   if (state_.RecordMode) {
     const uint8_t b = state_.LastKey;
@@ -122,54 +122,54 @@ void Ui::WaitKey(bool wait_for_release) {
 
 void Ui::EditKey(std::string& line, int max_length) {
   uint8_t& k = state_.LastKey;
-  if (k == key::kClick) MouseKeyBar();
-  if (k == key::kF1) {
+  if (k == base::key::kClick) MouseKeyBar();
+  if (k == base::key::kF1) {
     ShowInfoScreen();
     return;
   }
   const int len = static_cast<int>(line.size());
-  if (CursorPos > len) CursorPos = len;
+  if (state_.CursorPos > len) state_.CursorPos = len;
   if ((k < 32 || k > 126) && !IsGermanLetter(k)) {
     switch (k) {
-      case key::kBackspace:
-        if (CursorPos == 0) {
+      case base::key::kBackspace:
+        if (state_.CursorPos == 0) {
           ErrorBeep();
         } else {
-          line.erase(static_cast<size_t>(CursorPos - 1), 1);
-          --CursorPos;
+          line.erase(static_cast<size_t>(state_.CursorPos - 1), 1);
+          --state_.CursorPos;
         }
         break;
-      case key::kEnter: break;
-      case key::kEsc:
+      case base::key::kEnter: break;
+      case base::key::kEsc:
         line.clear();
-        CursorPos = 0;
+        state_.CursorPos = 0;
         break;
-      case key::kHome: CursorPos = 0; break;
-      case key::kEnd: CursorPos = len; break;
-      case key::kLeft:
-        if (CursorPos == 0) {
+      case base::key::kHome: state_.CursorPos = 0; break;
+      case base::key::kEnd: state_.CursorPos = len; break;
+      case base::key::kLeft:
+        if (state_.CursorPos == 0) {
           ErrorBeep();
         } else {
-          --CursorPos;
+          --state_.CursorPos;
         }
         break;
-      case key::kRight:
-        if (CursorPos >= len) {
+      case base::key::kRight:
+        if (state_.CursorPos >= len) {
           ErrorBeep();
         } else {
-          ++CursorPos;
+          ++state_.CursorPos;
         }
         break;
-      case key::kDel:
-        if (CursorPos < len) line.erase(static_cast<size_t>(CursorPos), 1);
+      case base::key::kDel:
+        if (state_.CursorPos < len) line.erase(static_cast<size_t>(state_.CursorPos), 1);
         break;
       default: ErrorBeep(); break;
     }
     return;
   }
   if (len < max_length) {
-    line.insert(line.begin() + CursorPos, static_cast<char>(k));
-    ++CursorPos;
+    line.insert(line.begin() + state_.CursorPos, static_cast<char>(k));
+    ++state_.CursorPos;
   } else {
     ErrorBeep();
   }
@@ -178,23 +178,23 @@ void Ui::EditKey(std::string& line, int max_length) {
 void Ui::OverKey(std::string& line, int max_length) {
   const char c = static_cast<char>(state_.LastKey);
   const int len = static_cast<int>(line.size());
-  if (CursorPos < 1) CursorPos = 1;
+  if (state_.CursorPos < 1) state_.CursorPos = 1;
   // A '?' is a placeholder that typing replaces even in insert mode.
-  const bool at_placeholder = CursorPos <= len && line[static_cast<size_t>(CursorPos - 1)] == '?';
-  if (InsertMode && !at_placeholder) {
+  const bool at_placeholder = state_.CursorPos <= len && line[static_cast<size_t>(state_.CursorPos - 1)] == '?';
+  if (state_.InsertMode && !at_placeholder) {
     if (len >= max_length) line.pop_back();
-    const size_t at = static_cast<size_t>(CursorPos - 1);
+    const size_t at = static_cast<size_t>(state_.CursorPos - 1);
     line.insert(line.begin() + static_cast<std::ptrdiff_t>(at < line.size() ? at : line.size()), c);
-  } else if (len < CursorPos && len < max_length) {
+  } else if (len < state_.CursorPos && len < max_length) {
     line += c;
-  } else if (CursorPos > max_length) {
+  } else if (state_.CursorPos > max_length) {
     line[static_cast<size_t>(max_length - 1)] = c;
     ErrorBeep();
     return;
   } else {
-    line[static_cast<size_t>(CursorPos - 1)] = c;
+    line[static_cast<size_t>(state_.CursorPos - 1)] = c;
   }
-  ++CursorPos;
+  ++state_.CursorPos;
 }
 
 void Ui::DrawCursor(int x, int y, int colour, int erase_colour, bool visible) {
@@ -239,18 +239,18 @@ void Ui::WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, cons
   state_.LastKey = 0;
   while (state_.LastKey == 0) {
     WaitKey(true);
-    if (state_.LastKey == key::kClick) {
+    if (state_.LastKey == base::key::kClick) {
       MouseKeyBar();
-      if (state_.LastKey != key::kF1 && state_.LastKey != key::kEsc) state_.LastKey = 0;
+      if (state_.LastKey != base::key::kF1 && state_.LastKey != base::key::kEsc) state_.LastKey = 0;
       if (state_.LastKey == 0) {
         if (yes_no) {
           state_.LastKey = YesNoClick(bx, by);
         } else if (mouse_x >= 201 && mouse_x <= 399 && mouse_y >= 201 && mouse_y <= 249) {
-          state_.LastKey = key::kEnter;
+          state_.LastKey = base::key::kEnter;
         }
       }
     }
-    if (state_.LastKey == key::kF1) {
+    if (state_.LastKey == base::key::kF1) {
       DrawTitle(tx1, ty1, tx2, title, false, title_colour);
       ShowInfoScreen();
       state_.LastKey = 0;
@@ -265,19 +265,19 @@ void Ui::MouseKeyBar() {
   if (mouse_x < 592 || mouse_x > 615) return;
   for (int k = 0; k < 8; ++k) {
     if (mouse_y >= 14 + 44 * k && mouse_y <= 32 + 44 * k) {
-      state_.LastKey = static_cast<uint8_t>(key::kF1 + k);
+      state_.LastKey = static_cast<uint8_t>(base::key::kF1 + k);
       return;
     }
   }
-  if (mouse_y >= 364 && mouse_y <= 382) state_.LastKey = key::kEsc;
+  if (mouse_y >= 364 && mouse_y <= 382) state_.LastKey = base::key::kEsc;
 }
 
 void Ui::MouseScroll() {
   if (mouse_x < 587 || mouse_x > 619) return;
   if (mouse_y >= 424 && mouse_y <= 442) {
-    state_.LastKey = key::kUp;
+    state_.LastKey = base::key::kUp;
   } else if (mouse_y >= 450 && mouse_y <= 468) {
-    state_.LastKey = key::kDown;
+    state_.LastKey = base::key::kDown;
   } else {
     return;
   }

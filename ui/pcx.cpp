@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ui/fatal_stop.h"
+
 namespace spx::ui {
 namespace {
 
@@ -181,9 +183,7 @@ PcxError DecodePcxBytes(Graphics& g, const std::vector<uint8_t>& file) {
 
 void LoadPcxPicture(Graphics& g, const std::string& name) {
   if (DecodePcxPicture(g, g.machine().files, name) == PcxError::kNone) return;
-  g.CloseGraph();
-  g.machine().WriteText("ERROR loading picture!\a\n");
-  throw platform::Halt{1};
+  FatalStop(g, 1, "ERROR loading picture!");
 }
 
 void SavePalette(const Graphics& g, SavedPalette* palette) {

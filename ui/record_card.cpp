@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/collection.h"
 #include "ui/pcx.h"
-#include "ui/text_utils.h"
+#include "base/text_utils.h"
 
 namespace spx::ui {
 namespace {
@@ -51,7 +50,7 @@ const CardLayout& Layout(int number) { return kLayouts[number - 1]; }
 Rect MarkerRect(const store::PlantRecord& r, const CardLayout& layout) {
   int r1 = RowIndex(r.ORT1), r2 = RowIndex(r.ORT2);
   // A column text that is not a number counts as 1.
-  int k1 = DecimalValue(r.ORT3.str(), 1), k2 = DecimalValue(r.ORT4.str(), 1);
+  int k1 = base::DecimalValue(r.ORT3.str(), 1), k2 = base::DecimalValue(r.ORT4.str(), 1);
   if (r1 > r2) std::swap(r1, r2);
   if (k1 > k2) std::swap(k1, k2);
   const auto clamp_column = [&](int k) { return k > layout.columns ? layout.columns - 1 : k; };
@@ -74,24 +73,24 @@ bool HasMarker(const store::PlantRecord& r) {
   return true;
 }
 
-RecordCard::RecordCard(Ui& ui) : ui_(ui), g_(ui.g()) {}
+RecordCard::RecordCard(Ui& ui, const std::string& temp_dir) : ui_(ui), g_(ui.g()), temp_dir_(temp_dir) {}
 
 RecordCard::~RecordCard() = default;
 
-void RecordCard::UseExpandedMemory(uint16_t handle) {
+void RecordCard::UseExpandedMemory(base::ExpandedMemory& ems, uint16_t handle) {
   store_ = SpillStore::kExpanded;
+  ems_ = &ems;
   ems_handle_ = handle;
-  ui_.ems_in_use = true;
 }
 
-void RecordCard::UseExtendedMemory(uint16_t handle) {
+void RecordCard::UseExtendedMemory(base::ExtendedMemory& xms, uint16_t handle) {
   store_ = SpillStore::kExtended;
+  xms_ = &xms;
   xms_handle_ = handle;
-  ui_.xms_in_use = true;
 }
 
 std::string RecordCard::SpillFileName(int number) const {
-  return ui_.state().TempDir + Layout(number).letter + ".TMP";
+  return temp_dir_ + Layout(number).letter + ".TMP";
 }
 
 void RecordCard::PutImages(int number) {
@@ -124,11 +123,11 @@ void RecordCard::MoveOut(int number) {
       stored = true;
       const auto copy = [&](const platform::Block& image, int first_page) {
         for (size_t off = 0, page = first_page; off < image.size() && stored; off += 16384, ++page) {
-          if (!ui_.ems->Map(0, static_cast<uint16_t>(page), ems_handle_)) {
+          if (!ems_->Map(0, static_cast<uint16_t>(page), ems_handle_)) {
             stored = false;  // the map is simply dropped
             break;
           }
-          std::memcpy(ui_.ems->FrameAddress(0), image.data() + off, std::min<size_t>(16384, image.size() - off));
+          std::memcpy(ems_->FrameAddress(0), image.data() + off, std::min<size_t>(16384, image.size() - off));
         }
       };
       copy(c.a, l.ems_a);
@@ -137,9 +136,9 @@ void RecordCard::MoveOut(int number) {
     }
     case SpillStore::kExtended: {
       const auto move = [&](const platform::Block& image, uint32_t offset) {
-        if (!ui_.xms->MoveToExtended(image.data(), xms_handle_, offset,
+        if (!xms_->MoveToExtended(image.data(), xms_handle_, offset,
                                      static_cast<uint32_t>((image.size() + 1) / 2)))
-          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(ui_.xms->last_error), Ui::Signal::kMemoryTone);
+          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(xms_->last_error), Ui::Signal::kMemoryTone);
       };
       move(c.a, l.xms_a);
       move(c.b, l.xms_b);
@@ -148,8 +147,8 @@ void RecordCard::MoveOut(int number) {
     }
     case SpillStore::kFiles: {
       auto& fs = ui_.machine().files;
-      const std::string temp = ui_.state().TempDir;
-      const int drive = temp.size() >= 2 && temp[1] == ':' ? UpcaseChar(temp[0]) - 'A' + 1 : 0;
+      const std::string& temp = temp_dir_;
+      const int drive = temp.size() >= 2 && temp[1] == ':' ? base::UpcaseChar(temp[0]) - 'A' + 1 : 0;
       if (fs.DiskFree(drive) > static_cast<int64_t>(c.a.size() + c.b.size())) {
         platform::DosFile f;
         if (fs.Rewrite(f, SpillFileName(number), 1) == platform::io::kOk) {
@@ -182,9 +181,9 @@ bool RecordCard::BringBack(int number) {
     case SpillStore::kExpanded: {
       const auto copy = [&](platform::Block& image, int first_page) {
         for (size_t off = 0, page = first_page; off < image.size(); off += 16384, ++page) {
-          if (!ui_.ems->Map(0, static_cast<uint16_t>(page), ems_handle_))
-            ui_.Fatal(3, ui_.texts().S41(0) + std::to_string(ui_.ems->last_error), Ui::Signal::kMemoryTone);
-          std::memcpy(image.data() + off, ui_.ems->FrameAddress(0), std::min<size_t>(16384, image.size() - off));
+          if (!ems_->Map(0, static_cast<uint16_t>(page), ems_handle_))
+            ui_.Fatal(3, ui_.texts().S41(0) + std::to_string(ems_->last_error), Ui::Signal::kMemoryTone);
+          std::memcpy(image.data() + off, ems_->FrameAddress(0), std::min<size_t>(16384, image.size() - off));
         }
       };
       copy(*a, l.ems_a);
@@ -193,9 +192,9 @@ bool RecordCard::BringBack(int number) {
     }
     case SpillStore::kExtended: {
       const auto move = [&](platform::Block& image, uint32_t offset) {
-        if (!ui_.xms->MoveFromExtended(xms_handle_, offset, image.data(),
+        if (!xms_->MoveFromExtended(xms_handle_, offset, image.data(),
                                        static_cast<uint32_t>((image.size() + 1) / 2)))
-          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(ui_.xms->last_error), Ui::Signal::kMemoryTone);
+          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(xms_->last_error), Ui::Signal::kMemoryTone);
       };
       move(*a, l.xms_a);
       move(*b, l.xms_b);
@@ -322,19 +321,6 @@ void RecordCard::HideMarker() {
   marker_shown_ = false;
 }
 
-void RecordCard::RedrawCard(store::Collection& collection, bool force_map) {
-  HideMarker();
-  if (!collection.ReadCurrentRecord(ui_)) ui_.ShowError(IoErrorText(152));
-  if (force_map) shown_ = 0;
-  if (ShowCard(collection.current)) {
-    DrawMapGrid(collection.current);
-    ShowKeyBar(true);
-  } else {
-    ShowKeyBar(false);
-  }
-  ShowMarker(collection.current, false);
-}
-
 void RecordCard::DrawStatusLine(const store::PlantRecord& r, int index, int count, bool with_headings) {
   if (with_headings) {
     ui_.DrawPanel(0, 446, 567, 479, false);
@@ -344,64 +330,13 @@ void RecordCard::DrawStatusLine(const store::PlantRecord& r, int index, int coun
   }
   g_.SetFillStyle(1, colour::kMagenta);
   g_.Bar(8, 462, 42, 475);
-  g_.OutTextXY(10, 466, Center(std::to_string(r.InfoNumber()), 4));
+  g_.OutTextXY(10, 466, base::Center(std::to_string(r.InfoNumber()), 4));
   g_.Bar(53, 462, 415, 475);
   g_.OutTextXY(55, 466, (r.NAME.str() + " " + r.SPEC.str()).substr(0, 45));
   g_.Bar(425, 462, 473, 475);
   g_.OutTextXY(440, 466, r.SCHALE.str());
   g_.Bar(484, 462, 558, 475);
-  g_.OutTextXY(486, 466, Center(std::to_string(index + 1) + "/" + std::to_string(count), 9));
-}
-
-void RecordCard::ShowKeyBar(bool with_background) {
-  if (with_background) ui_.DrawPanel(569, 0, 639, 479, false);
-  const core::State& st = ui_.state();
-  int set = 0, buttons = 1;
-  bool scroll = false, grey_f6 = false;
-  const int all_f = st.MapObjectsEnabled ? 8 : 7;
-  switch (st.ScreenMode) {
-    case 0: set = 0; buttons = all_f; scroll = true; break;
-    case 1: set = 2; buttons = st.DictionaryAvailable ? 2 : 1; break;
-    case 7: set = 7; buttons = 3; scroll = true; break;
-    case 11: case 12: set = 1; buttons = all_f; scroll = true; grey_f6 = !st.DictionaryAvailable; break;
-    case 16: set = 2; buttons = 2; break;
-    case 17: set = 6; buttons = 4; scroll = true; break;
-    case 21: set = 8; buttons = st.DictionaryAvailable ? 3 : 4; break;
-    case 22: set = 9; buttons = 2; break;
-    case 24: set = 10; buttons = 3; break;
-    case 25: case 28: set = 4; buttons = 4; break;
-    case 32: set = 5; buttons = 8; break;
-    case 34: set = 3; buttons = st.MapObjectsEnabled ? 4 : 3; break;
-    default: set = 0; buttons = 1; break;
-  }
-  const auto caption = [&](int k, int y) {
-    const std::string label = ui_.texts().KeyBarLabel(set, k);
-    g_.SetColor(colour::kBlack);
-    g_.OutTextXY(605 - g_.TextWidth(label) / 2, y, label);
-  };
-  for (int k = 0; k < buttons; ++k) {
-    ui_.DrawBevel(592, 14 + 44 * k, 615, 32 + 44 * k, false);
-    g_.SetColor(colour::kYellow);
-    g_.OutTextXY(597, 20 + 44 * k, "F" + std::to_string(k + 1));
-    caption(k, 40 + 44 * k);
-  }
-  if (grey_f6) {
-    g_.SetFillStyle(1, colour::kLightGrey);
-    g_.Bar(571, 234, 636, 277);
-  }
-  ui_.DrawBevel(586, 364, 620, 382, false);
-  g_.SetColor(colour::kYellow);
-  g_.OutTextXY(591, 370, "ESC");
-  caption(8, 390);
-  if (scroll) {
-    ui_.DrawBevel(586, 423, 620, 443, false);
-    ui_.DrawBevel(586, 449, 620, 469, false);
-    g_.SetColor(colour::kYellow);
-    g_.SetFillStyle(1, colour::kYellow);
-    g_.FillPoly({{603, 428}, {595, 438}, {611, 438}});
-    g_.FillPoly({{603, 464}, {595, 454}, {611, 454}});
-  }
-  g_.SetColor(colour::kBlack);
+  g_.OutTextXY(486, 466, base::Center(std::to_string(index + 1) + "/" + std::to_string(count), 9));
 }
 
 bool RecordCard::MouseOnCard() const {
@@ -413,10 +348,10 @@ bool RecordCard::MouseOnCard() const {
 void RecordCard::Release() {
   switch (store_) {
     case SpillStore::kExpanded:
-      if (ui_.ems != nullptr) ui_.ems->Deallocate(ems_handle_);
+      ems_->Deallocate(ems_handle_);
       break;
     case SpillStore::kExtended:
-      if (ui_.xms != nullptr) ui_.xms->Free(xms_handle_);
+      xms_->Free(xms_handle_);
       break;
     case SpillStore::kFiles:
       for (int n = 1; n <= 3; ++n)

@@ -9,12 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "base/memory.h"
 #include "store/plant_record.h"
 #include "ui/ui.h"
-
-namespace spx::store {
-class Collection;
-}
 
 namespace spx::ui {
 
@@ -52,21 +49,21 @@ class RecordCard {
   static constexpr int kEmsPages = 18;
   static constexpr uint16_t kXmsKb = 262;
 
-  explicit RecordCard(Ui& ui);
+  // Spill files go to temp_dir (TempDir, which may change until the
+  // first map is moved out).
+  RecordCard(Ui& ui, const std::string& temp_dir);
   ~RecordCard();
 
-  // Where maps go when memory runs short; set once at start.
-  void UseExpandedMemory(uint16_t handle);
-  void UseExtendedMemory(uint16_t handle);
-  SpillStore spill_store() const { return store_; }
+  // Where maps go when memory runs short; set once at start. Without
+  // either, they go to files.
+  void UseExpandedMemory(base::ExpandedMemory& ems, uint16_t handle);
+  void UseExtendedMemory(base::ExtendedMemory& xms, uint16_t handle);
 
   bool ShowCard(const store::PlantRecord& r);
   void DrawMapGrid(const store::PlantRecord& r);
   void ShowMarker(const store::PlantRecord& r, bool with_grid);
   void HideMarker();
-  void RedrawCard(store::Collection& collection, bool force_map);
   void DrawStatusLine(const store::PlantRecord& r, int index, int count, bool with_headings);
-  void ShowKeyBar(bool with_background);
   // Moves one cached map out; false when none is in memory.
   bool EvictLayout();
   // A left click on the map picture of the shown card.
@@ -76,6 +73,7 @@ class RecordCard {
   void Release();
 
   int shown_layout() const { return shown_; }
+  // The next ShowCard draws the map anew (ShownLayout := 0).
   void ForgetShownLayout() { shown_ = 0; }
   bool in_memory(int number) const { return cache_[number - 1].in_memory; }
   bool spilled(int number) const { return cache_[number - 1].spilled; }
@@ -93,6 +91,9 @@ class RecordCard {
 
   Ui& ui_;
   Graphics& g_;
+  const std::string& temp_dir_;
+  base::ExpandedMemory* ems_ = nullptr;
+  base::ExtendedMemory* xms_ = nullptr;
   std::array<Cached, 3> cache_;
   SpillStore store_ = SpillStore::kFiles;
   uint16_t ems_handle_ = 0, xms_handle_ = 0;

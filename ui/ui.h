@@ -5,31 +5,24 @@
 // close, strictly in reverse order, at most eight deep.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "core/state.h"
-#include "core/text_table.h"
+#include "base/keys.h"
+#include "base/state.h"
+#include "base/text_table.h"
 #include "platform/heap.h"
-#include "ui/devices.h"
+#include "ui/dimmer.h"
+#include "ui/fatal_stop.h"
 #include "ui/graphics.h"
+#include "ui/mouse.h"
 
 namespace spx::ui {
 
 constexpr int kNoMemory = 255;
 constexpr int kMaxWindows = 8;
-
-// Key codes of the keys the dialogs look at.
-namespace key {
-constexpr uint8_t kClick = 0, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kSpace = 32;
-constexpr uint8_t kShiftTab = 143;
-constexpr uint8_t kF1 = 187, kF2 = 188, kF3 = 189, kF4 = 190, kF5 = 191, kF6 = 192, kF7 = 193;
-constexpr uint8_t kF8 = 194, kF9 = 195, kF10 = 196;
-constexpr uint8_t kHome = 199, kUp = 200, kPgUp = 201, kLeft = 203, kRight = 205, kEnd = 207;
-constexpr uint8_t kDown = 208, kPgDn = 209, kIns = 210, kDel = 211;
-}  // namespace key
 
 // The printer's state from its status byte: class 0 ready .. 6 buffer full.
 int PrinterClass(uint8_t status);
@@ -41,17 +34,30 @@ std::string IoErrorText(int code);
 // True for the seven umlaut and sharp-s codes the line editors take as text.
 bool IsGermanLetter(uint8_t code);
 
+// What the F1 window shows that the toolkit does not own: the printer's
+// name while printing, and the product page's facts. The program supplies
+// them; without them the lines stay empty.
+class InfoScreenFacts {
+ public:
+  virtual ~InfoScreenFacts() = default;
+  virtual std::string PrinterName() const = 0;
+  // The six lines of the product page.
+  virtual std::array<std::string, 6> ProductPage() const = 0;
+};
+
 class Ui {
  public:
-  Ui(platform::Machine& machine, Graphics& g, const core::TextTable& texts, core::State& state,
+  Ui(platform::Machine& machine, Graphics& g, const base::TextTable& texts, base::ScreenState& state,
      MouseService& mouse);
 
   // --- fatal stops ---
   // Closes graphics, writes one line on the text screen and ends the
   // program with the exit code: the line ends with a bell, or the memory
   // alarm Tone(1500,50) sounds in its place.
-  enum class Signal { kBell, kNone, kMemoryTone };
-  [[noreturn]] void Fatal(int code, const std::string& line, Signal signal = Signal::kBell);
+  using Signal = ui::Signal;
+  [[noreturn]] void Fatal(int code, const std::string& line, Signal signal = Signal::kBell) {
+    FatalStop(g_, code, line, signal);
+  }
 
   // --- sounds ---
   void Tone(unsigned frequency_hz, unsigned duration_ms) { machine_.Tone(frequency_hz, duration_ms); }
@@ -70,10 +76,12 @@ class Ui {
   void ShowNotice(const std::string& text);
   void ShowNoMemory();
   void ShowInfoScreen();
+  void SetInfoScreenFacts(const InfoScreenFacts* facts) { facts_ = facts; }
+  // The key bar for the current ScreenMode (ui/key_bar.cpp).
+  void ShowKeyBar(bool with_background);
   // Class 0..6 of the printer on `port`, and its text in printer_status_text.
   int PrinterStatus(int port);
   std::string printer_status_text;
-  void CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy);
   // Text centred between two x positions.
   int CentreX(int left, int right, const std::string& text) const;
 
@@ -90,8 +98,6 @@ class Ui {
                   int title_colour);
   void MouseKeyBar();
   void MouseScroll();
-  int CursorPos = 0;
-  bool InsertMode = false;
   // The mouse as the last WaitKey saw it.
   uint8_t mouse_buttons = 0;
   int mouse_x = 0, mouse_y = 0;
@@ -104,17 +110,11 @@ class Ui {
   bool StartReplay(const std::string& name, int16_t delay_ms);
   void CloseScripts();
 
-  // --- hooks set by the owners of other parts of the screen ---
-  std::function<void(bool)> show_key_bar;  // redraw the key bar (with background)
-  std::string printer_name;  // shown in the help while printing
-  bool ems_in_use = false, xms_in_use = false;
-  ExpandedMemory* ems = nullptr;
-  ExtendedMemory* xms = nullptr;
-
   Graphics& g() { return g_; }
   platform::Machine& machine() { return machine_; }
-  const core::TextTable& texts() const { return texts_; }
-  core::State& state() { return state_; }
+  const base::TextTable& texts() const { return texts_; }
+  base::ScreenState& state() { return state_; }
+  const base::ScreenState& state() const { return state_; }
   MouseService& mouse() { return mouse_; }
 
  private:
@@ -123,8 +123,9 @@ class Ui {
 
   platform::Machine& machine_;
   Graphics& g_;
-  const core::TextTable& texts_;
-  core::State& state_;
+  const base::TextTable& texts_;
+  base::ScreenState& state_;
+  const InfoScreenFacts* facts_ = nullptr;
   MouseService& mouse_;
   DacDimmer dimmer_;
   std::vector<platform::Block> stack_;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "ui/frames.h"
-#include "ui/text_utils.h"
+#include "base/text_utils.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
@@ -39,16 +39,9 @@ std::string IoErrorText(int code) {
   }
 }
 
-Ui::Ui(platform::Machine& machine, Graphics& g, const core::TextTable& texts, core::State& state,
+Ui::Ui(platform::Machine& machine, Graphics& g, const base::TextTable& texts, base::ScreenState& state,
        MouseService& mouse)
     : machine_(machine), g_(g), texts_(texts), state_(state), mouse_(mouse), dimmer_(g) {}
-
-void Ui::Fatal(int code, const std::string& line, Signal signal) {
-  g_.CloseGraph();
-  machine_.WriteText(line + (signal == Signal::kBell ? "\a" : "") + "\n");
-  if (signal == Signal::kMemoryTone) Tone(1500, 50);
-  throw platform::Halt{code};
-}
 
 int Ui::CentreX(int left, int right, const std::string& text) const {
   return left + (right - left) / 2 - g_.TextWidth(text) / 2;
@@ -106,7 +99,7 @@ void Ui::ShowError(const std::string& text) {
     return;
   }
   g_.SetColor(colour::kLightRed);
-  g_.OutTextXY(210, 220, Center(text, 22));
+  g_.OutTextXY(210, 220, base::Center(text, 22));
   Tone(1000, 100);
   machine_.Delay(3000);
   CloseWindow(200, 200);
@@ -120,7 +113,7 @@ void Ui::ShowNotice(const std::string& text) {
   }
   DrawTitle(200, 185, 400, texts_.S32b(30), true, colour::kLightRed);
   g_.SetColor(colour::kBlack);
-  g_.OutTextXY(208, 220, Center(text, 23));
+  g_.OutTextXY(208, 220, base::Center(text, 23));
   Tone(1000, 100);
   machine_.Delay(2000);
   CloseWindow(200, 185);
@@ -132,7 +125,7 @@ void Ui::ShowNoMemory() {
   Tone(1500, 100);
   machine_.Delay(2000);
   g_.SetColor(colour::kBlack);
-  if (show_key_bar) show_key_bar(false);
+  ShowKeyBar(false);
 }
 
 void Ui::ShowInfoScreen() {
@@ -142,39 +135,21 @@ void Ui::ShowInfoScreen() {
   }
   DrawTitle(470, 310, 630, texts_.S41(4), true, colour::kRed);
   g_.SetColor(colour::kBlack);
-  const int mode = state_.ScreenMode <= core::text_layout::kHelpEntries - 1 ? state_.ScreenMode : 0;
+  const int number = base::ScreenNumber(state_.ScreenMode);
+  const int mode = number <= base::text_layout::kHelpEntries - 1 ? number : 0;
   for (int i = 0; i < 5; ++i) {
     std::string line = texts_.ContextHelp(mode, i);
-    if (i == 1 && state_.ScreenMode == 33) line = printer_name;
-    g_.OutTextXY(480, 340 + 20 * i, Center(line, 18));
+    if (i == 1 && state_.ScreenMode == base::Screen::kPrinting) line = facts_ != nullptr ? facts_->PrinterName() : "";
+    g_.OutTextXY(480, 340 + 20 * i, base::Center(line, 18));
   }
   WaitKey(true);
-  if (state_.LastKey == key::kF1) {
+  if (state_.LastKey == base::key::kF1) {
     // The product page.
     g_.SetFillStyle(1, colour::kLightGreen);
     g_.Bar(472, 312, 628, 438);
     g_.SetColor(colour::kBlack);
-    const auto number = [](int64_t n) {
-      return PadLeft(FormatThousands(static_cast<uint32_t>(n < 0 ? 0 : n > 0xFFFFFFFF ? 0xFFFFFFFF : n)), 10);
-    };
-    const std::string temp = state_.TempDir.empty() ? "C" : state_.TempDir.substr(0, 1);
-    const int temp_drive = UpcaseChar(temp[0]) - 'A' + 1;
-    std::string memory_line;
-    if (ems_in_use && ems != nullptr) {
-      memory_line = "EMS    :" + number(int64_t{ems->FreePages()} * 16384);
-    } else if (xms_in_use && xms != nullptr) {
-      uint16_t largest = 0, total = 0;
-      xms->QueryFree(&largest, &total);
-      memory_line = "XMS    :" + number(int64_t{total} * 1024);
-    }
-    const std::string lines[6] = {
-        " SPINDEX 6.3  by",
-        " Kakteenfreunde'96",
-        "Memory :" + number(static_cast<int64_t>(machine_.heap.MaxAvail())),
-        "Disk   :" + number(machine_.files.DiskFree(0)),
-        "Temp   :" + number(machine_.files.DiskFree(temp_drive)),
-        memory_line,
-    };
+    const std::array<std::string, 6> lines =
+        facts_ != nullptr ? facts_->ProductPage() : std::array<std::string, 6>{};
     for (int i = 0; i < 6; ++i) g_.OutTextXY(480, 325 + 20 * i, lines[i]);
     WaitKey(true);
   }
@@ -186,15 +161,6 @@ int Ui::PrinterStatus(int port) {
   const int c = PrinterClass(machine_.PrinterStatusByte(port));
   printer_status_text = PrinterClassText(c);
   return c;
-}
-
-void Ui::CopyScreenRect(int x1, int y1, int x2, int y2, int dx, int dy) {
-  const uint32_t size = Graphics::ImageSize(x1, y1, x2, y2);
-  if (size == 0 || machine_.heap.MaxAvail() < size) return;
-  auto block = platform::Block::Allocate(machine_.heap, size);
-  if (!block) return;
-  g_.GetImage(x1, y1, x2, y2, block->data());
-  g_.PutImage(dx, dy, block->data(), kCopyPut);
 }
 
 }  // namespace spx::ui

@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "core/state.h"
-#include "core/text_table.h"
+#include "base/state.h"
+#include "base/text_table.h"
 #include "platform/headless/headless_machine.h"
 #include "tests/support/temp_dir.h"
-#include "ui/devices.h"
+#include "ui/mouse.h"
 #include "ui/graphics.h"
 #include "ui/ui.h"
 
@@ -26,8 +26,8 @@ struct Desk {
   TempDir dir;
   platform::HeadlessMachine m;
   ui::Graphics g;
-  core::TextTable texts;
-  core::State state;
+  base::TextTable texts;
+  base::State state;
   ui::MouseService mouse;
   ui::Ui ui;
 

@@ -1,0 +1,37 @@
+// The screens of the system by name. ScreenMode says which one owns the
+// screen; it picks the key bar (ui/key_bar.cpp) and the F1 help entry
+// (the text table's context help has one for each number 0..40). A
+// feature adds its screens here when it arrives.
+#pragma once
+
+#include <cstdint>
+
+namespace spx::base {
+
+enum class Screen : uint8_t {
+  kBrowse = 0,
+  kSearchForm = 1,
+  kLetterPrompt = 3,     // quick find started by a letter
+  kRecoveryQuestion = 4,
+  kDigitPrompt = 5,      // quick find for a bowl
+  kNumberPrompt = 6,     // quick find for a plant number
+  kPlantInformation = 7,
+  kRecordForm = 11,
+  kRecordFormMapLine = 12,
+  kDictionaryQuestion = 16,  // a dictionary question with the name's place
+  kNotes = 17,
+  kFamilyList = 20,
+  kDictionaryWindow = 21,
+  kSynonymLine = 22,
+  kNewRecordEntry = 24,
+  kDataExchange = 25,
+  kExportFileName = 28,
+  kListScreen = 32,
+  kPrinting = 33,
+  kFilterForm = 34,
+};
+
+// The number of a screen, as the help table and key scripts count them.
+constexpr int ScreenNumber(Screen s) { return static_cast<int>(s); }
+
+}  // namespace spx::base

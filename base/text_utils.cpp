@@ -1,0 +1,111 @@
+#include "base/text_utils.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace spx::base {
+namespace {
+
+std::string Limit(std::string s) {
+  if (s.size() > static_cast<size_t>(kMaxTextLength)) s.resize(kMaxTextLength);
+  return s;
+}
+
+// How many fill characters bring a text of length len up to width.
+size_t FillCount(const std::string& s, int width) {
+  const int target = std::min(width, kMaxTextLength);
+  const int len = static_cast<int>(std::min(s.size(), static_cast<size_t>(kMaxTextLength)));
+  return target > len ? static_cast<size_t>(target - len) : 0;
+}
+
+// Code 32 and below: space and the control characters (tab, CR, LF, EOF ...).
+bool IsBlank(char c) { return static_cast<uint8_t>(c) <= 32; }
+
+}  // namespace
+
+std::string CharStr(char ch, int n) {
+  return std::string(static_cast<size_t>(std::clamp(n, 0, kMaxTextLength)), ch);
+}
+
+std::string PadRight(const std::string& s, int width, char ch) {
+  return Limit(s + std::string(FillCount(s, width), ch));
+}
+
+std::string PadLeft(const std::string& s, int width, char ch) {
+  return Limit(std::string(FillCount(s, width), ch) + s);
+}
+
+std::string Center(const std::string& s, int width, char ch) {
+  const size_t fill = FillCount(s, width);
+  const size_t left = fill / 2;
+  return Limit(std::string(left, ch) + s + std::string(fill - left, ch));
+}
+
+std::string Trim(const std::string& s) {
+  const auto first = std::find_if_not(s.begin(), s.end(), IsBlank);
+  const auto last = std::find_if_not(s.rbegin(), s.rend(), IsBlank).base();
+  if (first >= last) return {};
+  return Limit(std::string(first, last));
+}
+
+char UpcaseChar(char c) {
+  const uint8_t b = static_cast<uint8_t>(c);
+  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
+  switch (b) {
+    case kCp437_ae:
+      return static_cast<char>(kCp437_AE);
+    case kCp437_oe:
+      return static_cast<char>(kCp437_OE);
+    case kCp437_ue:
+      return static_cast<char>(kCp437_UE);
+    default:
+      return c;
+  }
+}
+
+std::string UpperGerman(const std::string& s) {
+  std::string result = Limit(s);
+  std::transform(result.begin(), result.end(), result.begin(), UpcaseChar);
+  return result;
+}
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    // Unsigned, so that the letters above 127 sort after 'Z'.
+    const uint8_t ca = static_cast<uint8_t>(UpcaseChar(a[i]));
+    const uint8_t cb = static_cast<uint8_t>(UpcaseChar(b[i]));
+    if (ca != cb) return ca < cb ? kLess : kGreater;
+  }
+  if (a.size() == b.size()) return kEqual;
+  return a.size() < b.size() ? kLess : kGreater;
+}
+
+std::string IntToText(int16_t n) { return std::to_string(n); }
+
+std::string TwoDigits(int n) {
+  std::string text = std::to_string(n);
+  return text.size() == 1 ? "0" + text : text;
+}
+
+std::string ZeroPad(const std::string& s, int n) { return PadLeft(s, n - 1, '0'); }
+
+std::string FormatThousands(uint32_t n) {
+  std::string text = std::to_string(n);
+  for (int k = static_cast<int>(text.size()) - 3; k > 0; k -= 3) {
+    text.insert(static_cast<size_t>(k), 1, '.');
+  }
+  return text;
+}
+
+int DecimalValue(const std::string& s, int otherwise) {
+  if (s.empty()) return otherwise;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return otherwise;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+}  // namespace spx::base

@@ -1,0 +1,62 @@
+// Fixed-width layout, case-insensitive comparison and number text on CP437
+// strings: the small helpers that line text up on screen, in lists and in
+// exported files, and that order names in the collection and dictionary.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace spx::base {
+
+// Every string result longer than kMaxTextLength characters is cut to it.
+constexpr int kMaxTextLength = 255;
+
+// German letters in code page 437.
+constexpr uint8_t kCp437_ue = 129;  // ü
+constexpr uint8_t kCp437_ae = 132;  // ä
+constexpr uint8_t kCp437_AE = 142;  // Ä
+constexpr uint8_t kCp437_oe = 148;  // ö
+constexpr uint8_t kCp437_OE = 153;  // Ö
+constexpr uint8_t kCp437_UE = 154;  // Ü
+constexpr uint8_t kCp437_sz = 225;  // ß, which has no capital and stays as it is
+
+// Comparison results of CompareNoCase.
+constexpr int kLess = 0, kEqual = 1, kGreater = 2;
+
+// n copies of ch; empty for n <= 0.
+std::string CharStr(char ch, int n);
+
+// s filled with ch up to width characters, on the right, the left or both
+// sides. s comes back unchanged when it is already width long or longer:
+// padding never cuts. Center puts the extra character of an odd difference
+// on the right.
+std::string PadRight(const std::string& s, int width, char ch = ' ');
+std::string PadLeft(const std::string& s, int width, char ch = ' ');
+std::string Center(const std::string& s, int width, char ch = ' ');
+
+// s without leading and trailing spaces and control characters (codes <= 32).
+std::string Trim(const std::string& s);
+
+// 'a'..'z' and ä, ö, ü to capitals; everything else, ß included, unchanged.
+char UpcaseChar(char c);
+std::string UpperGerman(const std::string& s);
+
+// Compares byte values after UpcaseChar, so names are in code page order:
+// umlauts come after 'Z' and ß after them. Returns kLess, kEqual or
+// kGreater; a proper prefix is less than the longer text.
+int CompareNoCase(const std::string& a, const std::string& b);
+
+// Decimal text without fill characters.
+std::string IntToText(int16_t n);
+// Decimal text with a leading '0' when it is one character long (dates, times).
+std::string TwoDigits(int n);
+// s with '0' prepended until it is n - 1 characters long.
+std::string ZeroPad(const std::string& s, int n);
+// Decimal text with '.' between groups of three digits: 1234567 -> 1.234.567.
+std::string FormatThousands(uint32_t n);
+
+// The value of a text of decimal digits; `otherwise` when it is empty or
+// holds anything but digits.
+int DecimalValue(const std::string& s, int otherwise);
+
+}  // namespace spx::base

@@ -1,0 +1,749 @@
+// Finding plants: the quick-find prompt and its scan, the repeat with
+// Space, and the extended search form with its scan over the collection
+// file (and the plants' notes when text or family are asked for).
+#include "search/search.h"
+
+#include <algorithm>
+
+#include "ui/family_list.h"
+#include "base/text_utils.h"
+
+namespace spx::search {
+namespace {
+
+namespace key = base::key;
+namespace colour = ui::colour;
+
+// Every search window sits in the middle of the card.
+constexpr int kWinX1 = 200, kWinY1 = 200, kWinX2 = 400, kWinY2 = 250;
+// The progress bar inside it.
+constexpr int kBarX1 = 220, kBarY1 = 230, kBarX2 = 380, kBarY2 = 240, kBarWidth = 160;
+
+using base::Screen;
+
+// Lengths the prompt and the form accept.
+constexpr size_t kMaxQuickText = 25;
+constexpr size_t kMaxLetters = 20, kMaxBowlDigits = 2, kMaxNumberDigits = 4;
+constexpr int kMaxNamePattern = 25, kMaxBowlPattern = 2, kMaxTextPattern = 30;
+constexpr int kFormLines = 6;
+constexpr int kGenusLine = 0, kSpeciesLine = 1, kMapLine = 2, kBowlLine = 3, kFamilyLine = 4;
+constexpr int kTextLine = 5;
+// The slots the retry with synonyms goes through (the list has one more).
+constexpr int kSynonymRetrySlots = 40;
+
+bool Contains(const std::string& text, const std::string& pattern) {
+  return text.find(pattern) != std::string::npos;
+}
+
+// Whether an upper-case pattern occurs in the text once that is upper-cased
+// (umlauts too), without making the upper-cased copy: the scans ask this
+// of every plant's name and notes.
+template <size_t N>
+bool ContainsUpper(const store::PascalString<N>& field, const std::string& pattern) {
+  const size_t n = field.length(), m = pattern.size();
+  if (m > n) return false;
+  const auto* text = reinterpret_cast<const char*>(&field.bytes[1]);
+  for (size_t at = 0; at + m <= n; ++at) {
+    size_t j = 0;
+    while (j < m && base::UpcaseChar(text[at + j]) == pattern[j]) ++j;
+    if (j == m) return true;
+  }
+  return false;
+}
+
+bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
+
+// The decimal value of a text of digits; 0 when it is empty or holds
+// anything else.
+int NumberOf(const std::string& s) { return base::DecimalValue(s, 0); }
+
+// Hands the scans the collection file record by record in the
+// current-record buffer. The file is read a block of records at a time,
+// so a scan over a large collection costs a few reads, not one per plant.
+class RecordReader {
+ public:
+  RecordReader(const SearchContext& c, int& records_read) : c_(c), records_read_(records_read) {}
+
+  // A record that cannot be read is shown as an error and leaves the
+  // buffer as it was; the scan goes on.
+  void Read(int i) {
+    ++records_read_;
+    if (i < first_ || i >= first_ + count_) Fill(i);
+    if (i < first_ || i >= first_ + count_) {
+      c_.ui.ShowError(ui::IoErrorText(platform::io::kDriveNotReady));
+      return;
+    }
+    c_.collection.current =
+        store::PlantRecord::Decode(&block_[static_cast<size_t>(i - first_) * kSize]);
+  }
+
+ private:
+  static constexpr int kBlockRecords = 128;
+  static constexpr size_t kSize = store::PlantRecord::kSize;
+
+  void Fill(int i) {
+    platform::DosFs& fs = c_.ui.machine().files;
+    platform::DosFile& f = c_.collection.file();
+    const int wanted = std::min(kBlockRecords, std::max(1, c_.state.RecordCount - i));
+    uint32_t done = 0;
+    first_ = i;
+    count_ = 0;
+    if (fs.Seek(f, static_cast<uint32_t>(i)) == platform::io::kOk &&
+        fs.Read(f, block_.data(), static_cast<uint32_t>(wanted), &done) == platform::io::kOk)
+      count_ = static_cast<int>(done);
+  }
+
+  const SearchContext& c_;
+  int& records_read_;
+  std::array<uint8_t, kBlockRecords * kSize> block_{};
+  int first_ = 0, count_ = 0;
+};
+
+// The progress bar grows record by record; only its new part is painted,
+// which leaves the same picture as painting it whole each time.
+class ProgressBar {
+ public:
+  ProgressBar(ui::Graphics& g, int fill_colour) : g_(g), fill_colour_(fill_colour) {}
+  void FillTo(int x) {
+    g_.SetFillStyle(1, fill_colour_);
+    g_.Bar(std::max(kBarX1, drawn_to_), kBarY1, x, kBarY2);
+    drawn_to_ = std::max(drawn_to_, x);
+  }
+  // A new scan fills the bar from the left again.
+  void Restart() { drawn_to_ = kBarX1; }
+
+ private:
+  ui::Graphics& g_;
+  int fill_colour_;
+  int drawn_to_ = kBarX1;
+};
+
+// A red notice over the search window: the alarm, a moment to read it.
+void NotFoundNotice(ui::Ui& ui, int x, int y, const std::string& text) {
+  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+    return;
+  }
+  ui.g().SetColor(colour::kLightRed);
+  ui.g().OutTextXY(x, y, text);
+  ui.g().SetColor(colour::kBlack);
+  ui.Tone(400, 500);
+  ui.machine().Delay(800);
+  ui.CloseWindow(kWinX1, kWinY1);
+}
+
+// What quick find compares, and how a record is tested against it.
+struct QuickQuery {
+  uint8_t mode = quick_mode::kGenus;
+  std::string text;  // normalised
+  int number = 0;    // mode 3: the plant number searched
+
+  QuickQuery(uint8_t m, const std::string& raw) : mode(m), text(raw) {
+    if (mode == quick_mode::kBowl && text.size() == 2 && text[0] == '0') text.erase(0, 1);
+    if (mode == quick_mode::kNumber) {
+      const size_t first_digit = text.find_first_not_of('0');
+      text.erase(0, first_digit == std::string::npos ? text.size() : first_digit);
+      number = NumberOf(text);
+    }
+  }
+
+  std::string Value(const store::PlantRecord& r) const {
+    switch (mode) {
+      case quick_mode::kGenus:
+        return r.NAME.str();
+      case quick_mode::kSpecies:
+        return r.SPEC.str();
+      case quick_mode::kBowl:
+        return r.SCHALE.str();
+      default:
+        return std::to_string(r.IDENT);
+    }
+  }
+
+  bool Matches(const store::PlantRecord& r) const {
+    const std::string v = Value(r);
+    // Names by their beginning, exactly as typed; numbers as a whole.
+    if (mode == quick_mode::kGenus || mode == quick_mode::kSpecies)
+      return v.compare(0, text.size(), text) == 0;
+    return v == text;
+  }
+
+  // The collection is in the order this mode searches by.
+  bool SortedForMe(const store::JumpIndex& j) const {
+    if (j.valid == 0) return false;
+    switch (mode) {
+      case quick_mode::kGenus:
+        return j.sort_kind == store::sort_kind::kGenus;
+      case quick_mode::kSpecies:
+        return j.sort_kind == store::sort_kind::kSpecies;
+      case quick_mode::kBowl:
+        return j.sort_kind == store::sort_kind::kBowl;
+      default:
+        return j.sort_kind == store::sort_kind::kNumber;
+    }
+  }
+
+  // In a sorted collection, a record past everything that could match.
+  bool PassedBy(const store::PlantRecord& r) const {
+    switch (mode) {
+      case quick_mode::kGenus:
+      case quick_mode::kSpecies:
+        return base::CompareNoCase(Value(r).substr(0, text.size()), text) == base::kGreater;
+      case quick_mode::kNumber:
+        return r.IDENT > number;
+      default:
+        return false;
+    }
+  }
+};
+
+// Where the start table lets a search from the top begin: the position, or
+// kNoRecord when no record can have the key. A key the table has no entry
+// for leaves the start at 0.
+constexpr int kNoRecord = -1;
+int StartFromTable(const QuickQuery& q, const store::JumpIndex& j, uint16_t highest_info_bound) {
+  int k = -1;
+  switch (q.mode) {
+    case quick_mode::kGenus:
+      k = static_cast<uint8_t>(q.text[0]) - 'A';
+      break;
+    case quick_mode::kSpecies:
+      k = static_cast<uint8_t>(q.text[0]) - 'a';
+      break;
+    case quick_mode::kBowl:
+      k = NumberOf(q.text);
+      break;
+    default:
+      if (q.number > highest_info_bound) return kNoRecord;
+      if (j.band_width != 0) k = q.number / j.band_width;
+      break;
+  }
+  if (k < 0 || k >= static_cast<int>(j.first.size())) return 0;
+  return j.first[static_cast<size_t>(k)] == store::JumpIndex::kNone
+             ? kNoRecord
+             : j.first[static_cast<size_t>(k)];
+}
+
+// The text shown for a map code in the form.
+std::string MapText(const base::TextTable& t, const std::string& map) {
+  if (map == "N") return t.S23(4) + t.S23(22);
+  if (map == "S") return t.S23(5) + t.S23(22);
+  if (map == "A") return t.S23(23);
+  return "";
+}
+
+// The line of the form a click at y selects, or -1.
+int FormLineAt(int y) { return y >= 216 && y <= 299 ? (y - 215) / 15 : -1; }
+
+}  // namespace
+
+std::vector<uint8_t> Search::BrowseKeys() {
+  std::vector<uint8_t> keys = {'#', key::kSpace, key::kF6};
+  for (int k = '0'; k <= '9'; ++k) keys.push_back(static_cast<uint8_t>(k));
+  for (int k = 'A'; k <= 'z'; ++k) keys.push_back(static_cast<uint8_t>(k));
+  return keys;
+}
+
+ui::AfterFeature Search::OnBrowseKey(uint8_t k) {
+  if (k == key::kF6) {
+    ExtendedSearchForm();
+  } else if (k == key::kSpace) {
+    if (QuickFindMode == quick_mode::kNumber) {
+      c_.ui.ErrorBeep();
+    } else {
+      QuickFindRun(true);
+    }
+  } else {
+    QuickFindPrompt(IsDigit(k));
+  }
+  return ui::AfterFeature::kShowRecord;
+}
+
+// ---------------------------------------------------------------- quick find
+
+void Search::QuickFindPrompt(bool started_by_digit) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+    return;
+  }
+  const bool number_mode = st.LastKey == '#';
+  const bool digit_mode = !number_mode && started_by_digit;
+  const bool letter_mode = !number_mode && !digit_mode;
+  std::string text = number_mode ? "" : std::string(1, static_cast<char>(st.LastKey));
+  size_t cursor = text.size();
+
+  st.ScreenMode = digit_mode    ? Screen::kDigitPrompt
+                  : number_mode ? Screen::kNumberPrompt
+                                : Screen::kLetterPrompt;
+  ui.ShowKeyBar(true);
+  g.SetColor(colour::kBlack);
+  if (digit_mode) g.OutTextXY(224, 210, t.S32b(18));
+  if (number_mode) g.OutTextXY(228, 210, t.S32b(19));
+  if (letter_mode) g.OutTextXY(260, 210, t.S32b(20));
+
+  uint8_t& k = st.LastKey;
+  bool done = false;
+  while (!done) {
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(213, 227, 387, 240);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(216, 230, text);
+    ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, true);
+    ui.WaitKey(true);
+    if (k == key::kClick) ui.MouseKeyBar();
+    if (IsDigit(k)) {
+      const size_t limit = digit_mode ? kMaxBowlDigits : number_mode ? kMaxNumberDigits : 0;
+      if (text.size() < limit) {
+        text.insert(cursor++, 1, static_cast<char>(k));
+      } else {
+        ui.ErrorBeep();
+      }
+      continue;
+    }
+    if (k >= 65 && k <= 122) {
+      if (letter_mode && text.size() < kMaxLetters) {
+        text.insert(cursor++, 1, static_cast<char>(k));
+      } else {
+        ui.ErrorBeep();
+      }
+      continue;
+    }
+    switch (k) {
+      case key::kF1:
+        ui.ShowInfoScreen();
+        break;
+      case key::kBackspace:
+        if (cursor == 0) {
+          ui.ErrorBeep();
+        } else {
+          text.erase(--cursor, 1);
+        }
+        break;
+      case key::kDel:
+        if (cursor < text.size()) text.erase(cursor, 1);
+        break;
+      case key::kLeft:
+        if (cursor == 0) {
+          ui.ErrorBeep();
+        } else {
+          --cursor;
+        }
+        break;
+      case key::kRight:
+        if (cursor == text.size()) {
+          ui.ErrorBeep();
+        } else {
+          ++cursor;
+        }
+        break;
+      case key::kHome:
+        cursor = 0;
+        break;
+      case key::kEnd:
+        cursor = text.size();
+        break;
+      case key::kEnter:
+        // Plant number 0 belongs to no plant: ask again.
+        if (number_mode && NumberOf(text) == 0) {
+          ui.ErrorBeep();
+        } else {
+          done = true;
+        }
+        break;
+      case key::kEsc:
+        done = true;
+        break;
+      default:
+        ui.ErrorBeep();
+        break;
+    }
+  }
+  ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, false);
+  ui.CloseWindow(kWinX1, kWinY1);
+  st.ScreenMode = Screen::kBrowse;
+  ui.ShowKeyBar(true);
+  if (k == key::kEsc) {
+    // Back on the browse screen; an Esc left here would end the program.
+    k = 0;
+    return;
+  }
+  QuickFindText = text.substr(0, kMaxQuickText);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') QuickFindMode = quick_mode::kGenus;
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') QuickFindMode = quick_mode::kSpecies;
+  if (digit_mode) QuickFindMode = quick_mode::kBowl;
+  if (number_mode) QuickFindMode = quick_mode::kNumber;
+  st.CurrentIndex = 0;
+  QuickFindRun(false);
+}
+
+void Search::QuickFindRun(bool continue_search) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  records_read = 0;
+  if (QuickFindText.empty()) {
+    ui.ErrorBeep();
+    return;
+  }
+  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+    return;
+  }
+  g.SetColor(colour::kBlack);
+  if (QuickFindMode == quick_mode::kBowl) {
+    g.OutTextXY(210, 210, base::Center(t.S32b(13) + QuickFindText, 24));
+  } else {
+    g.OutTextXY(205, 210, base::Center(t.S32b(14) + QuickFindText.substr(0, 9) + "...", 24));
+  }
+  g.SetFillStyle(1, colour::kBlack);
+  g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
+
+  const QuickQuery q(QuickFindMode, QuickFindText);
+  store::PlantRecord& current = c_.collection.current;
+  int start = continue_search && q.Matches(current) ? st.CurrentIndex + 1 : 0;
+  const bool sorted = q.SortedForMe(c_.jump_index);
+  if (start == 0 && sorted) start = StartFromTable(q, c_.jump_index, c_.info.HighestInfoBound());
+
+  bool found = false;
+  if (start != kNoRecord) {
+    RecordReader reader(c_, records_read);
+    ProgressBar bar(g, colour::kWhite);
+    for (int i = start; i < st.RecordCount; ++i) {
+      reader.Read(i);
+      if (sorted && q.PassedBy(current)) break;
+      bar.FillTo(kBarX1 + (i + 1) * kBarWidth / st.RecordCount);
+      if (q.Matches(current)) {
+        st.CurrentIndex = static_cast<int16_t>(i);
+        found = true;
+        break;
+      }
+    }
+  }
+  if (!found) {
+    switch (QuickFindMode) {
+      case quick_mode::kBowl:
+        NotFoundNotice(ui, 212, 220, t.S32b(15));
+        break;
+      case quick_mode::kNumber:
+        NotFoundNotice(ui, 216, 220, t.S32b(17));
+        break;
+      default:
+        NotFoundNotice(ui, 220, 220, t.S32b(16));
+        break;
+    }
+    st.CurrentIndex = 0;
+  }
+  ui.CloseWindow(kWinX1, kWinY1);
+}
+
+// ----------------------------------------------------------- extended search
+
+bool Search::MatchesCriteria() const {
+  const store::PlantRecord& r = c_.collection.current;
+  const SearchCriteria& s = criteria;
+  if (!s.genus.empty() && !ContainsUpper(r.NAME, s.genus)) return false;
+  if (!s.species.empty() && !ContainsUpper(r.SPEC, s.species)) return false;
+  if (!s.bowl.empty() && !Contains(r.SCHALE.str(), s.bowl)) return false;
+  if (!s.map.empty() && s.map[0] != static_cast<char>(r.KARTE)) return false;
+  if (s.text_or_family) {
+    const store::InfoFields& info = c_.info.info;
+    if (!s.text.empty()) {
+      const bool in_notes = ContainsUpper(info.INFO1, s.text) ||
+                            ContainsUpper(info.INFO2, s.text) ||
+                            ContainsUpper(info.INFO3, s.text) || ContainsUpper(info.INFO4, s.text);
+      if (!in_notes) return false;
+    }
+    if (s.family != 0 && s.family != info.FamilyNumber) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The plant's notes and family into the shared info buffer. A plant whose
+// notes cannot be read has none, so the notes of another cannot match.
+void ReadNotes(store::InfoFiles& info, const store::PlantRecord& r) {
+  if (!info.ReadInfoRecord(r.InfoNumber())) info.info = store::InfoFields{};
+}
+
+// One pass over the collection from after the current record (when that
+// one already matches) or from the top, stopping at the first match.
+bool ForwardScan(const SearchContext& c, Search& s, ProgressBar& bar) {
+  base::State& st = c.state;
+  store::PlantRecord& current = c.collection.current;
+  if (s.criteria.text_or_family) ReadNotes(c.info, current);
+  const int start = s.MatchesCriteria() ? st.CurrentIndex + 1 : 0;
+  RecordReader reader(c, s.records_read);
+  bar.Restart();
+  for (int i = start; i < st.RecordCount; ++i) {
+    bar.FillTo(kBarX1 + i * kBarWidth / st.RecordCount);
+    reader.Read(i);
+    if (s.criteria.text_or_family) ReadNotes(c.info, current);
+    if (s.MatchesCriteria()) {
+      st.CurrentIndex = static_cast<int16_t>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+// ---- The retry with the synonyms of the searched name (F2) ----
+// The dictionary lists the name's synonym group; each name of it in turn
+// becomes the genus and species pattern and the collection is scanned
+// again from the top, until one is found. The current-record buffer, which
+// carries the name to the dictionary, is given back afterwards; the last
+// patterns tried stay in the criteria.
+bool RetryWithSynonyms(const SearchContext& c, Search& s, ProgressBar& bar,
+                       const std::function<bool(Search::SynonymList&)>& consult) {
+  store::PlantRecord& current = c.collection.current;
+  const store::PlantRecord saved = current;
+  current.NAME = s.criteria.genus;
+  current.SPEC = s.criteria.species;
+  Search::SynonymList list;
+  bool found = false;
+  if (consult(list)) {
+    for (int slot = 0; slot < kSynonymRetrySlots && !found; ++slot) {
+      const std::string& name = list[static_cast<size_t>(slot)];
+      if (name.empty()) break;
+      const size_t space = name.find(' ');
+      const std::string genus = space == std::string::npos ? name : name.substr(0, space);
+      const std::string species = space == std::string::npos ? "" : name.substr(space + 1);
+      s.criteria.genus = base::UpperGerman(genus).substr(0, kMaxNamePattern);
+      s.criteria.species = base::UpperGerman(species).substr(0, kMaxNamePattern);
+      // An empty name cannot match a pattern: the scan starts at the top.
+      current.NAME = "";
+      current.SPEC = "";
+      found = ForwardScan(c, s, bar);
+    }
+  }
+  current = saved;
+  return found;
+}
+
+}  // namespace
+
+void Search::ExtendedSearchRun(bool with_synonyms) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  records_read = 0;
+  criteria.text_or_family = !criteria.text.empty() || criteria.family != 0;
+  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+    return;
+  }
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(245, 210, ui.texts().S32b(6));
+  g.SetFillStyle(1, colour::kWhite);
+  g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
+  ProgressBar bar(g, colour::kBlack);
+  bool found = ForwardScan(c_, *this, bar);
+  if (!found && with_synonyms && consult_synonyms)
+    found = RetryWithSynonyms(c_, *this, bar, consult_synonyms);
+  if (!found) {
+    NotFoundNotice(ui, 240, 220, ui.texts().S32b(9));
+    st.CurrentIndex = 0;
+  }
+  ui.CloseWindow(kWinX1, kWinY1);
+}
+
+void Search::ExtendedSearchForm() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  if (ui.OpenWindow(159, 185, 491, 310, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+    return;
+  }
+  st.ScreenMode = Screen::kSearchForm;
+  ui.ShowKeyBar(true);
+
+  SearchCriteria& s = criteria;
+  const int labels[kFormLines] = {0, 1, 2, 7, 11, 12};
+  // The text being edited on a line; the map and family lines have none.
+  const auto text_of = [&](int line) -> std::string* {
+    switch (line) {
+      case kGenusLine:
+        return &s.genus;
+      case kSpeciesLine:
+        return &s.species;
+      case kBowlLine:
+        return &s.bowl;
+      case kTextLine:
+        return &s.text;
+      default:
+        return nullptr;
+    }
+  };
+  const auto length_of = [&](int line) {
+    const std::string* v = text_of(line);
+    return v == nullptr ? 0 : static_cast<int>(v->size());
+  };
+  const auto value_of = [&](int line) {
+    if (line == kMapLine) return MapText(t, s.map);
+    if (line == kFamilyLine) return c_.families.FamilyName(s.family);
+    return *text_of(line);
+  };
+
+  int line = 0;
+  int& column = st.CursorPos;
+  column = 1;
+  const auto del = [&] {
+    std::string* v = text_of(line);
+    if (v != nullptr && column >= 1 && column <= static_cast<int>(v->size())) {
+      v->erase(static_cast<size_t>(column - 1), 1);
+    } else {
+      ui.ErrorBeep();
+    }
+  };
+
+  uint8_t& k = st.LastKey;
+  bool leave = false;
+  while (!leave) {
+    ui.DrawTitle(159, 185, 491, t.S32b(6), true, colour::kBlue);
+    if (st.InsertMode) {
+      g.SetColor(colour::kRed);
+      g.OutTextXY(439, 195, t.S23(3));
+    }
+    g.SetFillStyle(1, colour::kMagenta);
+    g.Bar(229, 211, 481, 302);
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(229, 211 + 15 * line, 481, 227 + 15 * line);
+    for (int i = 0; i < kFormLines; ++i) {
+      g.SetColor(i == line ? colour::kLightGreen : colour::kBlack);
+      g.OutTextXY(169, 215 + 15 * i, t.S7(labels[i]));
+      g.SetColor(colour::kBlack);
+      g.OutTextXY(231, 215 + 15 * i, value_of(i));
+    }
+    // The bars above have painted over the old cursor.
+    ui.ForgetCursor();
+    ui.DrawCursor(223 + 8 * column, 215 + 15 * line, colour::kBlack, colour::kWhite, true);
+    ui.WaitKey(true);
+
+    if (k == key::kClick) {
+      const int x = ui.mouse_x, y = ui.mouse_y;
+      if (x < 160 || x > 490) {
+        ui.MouseKeyBar();
+      } else if (y >= 196 && y <= 204) {
+        k = key::kEnter;  // the title bar
+      } else if (const int l = FormLineAt(y); l >= 0) {
+        line = l;
+        column =
+            text_of(l) == nullptr || x <= 231 ? 1 : std::min((x - 231) / 8 + 1, length_of(l) + 1);
+        continue;
+      }
+      if (k == key::kClick) {
+        ui.ErrorBeep();
+        continue;
+      }
+    }
+
+    k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
+    const bool character = (k >= 32 && k <= 90) || k == base::kCp437_AE || k == base::kCp437_OE ||
+                           k == base::kCp437_UE || k == base::kCp437_sz;
+    if (character) {
+      switch (line) {
+        case kGenusLine:
+          ui.OverKey(s.genus, kMaxNamePattern);
+          break;
+        case kSpeciesLine:
+          ui.OverKey(s.species, kMaxNamePattern);
+          break;
+        case kMapLine:
+          // Another map replaces the code; nothing takes it away again.
+          if (k == 'A' || k == 'N' || k == 'S') {
+            s.map = std::string(1, static_cast<char>(k));
+          } else {
+            ui.ErrorBeep();
+          }
+          break;
+        case kBowlLine:
+          if (IsDigit(k)) {
+            ui.OverKey(s.bowl, kMaxBowlPattern);
+          } else {
+            ui.ErrorBeep();
+          }
+          break;
+        case kFamilyLine:
+          if (!ui::ChooseFamily(ui, c_.families, s.family)) s.family = 0;
+          break;
+        default:
+          ui.OverKey(s.text, kMaxTextPattern);
+          break;
+      }
+      continue;
+    }
+    const bool has_text = text_of(line) != nullptr;
+    switch (k) {
+      case key::kDel:
+        del();
+        break;
+      case key::kBackspace:
+        if (column > 1) {
+          --column;
+        } else {
+          ui.ErrorBeep();
+        }
+        del();
+        break;
+      case key::kUp:
+        line = (line + kFormLines - 1) % kFormLines;
+        column = 1;
+        break;
+      case key::kDown:
+        line = (line + 1) % kFormLines;
+        column = 1;
+        break;
+      case key::kHome:
+        column = 1;
+        break;
+      case key::kEnd:
+        column = length_of(line) + 1;
+        break;
+      case key::kLeft:
+        if (!has_text || column <= 1) {
+          ui.ErrorBeep();
+        } else {
+          --column;
+        }
+        break;
+      case key::kRight:
+        if (!has_text || column > length_of(line)) {
+          ui.ErrorBeep();
+        } else {
+          ++column;
+        }
+        break;
+      case key::kIns:
+        st.InsertMode = !st.InsertMode;
+        break;
+      case key::kF1:
+        ui.ShowInfoScreen();
+        break;
+      case key::kEnter:
+      case key::kF2:
+      case key::kEsc:
+        leave = true;
+        break;
+      default:
+        ui.ErrorBeep();
+        break;
+    }
+  }
+  const uint8_t how = k;
+  ui.DrawCursor(223 + 8 * column, 215 + 15 * line, colour::kBlack, colour::kWhite, false);
+  ui.CloseWindow(159, 185);
+  if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && st.DictionaryAvailable);
+  st.ScreenMode = Screen::kBrowse;
+  ui.ShowKeyBar(true);
+  // Back on the browse screen; an Esc left here would end the program.
+  if (how == key::kEsc) k = 0;
+}
+
+}  // namespace spx::search

@@ -1,0 +1,86 @@
+// Finding plants: the quick find started by typing on the browse screen,
+// its repeat with Space, and the extended search by criteria (F6).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <vector>
+
+#include "base/state.h"
+#include "store/collection.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "store/jump_index.h"
+#include "ui/feature.h"
+#include "ui/record_card.h"
+#include "ui/ui.h"
+
+namespace spx::search {
+
+// What the modes of the quick find compare.
+namespace quick_mode {
+constexpr uint8_t kGenus = 0, kSpecies = 1, kBowl = 2, kNumber = 3;
+}
+
+struct SearchCriteria {
+  std::string genus;    // up to 25, upper case
+  std::string species;  // up to 25, upper case
+  std::string map;      // "", "A", "N" or "S"
+  std::string bowl;     // up to 2 digits
+  uint8_t family = 0;   // 0 = any
+  std::string text;     // up to 30, upper case, searched in the note lines
+  bool text_or_family = false;
+};
+
+// Everything the searches work with, owned by the program.
+struct SearchContext {
+  ui::Ui& ui;
+  base::State& state;
+  ui::RecordCard& card;
+  store::Collection& collection;
+  store::InfoFiles& info;
+  store::JumpIndex& jump_index;
+  const store::FamilyTable& families;
+};
+
+class Search : public ui::Feature {
+ public:
+  explicit Search(SearchContext context) : c_(context) {}
+
+  // Typing a letter, a digit or '#' starts the quick find, Space repeats
+  // it, F6 opens the extended search.
+  static std::vector<uint8_t> BrowseKeys();
+  ui::AfterFeature OnBrowseKey(uint8_t key) override;
+
+  // The browse screen hands over the key it read (in LastKey).
+  void QuickFindPrompt(bool started_by_digit);
+  void QuickFindRun(bool continue_search);
+  void ExtendedSearchForm();
+  void ExtendedSearchRun(bool with_synonyms);
+  // The plant in the current-record buffer (and its info record in the
+  // shared info buffer when text or family are asked for) meets the criteria.
+  bool MatchesCriteria() const;
+
+  // Run-time state, empty at start.
+  std::string QuickFindText;
+  uint8_t QuickFindMode = quick_mode::kGenus;
+  SearchCriteria criteria;
+  // Records read by the last scan (the benchmark and the tests count them).
+  int records_read = 0;
+
+  // The species dictionary's synonym group of the name in the current-record
+  // buffer (NAME, SPEC): fills the slots, slot 0 the accepted name, and is
+  // true when the name is known. The dictionary installs it; while it is
+  // empty, F2 searches like Enter.
+  static constexpr int kSynonymSlots = 41;
+  using SynonymList = std::array<std::string, kSynonymSlots>;
+  std::function<bool(SynonymList&)> consult_synonyms;
+
+ private:
+  SearchContext c_;
+};
+
+}  // namespace spx::search

@@ -1,0 +1,91 @@
+// The browse screen's keys: moving through the collection, the F1 window
+// and the quit question; every other key goes to the feature the key table
+// names, or is refused.
+#include "base/text_utils.h"
+#include "spinax/spinax.h"
+
+namespace spx::spinax {
+namespace key = base::key;
+
+void Spinax::BrowseKey() {
+  ui.ForgetCursor();
+  if (state.Damaged) return;  // (the data exchange window takes over here)
+  uint8_t& k = state.LastKey;
+  if (next_key_ != 0) {
+    k = next_key_;
+    next_key_ = 0;
+  } else {
+    // Holding a scroll button repeats Up and Down.
+    ui.WaitKey(previous_key_ != key::kUp && previous_key_ != key::kDown);
+  }
+  if (k == key::kClick) ui.MouseScroll();
+  if (k == key::kClick) ui.MouseKeyBar();
+  if (k == key::kClick && card.MouseOnCard()) k = key::kEnter;
+  previous_key_ = k;
+
+  const int16_t count = state.RecordCount;
+  int16_t& index = state.CurrentIndex;
+  switch (k) {
+    case key::kEsc: QuitQuestion(); break;
+    case key::kF1: ui.ShowInfoScreen(); break;
+    case key::kHome: index = 0; break;
+    case key::kUp:
+      if (--index < 0) {
+        index = 0;
+        ui.ErrorBeep();
+      }
+      break;
+    case key::kPgUp:
+      index = static_cast<int16_t>(index - 20);
+      if (index < 0) {
+        index = 0;
+        ui.ErrorBeep();
+      }
+      break;
+    case key::kEnd: index = static_cast<int16_t>(count - 1); break;
+    case key::kDown:
+      ++index;  // past the end: the next read pulls it back
+      machine.Delay(100);
+      break;
+    case key::kPgDn:
+      index = static_cast<int16_t>(index + 20);
+      machine.Delay(100);
+      break;
+    default:
+      if (ui::Feature* feature = browse_keys_[k]; feature != nullptr) {
+        switch (feature->OnBrowseKey(k)) {
+          case ui::AfterFeature::kShowRecord: break;
+          case ui::AfterFeature::kRedrawMap: card.ForgetShownLayout(); break;
+          case ui::AfterFeature::kThenInformation: next_key_ = key::kF7; break;
+        }
+      } else if (k == key::kEnter) {
+        // Enter on the card is the picture viewer's, which is not built yet.
+        ui.ErrorBeep();
+        k = 0;
+      } else {
+        ui.ErrorBeep();
+      }
+      break;
+  }
+  card.HideMarker();
+}
+
+void Spinax::QuitQuestion() {
+  if (ui.OpenWindow(190, 185, 410, 250, true) == ui::kNoMemory) return;  // ends the program
+  ui.DrawTitle(190, 185, 410, texts.S32b(30), true, ui::colour::kLightRed);
+  g.SetColor(ui::colour::kBlack);
+  g.OutTextXY(198, 220, texts.S41(17));
+  if (ui.AskYesNo(200, 250) != 0) {
+    ui.CloseWindow(190, 185);
+    return;
+  }
+  ui.Tone(1000, 50);
+  ui.WaitKey(true);
+  if (state.LastKey == key::kClick) state.LastKey = ui.YesNoClick(200, 250);
+  const uint8_t answer = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(state.LastKey)));
+  state.LastKey = base::InSet(state.YesSet, answer) || state.LastKey == key::kEsc ? key::kEsc : 0;
+  ui.CloseWindow(200, 250);
+  ui.CloseWindow(190, 185);
+}
+
+}  // namespace spx::spinax

@@ -1,0 +1,105 @@
+// SPINAX, the collection database: everything its run needs, built fresh
+// for each run so a test can run the whole program in one process. This is
+// the top of the house: it builds the shared services and the features,
+// fills the browse screen's key table and connects the features' hooks.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/memory.h"
+#include "base/settings.h"
+#include "base/state.h"
+#include "base/text_table.h"
+#include "base/working_directory.h"
+#include "platform/machine.h"
+#include "spinax/product_facts.h"
+#include "store/collection.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "store/jump_index.h"
+#include "ui/feature.h"
+#include "ui/graphics.h"
+#include "ui/record_card.h"
+#include "ui/ui.h"
+
+namespace spx::spinax {
+
+class Spinax {
+ public:
+  explicit Spinax(platform::Machine& machine);
+  ~Spinax();
+
+  // The whole run, from the module set-up to the end; returns the exit
+  // code. The exit chain has run when it returns.
+  int Run(const std::vector<std::string>& args);
+
+  // --- the pieces of the run, in their order ---
+  void SetUpModules();
+  void StartUp(const std::vector<std::string>& args);
+  void MainLoop();
+  void ShutDown();
+
+  // One turn of the browse screen: the plant shown, then its key.
+  void ShowBrowseFrame();
+  void BrowseKey();
+
+  // A fatal stop: graphics closed, one line on the text screen, exit code.
+  [[noreturn]] void Fatal(int code, const std::string& line, bool bell = true) {
+    ui.Fatal(code, line, bell ? ui::Ui::Signal::kBell : ui::Ui::Signal::kNone);
+  }
+
+  // The feature that takes a browse key; nullptr for the browse screen's
+  // own keys and for keys nothing takes (refused with the error beep).
+  ui::Feature* FeatureFor(uint8_t key) const { return browse_keys_[key]; }
+  // Keeps a feature for the run and puts it on its browse keys (a key
+  // bound before goes to the new one; tests put their own in that way).
+  template <typename F>
+  F& AddFeature(std::unique_ptr<F> feature, const std::vector<uint8_t>& keys) {
+    F& f = *feature;
+    features_.push_back(std::move(feature));
+    for (uint8_t k : keys) browse_keys_[k] = &f;
+    return f;
+  }
+
+  platform::Machine& machine;
+  base::State state;
+  ui::Graphics g;
+  base::TextTable texts;
+  base::ConfigRecord config;
+  ui::MouseService mouse;
+  base::ExpandedMemory ems;
+  base::ExtendedMemory xms;
+  base::WorkingDirectory working_directory;
+  ui::Ui ui;
+  store::InfoFiles info;
+  store::Collection collection;
+  ui::RecordCard card;
+  store::FamilyTable families;
+  store::JumpIndex jump_index;
+  ProductFacts product_facts;
+
+ private:
+  // spinax/features.cpp: builds every feature and binds its keys.
+  void BuildFeatures();
+  void QuitQuestion();
+  void RecoveryQuestion();
+  void DamagedCollection();
+  void CheckCollectionSize();
+  void RebuildInfoFiles();
+  void ChooseCardImageStore();
+  void TitleScreen(bool recovered);
+
+  std::vector<std::unique_ptr<ui::Feature>> features_;
+  std::array<ui::Feature*, 256> browse_keys_{};
+  uint8_t previous_key_ = 0;
+  // A key the last feature asked for, taken before waiting for the next.
+  uint8_t next_key_ = 0;
+};
+
+// Runs SPINAX on a machine with the program's arguments.
+int RunSpinax(platform::Machine& machine, const std::vector<std::string>& args);
+
+}  // namespace spx::spinax

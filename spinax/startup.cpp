@@ -1,0 +1,322 @@
+// Start-up, main loop and shutdown of SPINAX.
+#include <exception>
+
+#include "base/text_utils.h"
+#include "platform/cp437.h"
+#include "spinax/spinax.h"
+#include "ui/collection_windows.h"
+#include "ui/pcx.h"
+
+namespace spx::spinax {
+namespace {
+
+namespace io = platform::io;
+
+// The delay of a key script's replay: a decimal number of milliseconds up
+// to 32767; anything else gives the default.
+int16_t ReplayDelayOf(const std::string& text) {
+  const int ms = text.size() <= 5 ? base::DecimalValue(text, -1) : -1;
+  return ms >= 0 && ms <= 32767 ? static_cast<int16_t>(ms) : int16_t{6000};
+}
+
+}  // namespace
+
+Spinax::Spinax(platform::Machine& m)
+    : machine(m),
+      g(m),
+      mouse(m),
+      ems(m.ems),
+      xms(m.xms),
+      working_directory(m),
+      ui(m, g, texts, state, mouse),
+      info(m.files),
+      collection(m, state, info),
+      card(ui, state.TempDir),
+      product_facts(m, state, config, ems, xms) {
+  ui.SetInfoScreenFacts(&product_facts);
+  BuildFeatures();
+}
+
+Spinax::~Spinax() = default;
+
+int RunSpinax(platform::Machine& machine, const std::vector<std::string>& args) {
+  Spinax spinax(machine);
+  return spinax.Run(args);
+}
+
+int Spinax::Run(const std::vector<std::string>& args) {
+  int code = 0;
+  try {
+    SetUpModules();
+    StartUp(args);
+    MainLoop();
+    ShutDown();
+  } catch (const platform::Halt& h) {
+    code = h.code;
+  } catch (const std::exception&) {
+    // A run-time error: back to text mode with the notice.
+    ui::LeaveGraphicsWithLine(g, texts.S41(12) + texts.S41(13), ui::Signal::kNone);
+    code = 255;
+  }
+  // Every module's exit step, while the modules still exist.
+  try {
+    machine.RunExitChain();
+  } catch (const platform::Halt&) {
+  }
+  return code;
+}
+
+void Spinax::SetUpModules() {
+  // The program works in its own directory.
+  working_directory.Setup();
+  // The info files, before anything is shown.
+  switch (info.Open(&state.InfoFilesValid)) {
+    case store::InfoFiles::OpenResult::kOk: break;
+    case store::InfoFiles::OpenResult::kDoubleAccess: Fatal(5, "Double access SPINAX.IDX", false);
+    case store::InfoFiles::OpenResult::kCannotCreateIdx: Fatal(5, "Error creating SPINAX.IDX", false);
+    case store::InfoFiles::OpenResult::kCannotCreateInf: Fatal(5, "Error creating SPINAX.INF", false);
+  }
+  machine.AddExitStep([this] { info.Close(); });
+}
+
+void Spinax::StartUp(const std::vector<std::string>& args) {
+  if (!texts.Load(machine.files)) Fatal(5, "Error loading SPINAX.HLP");
+  info.SetDefaultInfo4(texts.S32b(22));
+  if (!base::LoadSettings(machine.files, &config)) Fatal(8, "Error loading SPINAX.CFG, run SETUP");
+  if (!families.Load(machine.files)) Fatal(5, "Error loading SPINAX.FAM");
+
+  state.ZoomWindows = config.ZoomWindows != 0;
+  state.BlankDelay = config.BlankDelay;
+  state.ExportFileName = config.ExportFileName();
+  state.LastKey = 0;
+  state.YesSet = texts.YesSet();
+  state.DateFormatLetter = texts.DateFormatLetter();
+  state.Today = machine.Now();
+
+  // The command line: recording, or a key script to replay.
+  if (!args.empty() && args[0] == "/write") {
+    if (!ui.StartRecording()) Fatal(6, texts.S41(16));
+  } else if (!args.empty()) {
+    // A missing or foreign script is simply not replayed.
+    (void)ui.StartReplay(args[0], args.size() >= 2 ? ReplayDelayOf(args[1]) : int16_t{6000});
+  }
+
+  std::string temp = machine.GetEnv("TEMP");
+  // A host path (TEMP=/tmp) is taken by its DOS name (already CP437).
+  temp = !temp.empty() && temp[0] == '/' ? machine.files.ToDosPath(temp).value_or("")
+                                         : platform::Utf8ToCp437(temp);
+  temp = temp.substr(0, 40);
+  if (temp.empty()) {
+    temp = "C:\\";
+  } else if (temp.back() != '\\') {
+    // The directory always ends in a backslash, even when cut.
+    temp = temp.substr(0, 39) + "\\";
+  }
+  state.TempDir = temp;
+
+  if (machine.GetEnv("PROMPT").substr(0, 9) == "(spindex)") Fatal(2, texts.S41(9) + texts.S41(10));
+
+  if (g.RegisterDriver() != ui::gr::kOk) {
+    // Why the driver is missing goes to the error output.
+    std::fprintf(stderr, "spinax: %s\n", g.driver_error().c_str());
+    Fatal(1, texts.S41(11));
+  }
+  if (!g.DetectVgaHi() || g.InitGraph() != ui::gr::kOk || g.GraphResult() != ui::gr::kOk)
+    Fatal(1, texts.S41(8));
+  mouse.Detect();
+  mouse.LimitToScreen();
+
+  ChooseCardImageStore();
+  // The main program's exit step runs first of all.
+  machine.AddExitStep([this] {
+    card.Release();
+    ui.CloseScripts();
+  });
+
+  // A working copy left behind means the last run did not end cleanly.
+  bool recovered = false;
+  {
+    platform::DosFile f;
+    if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
+      machine.files.Close(f);
+      if (!state.ReplayMode) {
+        recovered = true;
+        RecoveryQuestion();
+      }
+    }
+  }
+  TitleScreen(recovered);
+
+  state.LastKey = 0;
+  do {
+    if (collection.Open(1) != io::kOk || state.Damaged) {
+      if (state.ReplayMode) Fatal(7, texts.S41(14));
+      // Whoever left the data exchange window with Esc is not asked again.
+      if (state.LastKey != base::key::kEsc) DamagedCollection();
+      jump_index.Clear();
+    } else {
+      jump_index.Load(machine.files);
+      // After a recovery or in a replay the order is not to be trusted.
+      if (recovered || state.ReplayMode) jump_index.Clear();
+    }
+    if (state.LastKey == base::key::kEsc) Fatal(7, texts.S41(14));
+    CheckCollectionSize();
+  } while (state.Damaged);
+
+  if (!state.InfoFilesValid) RebuildInfoFiles();
+  state.LastKey = 0;
+}
+
+void Spinax::ChooseCardImageStore() {
+  ems.Detect();
+  xms.Detect();
+  if (ems.present && ems.free_pages < ui::RecordCard::kEmsPages) ems.present = false;
+  if (ems.present) {
+    uint16_t handle = 0;
+    if (!ems.Allocate(ui::RecordCard::kEmsPages, &handle))
+      ui.Fatal(3, texts.S41(0) + std::to_string(ems.last_error), ui::Ui::Signal::kMemoryTone);
+    card.UseExpandedMemory(ems, handle);
+    product_facts.SetMapMemory(ProductFacts::MapMemory::kExpanded);
+    return;
+  }
+  if (!xms.present) return;
+  uint16_t largest = 0, total = 0;
+  xms.QueryFree(&largest, &total);
+  int big = largest - 64, all = total;
+  if (all >= big) all -= 64;
+  if (all <= ui::RecordCard::kXmsKb) return;
+  uint16_t handle = 0;
+  if (!xms.Allocate(ui::RecordCard::kXmsKb, &handle))
+    ui.Fatal(4, texts.S41(15) + std::to_string(xms.last_error), ui::Ui::Signal::kMemoryTone);
+  card.UseExtendedMemory(xms, handle);
+  product_facts.SetMapMemory(ProductFacts::MapMemory::kExtended);
+}
+
+void Spinax::TitleScreen(bool recovered) {
+  ui::LoadPcxPicture(g, "SPINAX.T");
+  machine.Delay(1000);
+  g.SetTextStyle(0, 0, 2);
+  const std::string version = config.VersionText.str();
+  g.SetColor(ui::colour::kBlack);
+  g.OutTextXY(133, 223, version);
+  g.SetColor(ui::colour::kWhite);
+  g.OutTextXY(130, 220, version);
+  if (state.DictionaryAvailable) {
+    g.SetColor(ui::colour::kBlack);
+    g.OutTextXY(149, 253, texts.S32b(27));
+    g.SetColor(ui::colour::kWhite);
+    g.OutTextXY(146, 250, texts.S32b(27));
+  }
+  g.SetTextStyle(0, 0, 1);
+  g.SetColor(ui::colour::kBlack);
+  if (state.ReplayMode || recovered) return;
+  if (ui.OpenWindow(555, 455, 635, 475, false) != 0) return;
+  ui.DrawBevel(555, 455, 635, 475, false);
+  g.OutTextXY(557, 462, texts.S32b(29));
+  ui.WaitKey(false);
+  ui.CloseWindow(555, 455);
+}
+
+void Spinax::RecoveryQuestion() {
+  g.ClearDevice();
+  state.ScreenMode = base::Screen::kRecoveryQuestion;
+  ui.ShowKeyBar(true);
+  if (ui.OpenWindow(195, 185, 405, 250, true) == ui::kNoMemory) {
+    ui.ShowNoMemory();
+  } else {
+    ui.DrawTitle(195, 185, 405, texts.S32b(31), true, ui::colour::kRed);
+    g.SetColor(ui::colour::kBlack);
+    g.OutTextXY(200, 210, texts.S41(5));
+    g.OutTextXY(200, 230, texts.S41(6));
+    ui.Tone(800, 200);
+    ui.WaitAnswer(true, 200, 250, 195, 185, 405, texts.S32b(31), ui::colour::kRed);
+    // Exactly the letters of the set: no case folding here.
+    if (base::InSet(state.YesSet, state.LastKey))
+      (void)ui::RestoreCollection(ui, collection, store::CopySet::kWorkingCopy);  // errors shown there
+    ui.CloseWindow(195, 185);
+  }
+  state.LastKey = 0;
+  machine.files.Erase(store::Collection::kWorkingCopy);
+  info.DeleteWorkingInfo();
+}
+
+void Spinax::DamagedCollection() {
+  state.InfoFilesValid = true;  // an import rebuilds them
+  g.ClearDevice();
+  g.SetColor(ui::colour::kWhite);
+  g.OutTextXY(10, 10, texts.S41(7));
+  ui.Tone(400, 500);
+  state.Damaged = true;
+  // Until the data exchange window arrives, the only way on is the way
+  // out, as Esc there would be.
+  g.OutTextXY(10, 30, "Import: noch nicht eingebaut - weiter mit einer Taste.");
+  g.SetColor(ui::colour::kBlack);
+  ui.WaitKey(true);
+  state.LastKey = base::key::kEsc;
+}
+
+void Spinax::CheckCollectionSize() {
+  // A file that will not open has no records and counts as damaged.
+  uint32_t bytes = 0, records = 0;
+  (void)collection.Open(1);
+  machine.files.FileSize(collection.file(), &bytes);
+  collection.Close();
+  (void)collection.Open(store::PlantRecord::kSize);
+  machine.files.FileSize(collection.file(), &records);
+  // More records than the count can hold is as unusable as none.
+  if (bytes % store::PlantRecord::kSize != 0 || records == 0 || records > 32767) {
+    DamagedCollection();
+    return;
+  }
+  state.RecordCount = static_cast<int16_t>(records);
+  state.Damaged = false;
+}
+
+void Spinax::RebuildInfoFiles() {
+  if (ui.OpenWindow(170, 360, 340, 400, true) == ui::kNoMemory) platform::Stop(0);
+  g.SetColor(ui::colour::kLightRed);
+  g.OutTextXY(175, 377, texts.S21(7));
+  g.SetColor(ui::colour::kBlack);
+  ui.Tone(800, 200);
+  for (int16_t i = 0; i < state.RecordCount; ++i) {
+    std::array<uint8_t, store::PlantRecord::kSize> buf{};
+    if (machine.files.Seek(collection.file(), static_cast<uint32_t>(i)) != io::kOk ||
+        machine.files.Read(collection.file(), buf.data(), 1) != io::kOk)
+      break;
+    const uint16_t n = store::PlantRecord::Decode(buf.data()).InfoNumber();
+    // Number 0 belongs to no plant; such a record keeps no notes.
+    if (n == 0) continue;
+    info.UseInfoSlot(n);
+    info.info = info.EmptyRecord(n).fields;
+    if (!info.WriteInfoRecord(n)) Fatal(5, texts.S21(7));
+  }
+  ui.CloseWindow(170, 360);
+  // It was open a moment ago; a failure shows at the first read.
+  (void)collection.Open(store::PlantRecord::kSize);
+  state.InfoFilesValid = true;
+}
+
+void Spinax::MainLoop() {
+  while (state.LastKey != base::key::kEsc) {
+    ShowBrowseFrame();
+    BrowseKey();
+  }
+}
+
+void Spinax::ShowBrowseFrame() {
+  state.ScreenMode = base::Screen::kBrowse;
+  if (!ui::ReadCurrentRecord(ui, collection).ok()) Fatal(7, texts.S41(14));
+  const bool redrawn = card.ShowCard(collection.current);
+  ui.ShowKeyBar(false);
+  card.DrawStatusLine(collection.current, state.CurrentIndex, state.RecordCount, redrawn);
+  card.ShowMarker(collection.current, false);
+}
+
+void Spinax::ShutDown() {
+  collection.Close();
+  jump_index.Save(machine.files);  // a failure here is not reported
+  g.CloseGraph();
+  ui.CloseScripts();
+}
+
+}  // namespace spx::spinax

@@ -1,0 +1,510 @@
+#include "spinaxed/app/spinaxed_app.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "spinaxed/app/widgets.h"
+#include "spinaxed/start_state.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+
+namespace spx::spinaxed {
+
+using finalcut::FKey;
+using finalcut::FPoint;
+using finalcut::FSize;
+using finalcut::FString;
+
+namespace {
+
+// Keys of the commands, as the menus and the status line name them.
+constexpr FKey kShiftF6 = FKey::F18;
+constexpr FKey kCtrlF5 = FKey::F29;
+
+class Desktop;
+
+// The application: hands every pass of its event loop, idle ones
+// included, to the desktop first.
+class Application : public finalcut::FApplication {
+ public:
+  Application(int argc, char* argv[]) : finalcut::FApplication(argc, argv) {}
+  Desktop* desktop = nullptr;
+
+ protected:
+  void processExternalUserEvent() override;
+};
+
+class Desktop : public finalcut::FWidget, public Host {
+ public:
+  Desktop(Application& app, StartState start, platform::DosFs& fs);
+  void Step();
+
+  // Host
+  bool GlobalKey(FKey key) override;
+  void OutOfMemory() override { Box(this, "Error", "Not enough memory for this operation.", BoxButtons::kOk); }
+  TextBuffer& Clip() override { return clip_; }
+  bool KeysBlocked() const override {
+    return start_.parameter_mode && (start_.first_event || start_.line_moves > 0 || start_.message_pending);
+  }
+  void onKeyPress(finalcut::FKeyEvent* ev) override {
+    if (GlobalKey(ev->key())) ev->accept();
+    else finalcut::FWidget::onKeyPress(ev);
+  }
+
+ protected:
+  void adjustSize() override;
+
+ private:
+  enum class Cmd { kAbout, kOpen, kNew, kSave, kSaveAs, kChDir, kQuit, kUndo, kCut, kCopy, kPaste,
+                   kShowClip, kClear, kFind, kReplace, kSearchAgain, kResize, kZoom, kTile,
+                   kCascade, kNext, kPrev, kClose, kCalculator };
+  void Command(Cmd c);
+  void BuildMenus();
+  finalcut::FMenuItem* Item(finalcut::FMenu& menu, const std::string& text, const std::string& key,
+                            Cmd c, size_t width);
+  void Separator(finalcut::FMenu& menu);
+  EditorWindow* Active();
+  std::vector<EditorWindow*> Shown();
+  FPoint DeskPos() const { return FPoint{1, 1}; }  // below the menu bar
+  FSize DeskSize() const {
+    return FSize{getDesktopWidth(), std::max<size_t>(3, getDesktopHeight() - 2)};
+  }
+  EditorWindow* OpenWindow(const std::string& path);
+  void OpenFile(const std::string& path);
+  bool Save(EditorWindow* w, bool ask_name);
+  bool MayClose(EditorWindow* w);
+  void Search(bool again);
+  void ShowStartMessage() { Box(this, "Information", MessageText(start_), BoxButtons::kOk); }
+  std::string HostName(const std::string& name) const;
+  std::string Shown(const std::string& path) const;
+
+  Application& app_;
+  StartState start_;
+  platform::DosFs& fs_;
+  bool about_queued_ = true;
+  bool ready_ = false;
+  bool in_step_ = false;  // the library sizes the desktop while its members are built
+  TextBuffer clip_;
+  finalcut::FMenuBar menubar_{this};
+  std::vector<std::unique_ptr<finalcut::FMenu>> menus_;
+  std::vector<std::unique_ptr<finalcut::FMenuItem>> items_;
+  StatusLine status_;
+  EditorWindow* clip_window_ = nullptr;
+  std::vector<EditorWindow*> windows_;  // editor windows, oldest first
+  SearchDialogResult search_;
+  bool last_was_replace_ = false;
+  std::vector<std::string> find_history_, replace_history_, open_history_, save_history_,
+      dir_history_;
+  Calculator calc_;
+};
+
+void Application::processExternalUserEvent() {
+  if (desktop) desktop->Step();
+}
+
+Desktop::Desktop(Application& app, StartState start, platform::DosFs& fs)
+    : finalcut::FWidget(&app), app_(app), start_(std::move(start)), fs_(fs),
+      status_({{"F2", "Save", FKey::F2}, {"F3", "Open", FKey::F3}, {"Alt-F3", "Close", FKey::Meta_f3},
+               {"F5", "Zoom", FKey::F5}, {"F6", "Next", FKey::F6}, {"F10", "Menu", FKey::F10},
+               {"", "", kCtrlF5}},
+              *this, this) {
+  clip_.set_undo_enabled(false);
+  BuildMenus();
+  clip_window_ = new EditorWindow("Clipboard", *this, this, &clip_);
+  clip_window_->is_clipboard = true;
+  clip_window_->on_close = [](EditorWindow* w) {
+    w->hide();
+    return false;
+  };
+  ready_ = true;
+  adjustSize();
+  clip_window_->hide();
+}
+
+void Desktop::adjustSize() {
+  finalcut::FWidget::adjustSize();
+  if (!ready_) return;
+  status_.setGeometry(FPoint{1, static_cast<int>(getDesktopHeight()) - 1}, FSize{getDesktopWidth(), 1});
+  if (clip_window_ && !clip_window_->isShown())
+    clip_window_->setGeometry(DeskPos(), DeskSize());
+}
+
+void Desktop::Separator(finalcut::FMenu& menu) {
+  auto item = std::make_unique<finalcut::FMenuItem>(&menu);
+  item->setSeparator();
+  items_.push_back(std::move(item));
+}
+
+finalcut::FMenuItem* Desktop::Item(finalcut::FMenu& menu, const std::string& text,
+                                   const std::string& key, Cmd c, size_t width) {
+  // The key name goes into the item's text, so that it reads as the
+  // program names it ("Shift-Del", not the library's "Shift+Del").
+  std::string label = text;
+  if (!key.empty()) {
+    size_t shown = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char ch) { return ch != '~'; }));
+    label += std::string(width > shown ? width - shown : 1, ' ') + key;
+  }
+  auto item = std::make_unique<finalcut::FMenuItem>(Hot(label), &menu);
+  item->addCallback("clicked", [this, c] { Command(c); });
+  items_.push_back(std::move(item));
+  return items_.back().get();
+}
+
+void Desktop::BuildMenus() {
+  auto menu = [&](const std::string& title) -> finalcut::FMenu& {
+    menus_.push_back(std::make_unique<finalcut::FMenu>(Hot(title), &menubar_));
+    return *menus_.back();
+  };
+  auto& sys = menu("~\xE2\x89\xA1~");  // character 240 of the code page
+  Item(sys, "~A~bout", "", Cmd::kAbout, 0);
+  auto& file = menu("~F~ile");
+  const size_t fw = 14;
+  Item(file, "~O~pen...", "F3", Cmd::kOpen, fw);
+  Item(file, "~N~ew", "", Cmd::kNew, fw);
+  Item(file, "~S~ave", "F2", Cmd::kSave, fw);
+  Item(file, "S~a~ve as...", "", Cmd::kSaveAs, fw);
+  Separator(file);
+  Item(file, "~C~hange dir...", "", Cmd::kChDir, fw);
+  Item(file, "E~x~it", "Alt-X", Cmd::kQuit, fw);
+  auto& edit = menu("~E~dit");
+  const size_t ew = 17;
+  Item(edit, "~U~ndo", "", Cmd::kUndo, ew);
+  Separator(edit);
+  Item(edit, "Cu~t~", "Shift-Del", Cmd::kCut, ew);
+  Item(edit, "~C~opy", "Ctrl-Ins", Cmd::kCopy, ew);
+  Item(edit, "~P~aste", "Shift-Ins", Cmd::kPaste, ew);
+  Item(edit, "~S~how clipboard", "", Cmd::kShowClip, ew);
+  Separator(edit);
+  Item(edit, "~C~lear", "Ctrl-Del", Cmd::kClear, ew);
+  auto& search = menu("~S~earch");
+  Item(search, "~F~ind...", "", Cmd::kFind, 0);
+  Item(search, "~R~eplace...", "", Cmd::kReplace, 0);
+  Item(search, "~S~earch again", "", Cmd::kSearchAgain, 0);
+  auto& win = menu("~W~indows");
+  const size_t ww = 12;
+  Item(win, "~S~ize/move", "Ctrl-F5", Cmd::kResize, ww);
+  Item(win, "~Z~oom", "F5", Cmd::kZoom, ww);
+  Item(win, "~T~ile", "", Cmd::kTile, ww);
+  Item(win, "C~a~scade", "", Cmd::kCascade, ww);
+  Item(win, "~N~ext", "F6", Cmd::kNext, ww);
+  Item(win, "~P~revious", "Shift-F6", Cmd::kPrev, ww);
+  Item(win, "~C~lose", "Alt-F3", Cmd::kClose, ww);
+  Separator(win);
+  Item(win, "Ca~l~culator", "", Cmd::kCalculator, ww);
+}
+
+bool Desktop::GlobalKey(FKey key) {
+  switch (key) {
+    case FKey::F2: Command(Cmd::kSave); return true;
+    case FKey::F3: Command(Cmd::kOpen); return true;
+    case FKey::Meta_f3:
+    case FKey::F51: Command(Cmd::kClose); return true;  // Alt-F3 as terminfo names it
+    case FKey::Meta_x: Command(Cmd::kQuit); return true;
+    case FKey::F5: Command(Cmd::kZoom); return true;
+    case FKey::F6: Command(Cmd::kNext); return true;
+    case kShiftF6: Command(Cmd::kPrev); return true;
+    case kCtrlF5: Command(Cmd::kResize); return true;
+    case FKey::F10: menubar_.activateWindow(); menubar_.setFocus(); menubar_.redraw(); return true;
+    case FKey::Shift_del_char: Command(Cmd::kCut); return true;
+    case FKey::Ctrl_insert: Command(Cmd::kCopy); return true;
+    case FKey::Shift_insert: Command(Cmd::kPaste); return true;
+    case FKey::Ctrl_del_char: Command(Cmd::kClear); return true;
+    default: return false;
+  }
+}
+
+void Desktop::Step() {
+  // A box shown from here runs the event loop again; those passes wait.
+  if (in_step_) return;
+  if (status_.getTermY() != static_cast<int>(getDesktopHeight())) {  // known once the terminal is
+    status_.setGeometry(FPoint{1, static_cast<int>(getDesktopHeight()) - 1}, FSize{getDesktopWidth(), 1});
+    status_.show();
+    status_.redraw();
+  }
+  EventStep step = StepEvent(start_);
+  if (step.action == EventAction::kUnchanged && !about_queued_) return;
+  if (step.action == EventAction::kOpen) about_queued_ = false;  // the first event is the Open
+  in_step_ = true;
+  EditorWindow* w = Active();
+  switch (step.action) {
+    case EventAction::kOpen:
+      Command(Cmd::kOpen);
+      break;
+    case EventAction::kLineDown:
+      if (w) {
+        w->buffer().Down();
+        w->view().ShowCursorLine();
+      }
+      if (step.message_after) ShowStartMessage();
+      break;
+    case EventAction::kLineStart:
+      ShowStartMessage();
+      if (w) {
+        w->buffer().Home();
+        w->view().ShowCursorLine();
+      }
+      break;
+    case EventAction::kUnchanged:
+      if (about_queued_) {
+        about_queued_ = false;
+        Command(Cmd::kAbout);
+      }
+      break;
+  }
+  in_step_ = false;
+}
+
+EditorWindow* Desktop::Active() {
+  auto* active = finalcut::FWindow::getActiveWindow();
+  for (EditorWindow* w : windows_)
+    if (w == active) return w;
+  if (clip_window_ == active && clip_window_->isShown()) return clip_window_;
+  return windows_.empty() ? nullptr : windows_.back();
+}
+
+std::vector<EditorWindow*> Desktop::Shown() {
+  std::vector<EditorWindow*> out = windows_;
+  if (clip_window_->isShown()) out.push_back(clip_window_);
+  return out;
+}
+
+std::string Desktop::HostName(const std::string& name) const {
+  // SPINAX passes DOS names; a name with a drive or '\' is resolved on the
+  // program's drives, anything else is a host name.
+  if (name.find('\\') == std::string::npos && !(name.size() >= 2 && name[1] == ':')) return name;
+  std::string host;
+  if (fs_.ToHostPath(name, true, &host) == platform::io::kOk) return host;
+  return name;
+}
+
+std::string Desktop::Shown(const std::string& path) const {
+  return platform::Utf8ToCp437(path);
+}
+
+EditorWindow* Desktop::OpenWindow(const std::string& path) {
+  auto* w = new EditorWindow(path.empty() ? "Untitled" : Shown(std::filesystem::path(path).filename().string()),
+                             *this, this, kDefaultCapacity);
+  w->file = path;
+  if (!path.empty()) {
+    std::error_code ec;
+    bool exists = std::filesystem::exists(path, ec);
+    FileResult r = exists ? w->buffer().Load(path) : FileResult::kOk;
+    if (r != FileResult::kOk) {
+      delete w;
+      if (r == FileResult::kOutOfMemory) OutOfMemory();
+      else Box(this, "Error", "Error reading file " + Shown(path) + ".", BoxButtons::kOk);
+      return nullptr;
+    }
+  }
+  w->on_close = [this](EditorWindow* win) {
+    if (!MayClose(win)) return false;
+    windows_.erase(std::remove(windows_.begin(), windows_.end(), win), windows_.end());
+    return true;
+  };
+  windows_.push_back(w);
+  w->setGeometry(DeskPos(), DeskSize());
+  w->show();
+  w->activateDialog();
+  w->view().setFocus();
+  w->view().ShowCursorLine();
+  redraw();
+  return w;
+}
+
+void Desktop::OpenFile(const std::string& path) { OpenWindow(path); }
+
+bool Desktop::Save(EditorWindow* w, bool ask_name) {
+  if (!w || w->is_clipboard) return true;
+  if (ask_name || w->file.empty()) {
+    std::string name = RunFileDialog(this, "*.*", "Save file as", "O~K~", save_history_);
+    if (name.empty()) return false;
+    w->file = name;
+    w->Retitle(Shown(std::filesystem::path(name).filename().string()));
+  }
+  FileResult r = w->buffer().Save(w->file);
+  if (r == FileResult::kCreateError) {
+    Box(this, "Error", "Error creating file " + Shown(w->file) + ".", BoxButtons::kOk);
+    return false;
+  }
+  if (r == FileResult::kWriteError) {
+    Box(this, "Error", "Error writing file " + Shown(w->file) + ".", BoxButtons::kOk);
+    return false;
+  }
+  return true;
+}
+
+bool Desktop::MayClose(EditorWindow* w) {
+  if (!w->buffer().modified()) return true;
+  BoxAnswer a = w->file.empty()
+      ? Box(this, "Information", "Save untitled file?", BoxButtons::kYesNoCancel)
+      : Box(this, "Information", Shown(w->file) + " has been modified. Save?", BoxButtons::kYesNoCancel);
+  if (a == BoxAnswer::kCancel) return false;
+  if (a == BoxAnswer::kYes) return Save(w, false);
+  return true;
+}
+
+void Desktop::Search(bool again) {
+  EditorWindow* w = Active();
+  if (!w) return;
+  TextBuffer& b = w->buffer();
+  if (!again) last_was_replace_ = false;
+  int rows = static_cast<int>(DeskSize().getHeight());
+  if (last_was_replace_) {
+    auto prompt = [&] {
+      w->view().ShowCursorLine();
+      // Centred, or at the bottom of the desktop when it would cover the match.
+      FSize d = DeskSize();
+      int top = getTermY() + 1;  // first row below the menu bar
+      int x = 1 + (static_cast<int>(d.getWidth()) - 40) / 2;
+      int y = 1 + (rows - 7) / 2;
+      int row = w->view().CursorRow() - top + 1;
+      if (row >= y && row < y + 7) y = rows - 7 + 1;
+      FPoint pos{x, y};
+      BoxAnswer a = Box(this, "Information", "Replace this occurence?", BoxButtons::kYesNoCancel, &pos);
+      return a == BoxAnswer::kYes ? ReplaceAnswer::kYes
+             : a == BoxAnswer::kNo ? ReplaceAnswer::kNo : ReplaceAnswer::kCancel;
+    };
+    int made = search_.prompt ? b.Replace(search_.find, search_.replace, search_.options, search_.all, prompt)
+                              : b.Replace(search_.find, search_.replace, search_.options, search_.all);
+    if (made < 0) Box(this, "Error", "Search string not found.", BoxButtons::kOk);
+  } else if (!b.Find(search_.find, search_.options)) {
+    Box(this, "Error", "Search string not found.", BoxButtons::kOk);
+  }
+  w->view().ShowCursorLine();
+}
+
+void Desktop::Command(Cmd c) {
+  EditorWindow* w = Active();
+  switch (c) {
+    case Cmd::kAbout: RunAbout(this); break;
+    case Cmd::kOpen:
+      if (start_.parameter_mode) {
+        OpenFile(HostName(start_.file));
+      } else {
+        std::string name = RunFileDialog(this, "*.TXT", "Open file", "~O~pen", open_history_);
+        if (!name.empty()) OpenFile(name);
+      }
+      break;
+    case Cmd::kNew: OpenWindow(""); break;
+    case Cmd::kSave: Save(w, false); break;
+    case Cmd::kSaveAs: Save(w, true); break;
+    case Cmd::kChDir: RunChangeDirDialog(this, dir_history_); break;
+    case Cmd::kQuit:
+      for (EditorWindow* e : std::vector<EditorWindow*>(windows_.rbegin(), windows_.rend()))
+        if (!MayClose(e)) return;
+      windows_.clear();
+      app_.quit();
+      break;
+    case Cmd::kUndo:
+      if (w) { w->buffer().Undo(); w->view().ShowCursorLine(); }
+      break;
+    case Cmd::kCut:
+      if (w && !w->is_clipboard) { w->buffer().Cut(clip_); w->view().ShowCursorLine(); clip_window_->view().redraw(); }
+      break;
+    case Cmd::kCopy:
+      if (w && !w->is_clipboard) { w->buffer().Copy(clip_); clip_window_->view().redraw(); }
+      break;
+    case Cmd::kPaste:
+      if (w && !w->is_clipboard) {
+        if (!w->buffer().Paste(clip_) && clip_.Size() > 0) OutOfMemory();
+        w->view().ShowCursorLine();
+      }
+      break;
+    case Cmd::kClear:
+      if (w) { w->buffer().Clear(); w->view().ShowCursorLine(); }
+      break;
+    case Cmd::kShowClip:
+      clip_window_->show();
+      clip_window_->activateDialog();
+      clip_window_->view().setFocus();
+      clip_window_->view().ShowCursorLine();
+      redraw();
+      break;
+    case Cmd::kFind:
+      if (w && RunFindDialog(this, find_history_, search_)) Search(false);
+      break;
+    case Cmd::kReplace:
+      if (w && RunReplaceDialog(this, find_history_, replace_history_, search_)) {
+        last_was_replace_ = true;
+        Search(true);
+      }
+      break;
+    case Cmd::kSearchAgain:
+      if (w && !search_.find.empty()) Search(true);
+      break;
+    case Cmd::kResize: if (w) w->StartMoveSize(); break;
+    case Cmd::kZoom: if (w) w->zoomWindow(); break;
+    case Cmd::kTile: {
+      auto list = Shown();
+      if (list.empty()) break;
+      int n = static_cast<int>(list.size());
+      int cols = static_cast<int>(std::ceil(std::sqrt(n))), rows = (n + cols - 1) / cols;
+      FSize d = DeskSize();
+      int W = static_cast<int>(d.getWidth()), H = static_cast<int>(d.getHeight());
+      for (int i = 0; i < n; ++i) {
+        int r = i / cols, col = i % cols;
+        int in_row = r == rows - 1 ? n - r * cols : cols;  // the last row may be shorter
+        int x0 = col * W / in_row, x1 = (col + 1) * W / in_row;
+        int y0 = r * H / rows, y1 = (r + 1) * H / rows;
+        list[i]->setGeometry(FPoint{1 + x0, 1 + y0}, FSize{static_cast<size_t>(x1 - x0), static_cast<size_t>(y1 - y0)});
+      }
+      for (EditorWindow* e : list) {
+        e->activateDialog();
+        e->redraw();
+      }
+      if (w) w->activateDialog();
+      redraw();
+      break;
+    }
+    case Cmd::kCascade: {
+      auto list = Shown();
+      FSize d = DeskSize();
+      int n = static_cast<int>(list.size());
+      for (int i = 0; i < n; ++i) {
+        list[i]->setGeometry(FPoint{1 + i, 1 + i},
+                             FSize{d.getWidth() - static_cast<size_t>(i), d.getHeight() - static_cast<size_t>(i)});
+        list[i]->activateDialog();
+      }
+      if (n) list.back()->view().setFocus();
+      redraw();
+      break;
+    }
+    case Cmd::kNext:
+    case Cmd::kPrev: {
+      auto list = Shown();
+      if (list.size() < 2 || !w) break;
+      auto it = std::find(list.begin(), list.end(), w);
+      size_t i = static_cast<size_t>(it - list.begin());
+      size_t j = c == Cmd::kNext ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
+      list[j]->activateDialog();
+      list[j]->view().setFocus();
+      redraw();
+      break;
+    }
+    case Cmd::kClose: if (w) w->close(); break;
+    case Cmd::kCalculator: RunCalculator(this, calc_); break;
+  }
+}
+
+}  // namespace
+
+int RunSpinaxed(int argc, char* argv[], const std::map<std::string, std::string>& env) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  StartState start = ReadCommandLine(args);
+  platform::DosFs fs(env);
+  // The library reads its own options from the command line; the
+  // program's arguments are its business only.
+  int fc_argc = 1;
+  Application app(fc_argc, argv);
+  Desktop desktop(app, start, fs);
+  finalcut::FWidget::setMainWidget(&desktop);
+  app.desktop = &desktop;
+  desktop.show();
+  int rc = app.exec();
+  app.desktop = nullptr;
+  return rc;
+}
+
+}  // namespace spx::spinaxed

@@ -1,0 +1,155 @@
+// The editor's text: lines of CP437 bytes with the file's own line end,
+// cursor and selection, editing, clipboard, undo, find and replace. No
+// screen code here, so every editing rule can be tested on its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace spx::spinaxed {
+
+struct Pos {
+  int line = 0;
+  int col = 0;  // byte offset in the line
+  friend bool operator==(const Pos&, const Pos&) = default;
+  friend auto operator<=>(const Pos&, const Pos&) = default;
+};
+
+enum class LineEnd { kCrLf, kLf };
+
+// Results of reading and writing; the application turns them into its boxes.
+enum class FileResult { kOk, kOutOfMemory, kReadError, kCreateError, kWriteError };
+
+struct SearchOptions {
+  bool case_sensitive = false;
+  bool whole_words = false;
+};
+
+enum class ReplaceAnswer { kYes, kNo, kCancel };
+
+// Asked before each replacement when prompting; the match is selected.
+using ReplacePrompt = std::function<ReplaceAnswer()>;
+
+// The room an editor's text may take when nothing else is said, less the
+// 32 KB the program keeps for itself: an export of the largest collection
+// (8,184 plants) fits many times over.
+constexpr size_t kDefaultCapacity = 16 * 1024 * 1024 - 32 * 1024;
+
+class TextBuffer {
+ public:
+  explicit TextBuffer(size_t capacity = kDefaultCapacity);
+
+  // --- whole text ---
+  // Takes the bytes of a file. A text larger than the capacity is not taken
+  // (kOutOfMemory) and the buffer stays as it was.
+  FileResult SetBytes(const std::string& bytes);
+  // The file's bytes: lines joined by the remembered line end.
+  std::string Bytes() const;
+  FileResult Load(const std::string& path);
+  FileResult Save(const std::string& path);
+
+  int LineCount() const { return static_cast<int>(lines_.size()); }
+  const std::string& Line(int n) const { return lines_[n]; }
+  size_t Size() const { return size_; }  // bytes, line ends included
+  size_t capacity() const { return capacity_; }
+  LineEnd line_end() const { return line_end_; }
+  bool modified() const { return modified_; }
+  void set_modified(bool m) { modified_ = m; }
+  void set_undo_enabled(bool on);
+
+  // --- cursor and selection ---
+  Pos cursor() const { return cursor_; }
+  bool HasSelection() const { return anchor_ != cursor_; }
+  Pos SelectionStart() const { return std::min(anchor_, cursor_); }
+  Pos SelectionEnd() const { return std::max(anchor_, cursor_); }
+  std::string SelectedText() const;
+  // Moving with `select` extends the selection from where it was anchored;
+  // without, the selection is dropped.
+  void MoveTo(Pos p, bool select = false);
+  void Select(Pos from, Pos to);
+  void SelectAll();
+  void Left(bool select = false);
+  void Right(bool select = false);
+  void Up(bool select = false);
+  void Down(bool select = false);
+  void Home(bool select = false);
+  void End(bool select = false);
+  void WordLeft(bool select = false);
+  void WordRight(bool select = false);
+  void PageUp(int rows, bool select = false);
+  void PageDown(int rows, bool select = false);
+  void TextStart(bool select = false);
+  void TextEnd(bool select = false);
+  void GoToLine(int line);  // 0-based, clamped
+
+  // --- editing (false: the capacity does not allow it) ---
+  // Typed text replaces the selection; text may hold '\n' line breaks.
+  bool Insert(const std::string& text);
+  bool Newline();
+  void Backspace();
+  void Delete();
+  void DeleteSelection();
+  // With overwrite, a typed character takes the place of the one under the
+  // cursor (never of the line end).
+  bool TypeChar(char c, bool overwrite = false);
+
+  // --- clipboard: a buffer of its own whose whole text is the clip ---
+  bool Cut(TextBuffer& clip);
+  bool Copy(TextBuffer& clip) const;
+  bool Paste(const TextBuffer& clip);
+  void Clear() { DeleteSelection(); }
+  std::string Text() const;  // lines joined by '\n'
+
+  // --- undo ---
+  bool CanUndo() const { return !undo_.empty(); }
+  void Undo();
+
+  // --- find and replace ---
+  // Searches forward from the cursor (the end of the selection) and selects
+  // the first match.
+  bool Find(const std::string& what, const SearchOptions& opt);
+  // Replaces the next match (all with `all`) from the cursor on; with a
+  // prompt each replacement is asked for first. Returns the number made,
+  // or -1 when there was no match at all.
+  int Replace(const std::string& what, const std::string& with, const SearchOptions& opt,
+              bool all, const ReplacePrompt& prompt = nullptr);
+
+ private:
+  struct Edit {
+    Pos start;
+    Pos end;  // end of the inserted text
+    std::string removed;
+    Pos cursor_before, anchor_before;
+    bool typing = false;
+  };
+  Pos Clamp(Pos p) const;
+  Pos EndPos() const;
+  std::string TextBetween(Pos a, Pos b) const;
+  // The one way text changes: [a, b) becomes `text`; returns the end of the
+  // new text, or nothing when it does not fit.
+  bool ReplaceRange(Pos a, Pos b, const std::string& text, bool typing, Pos* end);
+  void RawReplace(Pos a, Pos b, const std::string& text, Pos* end);
+  void Move(Pos p, bool select, bool keep_goal = false);
+  bool MatchAt(const std::string& line, size_t at, const std::string& what,
+               const SearchOptions& opt) const;
+
+  std::vector<std::string> lines_{std::string()};
+  size_t size_ = 0;
+  size_t capacity_;
+  LineEnd line_end_ = LineEnd::kCrLf;
+  Pos cursor_, anchor_;
+  int goal_col_ = 0;
+  bool modified_ = false;
+  bool undo_enabled_ = true;
+  std::vector<Edit> undo_;
+};
+
+// A CP437 byte as the searches compare it without regard to case.
+uint8_t FoldCase(uint8_t c);
+bool IsWordChar(uint8_t c);
+
+}  // namespace spx::spinaxed
