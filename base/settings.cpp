@@ -94,23 +94,23 @@ std::string ConfigRecord::ExportFileName() const {
   return ExportNames[f].str() + ExportExtensions[f].str();
 }
 
-bool LoadSettings(platform::DosFs& files, ConfigRecord* config, const std::string& name) {
+platform::IoResult LoadSettings(platform::DosFs& files, ConfigRecord* config, const std::string& name) {
   platform::DosFile f;
   // The first open only asks whether the file is there.
-  if (files.Reset(f, name, ConfigRecord::kSize, platform::OpenMode::kRead) != platform::io::kOk)
-    return false;
-  files.Close(f);
-  if (files.Reset(f, name, ConfigRecord::kSize, platform::OpenMode::kRead) != platform::io::kOk)
-    return false;
+  platform::IoResult r = files.Reset(f, name, ConfigRecord::kSize, platform::OpenMode::kRead);
+  if (!r.ok()) return r;
+  (void)files.Close(f);  // read-only: nothing to lose
+  r = files.Reset(f, name, ConfigRecord::kSize, platform::OpenMode::kRead);
+  if (!r.ok()) return r;
   std::vector<uint8_t> bytes(ConfigRecord::kSize);
-  const int r = files.Read(f, bytes.data(), 1);
-  files.Close(f);
-  if (r != platform::io::kOk) return false;
+  r = files.Read(f, bytes.data(), 1);
+  (void)files.Close(f);
+  if (!r.ok()) return r;
   *config = ConfigRecord::Decode(bytes.data());
-  return true;
+  return platform::io::kOk;
 }
 
-int WriteDefaultSettings(platform::DosFs& files, const std::string& name) {
+platform::IoResult WriteDefaultSettings(platform::DosFs& files, const std::string& name) {
   return files.WriteWholeFile(name, ConfigRecord::Defaults().Bytes());
 }
 

@@ -46,10 +46,10 @@ struct ConfigRecord {
 };
 
 // Reads SPINAX.CFG (a longer file is accepted, its first 327 bytes used);
-// false when it is missing, short or unreadable.
-bool LoadSettings(platform::DosFs& files, ConfigRecord* config, const std::string& name = "SPINAX.CFG");
+// an error when it is missing, short or unreadable.
+platform::IoResult LoadSettings(platform::DosFs& files, ConfigRecord* config, const std::string& name = "SPINAX.CFG");
 
 // Writes the defaults as a new settings file (replacing it safely).
-int WriteDefaultSettings(platform::DosFs& files, const std::string& name);
+platform::IoResult WriteDefaultSettings(platform::DosFs& files, const std::string& name);
 
 }  // namespace spx::base

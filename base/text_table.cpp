@@ -24,16 +24,17 @@ void CheckIndex(const char* array, int k, int count) {
 
 TextTable::TextTable() = default;
 
-bool TextTable::Load(platform::DosFs& files, const std::string& name) {
+platform::IoResult TextTable::Load(platform::DosFs& files, const std::string& name) {
   platform::DosFile file;
-  if (files.Reset(file, name, text_layout::kSize, platform::OpenMode::kRead) != platform::io::kOk)
-    return false;
+  platform::IoResult r = files.Reset(file, name, text_layout::kSize, platform::OpenMode::kRead);
+  if (!r.ok()) return r;
   std::array<uint8_t, text_layout::kSize> record{};
-  const int read_result = files.Read(file, record.data(), 1);
-  const int close_result = files.Close(file);
-  if (read_result != platform::io::kOk || close_result != platform::io::kOk) return false;
+  r = files.Read(file, record.data(), 1);
+  const platform::IoResult closed = files.Close(file);
+  if (!r.ok()) return r;
+  if (!closed.ok()) return closed;
   bytes_ = record;
-  return true;
+  return platform::io::kOk;
 }
 
 bool TextTable::LoadBytes(const std::vector<uint8_t>& bytes) {

@@ -46,9 +46,10 @@ class TextTable {
   // An empty table (all strings empty, no yes-letters).
   TextTable();
 
-  // Reads SPINAX.HLP (or another name); false on any I/O error or a file
-  // shorter than the record. A longer file is accepted, its first bytes used.
-  bool Load(platform::DosFs& files, const std::string& name = "SPINAX.HLP");
+  // Reads SPINAX.HLP (or another name); an error for any I/O error or a
+  // file shorter than the record. A longer file is accepted, its first
+  // bytes used.
+  platform::IoResult Load(platform::DosFs& files, const std::string& name = "SPINAX.HLP");
   // From bytes in memory (at least kSize of them).
   bool LoadBytes(const std::vector<uint8_t>& bytes);
 

@@ -22,7 +22,7 @@ void WorkingDirectory::Setup() {
   program_dir_ = machine_.program_path.empty() ? start_dir_ : DirectoryOf(machine_.program_path);
   change_failed_ = files.ChDir(program_dir_) != platform::io::kOk;
   // The step owns what it needs: it may run after this object is gone.
-  machine_.AddExitStep([&m = machine_, start = start_dir_] { m.files.ChDir(start); });
+  machine_.AddExitStep([&m = machine_, start = start_dir_] { (void)m.files.ChDir(start); });  // nothing to tell at the end
 }
 
 }  // namespace spx::base

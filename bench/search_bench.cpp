@@ -130,7 +130,7 @@ struct Program {
     s->StartUp({});
     if (sorted_by_genus) {
       s->jump_index.sort_kind = store::sort_kind::kGenus;
-      s->jump_index.Build(m.files, s->collection.file(), s->info.HighestInfoBound());
+      (void)s->jump_index.Build(m.files, s->collection.file(), s->info.HighestInfoBound());
     }
   }
   ~Program() {

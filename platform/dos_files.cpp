@@ -264,7 +264,7 @@ std::string DosFs::FullDosName(const std::string& dos_name) const {
   return full;
 }
 
-int DosFs::Resolve(const std::string& dos_name, bool for_create, std::string* host,
+IoResult DosFs::Resolve(const std::string& dos_name, bool for_create, std::string* host,
                    bool* exists) const {
   if (dos_name.empty()) return io::kFileNotFound;
   const std::string full = FullDosName(dos_name);
@@ -290,7 +290,7 @@ int DosFs::Resolve(const std::string& dos_name, bool for_create, std::string* ho
   return io::kOk;
 }
 
-int DosFs::ToHostPath(const std::string& dos_name, bool for_create, std::string* host) const {
+IoResult DosFs::ToHostPath(const std::string& dos_name, bool for_create, std::string* host) const {
   bool exists = false;
   return Resolve(dos_name, for_create, host, &exists);
 }
@@ -307,9 +307,9 @@ std::string DosFs::GetDir(int drive) const {
   return std::string(1, letter) + ":\\" + it->second;
 }
 
-int DosFs::ChDir(const std::string& dos_name) {
+IoResult DosFs::ChDir(const std::string& dos_name) {
   std::string host;
-  const int r = ToHostPath(dos_name, false, &host);
+  const IoResult r = ToHostPath(dos_name, false, &host);
   if (r != io::kOk) return r == io::kFileNotFound ? io::kPathNotFound : r;
   if (!IsDirectory(host)) return io::kPathNotFound;
   const std::string full = FullDosName(dos_name);
@@ -328,18 +328,18 @@ int DosFs::ChDir(const std::string& dos_name) {
   return io::kOk;
 }
 
-int DosFs::MkDir(const std::string& dos_name) {
+IoResult DosFs::MkDir(const std::string& dos_name) {
   std::string host;
   bool exists = false;
-  const int r = Resolve(dos_name, true, &host, &exists);
+  const IoResult r = Resolve(dos_name, true, &host, &exists);
   if (r != io::kOk) return r;
   if (exists) return io::kAccessDenied;
   return ::mkdir(host.c_str(), 0777) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::RmDir(const std::string& dos_name) {
+IoResult DosFs::RmDir(const std::string& dos_name) {
   std::string host;
-  const int r = ToHostPath(dos_name, false, &host);
+  const IoResult r = ToHostPath(dos_name, false, &host);
   if (r != io::kOk) return r == io::kFileNotFound ? io::kPathNotFound : r;
   return ::rmdir(host.c_str()) == 0 ? io::kOk : FromErrno(errno);
 }
@@ -362,10 +362,10 @@ int64_t DosFs::DiskSize(int drive) const {
   return static_cast<int64_t>(st.f_blocks) * static_cast<int64_t>(st.f_frsize);
 }
 
-int DosFs::Reset(DosFile& f, const std::string& name, uint16_t record_size, OpenMode mode) {
-  if (f.is_open()) Close(f);
+IoResult DosFs::Reset(DosFile& f, const std::string& name, uint16_t record_size, OpenMode mode) {
+  if (f.is_open()) (void)Close(f);  // the file is given up for another
   std::string host;
-  const int r = ToHostPath(name, false, &host);
+  const IoResult r = ToHostPath(name, false, &host);
   if (r != io::kOk) return r;
   const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
@@ -382,11 +382,11 @@ int DosFs::Reset(DosFile& f, const std::string& name, uint16_t record_size, Open
   return io::kOk;
 }
 
-int DosFs::Rewrite(DosFile& f, const std::string& name, uint16_t record_size) {
-  if (f.is_open()) Close(f);
+IoResult DosFs::Rewrite(DosFile& f, const std::string& name, uint16_t record_size) {
+  if (f.is_open()) (void)Close(f);  // the file is given up for another
   std::string host;
   bool exists = false;
-  const int r = Resolve(name, true, &host, &exists);
+  const IoResult r = Resolve(name, true, &host, &exists);
   if (r != io::kOk) return r;
   if (IsDirectory(host)) return io::kAccessDenied;
   const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -398,19 +398,19 @@ int DosFs::Rewrite(DosFile& f, const std::string& name, uint16_t record_size) {
   return io::kOk;
 }
 
-int DosFs::Close(DosFile& f) {
+IoResult DosFs::Close(DosFile& f) {
   if (!f.is_open()) return io::kNotOpen;
   const int fd = std::exchange(f.fd_, -1);
   return ::close(fd) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::Seek(DosFile& f, uint32_t record) {
+IoResult DosFs::Seek(DosFile& f, uint32_t record) {
   if (!f.is_open()) return io::kNotOpen;
   const off_t pos = static_cast<off_t>(record) * f.record_size_;
   return ::lseek(f.fd_, pos, SEEK_SET) == pos ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::FilePos(const DosFile& f, uint32_t* record) const {
+IoResult DosFs::FilePos(const DosFile& f, uint32_t* record) const {
   if (!f.is_open()) return io::kNotOpen;
   const off_t pos = ::lseek(f.fd_, 0, SEEK_CUR);
   if (pos < 0) return FromErrno(errno);
@@ -418,7 +418,7 @@ int DosFs::FilePos(const DosFile& f, uint32_t* record) const {
   return io::kOk;
 }
 
-int DosFs::FileSize(const DosFile& f, uint32_t* records) const {
+IoResult DosFs::FileSize(const DosFile& f, uint32_t* records) const {
   if (!f.is_open()) return io::kNotOpen;
   struct stat st {};
   if (::fstat(f.fd_, &st) != 0) return FromErrno(errno);
@@ -426,7 +426,7 @@ int DosFs::FileSize(const DosFile& f, uint32_t* records) const {
   return io::kOk;
 }
 
-int DosFs::Read(DosFile& f, void* buffer, uint32_t count, uint32_t* done) {
+IoResult DosFs::Read(DosFile& f, void* buffer, uint32_t count, uint32_t* done) {
   if (done != nullptr) *done = 0;
   if (!f.is_open()) return io::kNotOpen;
   const size_t want = size_t{count} * f.record_size_;
@@ -449,7 +449,7 @@ int DosFs::Read(DosFile& f, void* buffer, uint32_t count, uint32_t* done) {
   return records == count ? io::kOk : io::kReadError;
 }
 
-int DosFs::Write(DosFile& f, const void* buffer, uint32_t count, uint32_t* done) {
+IoResult DosFs::Write(DosFile& f, const void* buffer, uint32_t count, uint32_t* done) {
   if (done != nullptr) *done = 0;
   if (!f.is_open()) return io::kNotOpen;
   const size_t want = size_t{count} * f.record_size_;
@@ -475,19 +475,19 @@ int DosFs::Write(DosFile& f, const void* buffer, uint32_t count, uint32_t* done)
   return put == want ? io::kOk : io::kWriteError;
 }
 
-int DosFs::Truncate(DosFile& f) {
+IoResult DosFs::Truncate(DosFile& f) {
   if (!f.is_open()) return io::kNotOpen;
   const off_t pos = ::lseek(f.fd_, 0, SEEK_CUR);
   if (pos < 0) return FromErrno(errno);
   return ::ftruncate(f.fd_, pos) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::Flush(DosFile& f) {
+IoResult DosFs::Flush(DosFile& f) {
   if (!f.is_open()) return io::kNotOpen;
   return ::fsync(f.fd_) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::GetFTime(const DosFile& f, FileTime* time) const {
+IoResult DosFs::GetFTime(const DosFile& f, FileTime* time) const {
   if (!f.is_open()) return io::kNotOpen;
   struct stat st {};
   if (::fstat(f.fd_, &st) != 0) return FromErrno(errno);
@@ -495,17 +495,17 @@ int DosFs::GetFTime(const DosFile& f, FileTime* time) const {
   return io::kOk;
 }
 
-int DosFs::Erase(const std::string& name) {
+IoResult DosFs::Erase(const std::string& name) {
   std::string host;
-  const int r = ToHostPath(name, false, &host);
+  const IoResult r = ToHostPath(name, false, &host);
   if (r != io::kOk) return r;
   if (IsDirectory(host)) return io::kAccessDenied;
   return ::unlink(host.c_str()) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::Rename(const std::string& old_name, const std::string& new_name) {
+IoResult DosFs::Rename(const std::string& old_name, const std::string& new_name) {
   std::string from, to;
-  int r = ToHostPath(old_name, false, &from);
+  IoResult r = ToHostPath(old_name, false, &from);
   if (r != io::kOk) return r;
   bool exists = false;
   r = Resolve(new_name, true, &to, &exists);
@@ -520,11 +520,11 @@ int DosFs::Rename(const std::string& old_name, const std::string& new_name) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? io::kOk : FromErrno(errno);
 }
 
-int DosFs::BeginReplace(DosFile& f, const std::string& target, uint16_t record_size) {
-  if (f.is_open()) Close(f);
+IoResult DosFs::BeginReplace(DosFile& f, const std::string& target, uint16_t record_size) {
+  if (f.is_open()) (void)Close(f);  // the file is given up for another
   std::string host;
   bool exists = false;
-  const int r = Resolve(target, true, &host, &exists);
+  const IoResult r = Resolve(target, true, &host, &exists);
   if (r != io::kOk) return r;
   if (IsDirectory(host)) return io::kAccessDenied;
   const size_t slash = host.rfind('/');
@@ -540,9 +540,9 @@ int DosFs::BeginReplace(DosFile& f, const std::string& target, uint16_t record_s
   return io::kOk;
 }
 
-int DosFs::CommitReplace(DosFile& f) {
+IoResult DosFs::CommitReplace(DosFile& f) {
   if (!f.is_open() || f.replace_target_.empty()) return io::kNotOpen;
-  int r = ::fsync(f.fd_) == 0 ? io::kOk : FromErrno(errno);
+  IoResult r = ::fsync(f.fd_) == 0 ? io::kOk : FromErrno(errno);
   const int fd = std::exchange(f.fd_, -1);
   if (::close(fd) != 0 && r == io::kOk) r = FromErrno(errno);
   if (r == io::kOk && ::rename(f.host_path_.c_str(), f.replace_target_.c_str()) != 0)
@@ -568,9 +568,9 @@ void DosFs::AbortReplace(DosFile& f) {
   f.replace_target_.clear();
 }
 
-int DosFs::WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+IoResult DosFs::WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
   DosFile f;
-  int r = BeginReplace(f, name, 1);
+  IoResult r = BeginReplace(f, name, 1);
   if (r != io::kOk) return r;
   r = Write(f, bytes.data(), static_cast<uint32_t>(bytes.size()));
   if (r != io::kOk) {
@@ -580,9 +580,9 @@ int DosFs::WriteWholeFile(const std::string& name, const std::vector<uint8_t>& b
   return CommitReplace(f);
 }
 
-int DosFs::ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const {
+IoResult DosFs::ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const {
   std::string host;
-  const int r = ToHostPath(name, false, &host);
+  const IoResult r = ToHostPath(name, false, &host);
   if (r != io::kOk) return r;
   const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return FromErrno(errno);
@@ -616,7 +616,7 @@ std::string DosFs::VolumeLabel(char letter) const {
   return UpperDos(Utf8ToCp437(root.substr(root.rfind('/') + 1))).substr(0, 11);
 }
 
-int DosFs::FindFirst(const std::string& pattern, uint8_t attributes, SearchRec* rec) const {
+IoResult DosFs::FindFirst(const std::string& pattern, uint8_t attributes, SearchRec* rec) const {
   *rec = SearchRec{};
   const std::string full = FullDosName(pattern);
   if (!DriveMapped(full[0])) return io::kInvalidDrive;
@@ -634,7 +634,7 @@ int DosFs::FindFirst(const std::string& pattern, uint8_t attributes, SearchRec* 
   rec->pattern = full.substr(cut + 1);
   rec->wanted = attributes;
   std::string host_dir;
-  const int r = ToHostPath(dir_part, false, &host_dir);
+  const IoResult r = ToHostPath(dir_part, false, &host_dir);
   if (r != io::kOk) return io::kPathNotFound;
   if (!IsDirectory(host_dir)) return io::kPathNotFound;
   DIR* d = ::opendir(host_dir.c_str());
@@ -653,7 +653,7 @@ int DosFs::FindFirst(const std::string& pattern, uint8_t attributes, SearchRec* 
   return FindNext(rec);
 }
 
-int DosFs::FindNext(SearchRec* rec) const {
+IoResult DosFs::FindNext(SearchRec* rec) const {
   while (!rec->pending.empty()) {
     const std::string host_name = rec->pending.back();
     rec->pending.pop_back();

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/io_result.h"
+
 namespace spx::platform {
 
 namespace io {
@@ -92,7 +94,7 @@ class DosFs {
   // missing (it is then used as given); a missing directory on the way
   // gives 3, a missing last component without for_create gives 2, an
   // unmapped drive 15.
-  int ToHostPath(const std::string& dos_name, bool for_create, std::string* host) const;
+  IoResult ToHostPath(const std::string& dos_name, bool for_create, std::string* host) const;
   // DOS name of a host path (drive with the longest matching mapping).
   std::optional<std::string> ToDosPath(const std::string& host_path) const;
   // Absolute DOS form of a name: drive, root, "." and ".." resolved.
@@ -103,9 +105,9 @@ class DosFs {
   // Current directory of a drive (0 current, 1 A:, 2 B:, ...) in DOS form,
   // "C:\SPINDEX"; empty for an unmapped drive.
   std::string GetDir(int drive = 0) const;
-  int ChDir(const std::string& dos_name);
-  int MkDir(const std::string& dos_name);
-  int RmDir(const std::string& dos_name);
+  IoResult ChDir(const std::string& dos_name);
+  IoResult MkDir(const std::string& dos_name);
+  IoResult RmDir(const std::string& dos_name);
   bool DriveMapped(char letter) const;
   std::string DriveRoot(char letter) const;  // host directory, "" if unmapped
   // Free and total bytes of a drive (0 current, 1 A:, ...); -1 when unmapped.
@@ -113,54 +115,54 @@ class DosFs {
   int64_t DiskSize(int drive) const;
 
   // --- files ---
-  int Reset(DosFile& f, const std::string& name, uint16_t record_size,
+  IoResult Reset(DosFile& f, const std::string& name, uint16_t record_size,
             OpenMode mode = OpenMode::kReadWrite);
-  int Rewrite(DosFile& f, const std::string& name, uint16_t record_size);
-  int Close(DosFile& f);
+  IoResult Rewrite(DosFile& f, const std::string& name, uint16_t record_size);
+  IoResult Close(DosFile& f);
   // Record positions and counts are in records of the file's record size.
-  int Seek(DosFile& f, uint32_t record);
-  int FilePos(const DosFile& f, uint32_t* record) const;
-  int FileSize(const DosFile& f, uint32_t* records) const;
+  IoResult Seek(DosFile& f, uint32_t record);
+  IoResult FilePos(const DosFile& f, uint32_t* record) const;
+  IoResult FileSize(const DosFile& f, uint32_t* records) const;
   // Reads or writes `count` records. With `done` the number transferred is
   // stored and a short transfer is no error; without it a short read gives
   // 100 and a short write 101.
-  int Read(DosFile& f, void* buffer, uint32_t count, uint32_t* done = nullptr);
-  int Write(DosFile& f, const void* buffer, uint32_t count, uint32_t* done = nullptr);
+  IoResult Read(DosFile& f, void* buffer, uint32_t count, uint32_t* done = nullptr);
+  IoResult Write(DosFile& f, const void* buffer, uint32_t count, uint32_t* done = nullptr);
   // Cuts the file at the current position.
-  int Truncate(DosFile& f);
+  IoResult Truncate(DosFile& f);
   // Makes sure what was written is on the medium.
-  int Flush(DosFile& f);
-  int GetFTime(const DosFile& f, FileTime* time) const;
+  IoResult Flush(DosFile& f);
+  IoResult GetFTime(const DosFile& f, FileTime* time) const;
 
-  int Erase(const std::string& name);
-  int Rename(const std::string& old_name, const std::string& new_name);
+  IoResult Erase(const std::string& name);
+  IoResult Rename(const std::string& old_name, const std::string& new_name);
   bool Exists(const std::string& name) const;
 
   // A file written in the place of another: the bytes go to a new hidden
   // file beside the target, which takes the target's place on commit (the
   // old file stays whole until then, and after an abort or a crash).
-  int BeginReplace(DosFile& f, const std::string& target, uint16_t record_size);
-  int CommitReplace(DosFile& f);
+  IoResult BeginReplace(DosFile& f, const std::string& target, uint16_t record_size);
+  IoResult CommitReplace(DosFile& f);
   void AbortReplace(DosFile& f);
 
   // Replaces a whole file safely: the bytes go to a new file beside it,
   // which then takes the old one's place. On any error the old file is
   // untouched and the new one removed.
-  int WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes);
-  int ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const;
+  IoResult WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes);
+  IoResult ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const;
 
   // --- find first/next ---
   // `pattern` is a DOS name whose last component may hold '*' and '?'.
   // With attr::kVolumeId the drive's volume label is the only result.
-  int FindFirst(const std::string& pattern, uint8_t attributes, SearchRec* rec) const;
-  int FindNext(SearchRec* rec) const;
+  IoResult FindFirst(const std::string& pattern, uint8_t attributes, SearchRec* rec) const;
+  IoResult FindNext(SearchRec* rec) const;
   // Volume label of a drive: SPINAX_LABEL_X, else the name of the mapped
   // directory, upper case, at most 11 characters; "" when unmapped.
   std::string VolumeLabel(char letter) const;
 
  private:
   struct Split;
-  int Resolve(const std::string& dos_name, bool for_create, std::string* host,
+  IoResult Resolve(const std::string& dos_name, bool for_create, std::string* host,
               bool* exists) const;
   std::map<char, std::string> roots_;   // letter -> host directory
   std::map<char, std::string> cwd_;     // letter -> DOS path below root, "" = root

@@ -468,7 +468,7 @@ namespace {
 // The plant's notes and family into the shared info buffer. A plant whose
 // notes cannot be read has none, so the notes of another cannot match.
 void ReadNotes(store::InfoFiles& info, const store::PlantRecord& r) {
-  if (!info.ReadInfoRecord(r.InfoNumber())) info.info = store::InfoFields{};
+  if (!info.ReadInfoRecord(r.InfoNumber()).ok()) info.info = store::InfoFields{};
 }
 
 // One pass over the collection from after the current record (when that

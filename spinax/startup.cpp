@@ -70,20 +70,18 @@ void Spinax::SetUpModules() {
   // The program works in its own directory.
   working_directory.Setup();
   // The info files, before anything is shown.
-  switch (info.Open(&state.InfoFilesValid)) {
-    case store::InfoFiles::OpenResult::kOk: break;
-    case store::InfoFiles::OpenResult::kDoubleAccess: Fatal(5, "Double access SPINAX.IDX", false);
-    case store::InfoFiles::OpenResult::kCannotCreateIdx: Fatal(5, "Error creating SPINAX.IDX", false);
-    case store::InfoFiles::OpenResult::kCannotCreateInf: Fatal(5, "Error creating SPINAX.INF", false);
-  }
+  const platform::IoResult bitmap = info.OpenBitmap(&state.InfoFilesValid);
+  if (bitmap == io::kWriteProtected) Fatal(5, "Double access SPINAX.IDX", false);
+  if (!bitmap.ok()) Fatal(5, "Error creating SPINAX.IDX", false);
+  if (!info.OpenRecords(&state.InfoFilesValid).ok()) Fatal(5, "Error creating SPINAX.INF", false);
   machine.AddExitStep([this] { info.Close(); });
 }
 
 void Spinax::StartUp(const std::vector<std::string>& args) {
-  if (!texts.Load(machine.files)) Fatal(5, "Error loading SPINAX.HLP");
+  if (!texts.Load(machine.files).ok()) Fatal(5, "Error loading SPINAX.HLP");
   info.SetDefaultInfo4(texts.S32b(22));
-  if (!base::LoadSettings(machine.files, &config)) Fatal(8, "Error loading SPINAX.CFG, run SETUP");
-  if (!families.Load(machine.files)) Fatal(5, "Error loading SPINAX.FAM");
+  if (!base::LoadSettings(machine.files, &config).ok()) Fatal(8, "Error loading SPINAX.CFG, run SETUP");
+  if (!families.Load(machine.files).ok()) Fatal(5, "Error loading SPINAX.FAM");
 
   state.ZoomWindows = config.ZoomWindows != 0;
   state.BlankDelay = config.BlankDelay;
@@ -138,7 +136,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   {
     platform::DosFile f;
     if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
-      machine.files.Close(f);
+      (void)machine.files.Close(f);  // only its presence was asked
       if (!state.ReplayMode) {
         recovered = true;
         RecoveryQuestion();
@@ -236,7 +234,7 @@ void Spinax::RecoveryQuestion() {
     ui.CloseWindow(195, 185);
   }
   state.LastKey = 0;
-  machine.files.Erase(store::Collection::kWorkingCopy);
+  (void)machine.files.Erase(store::Collection::kWorkingCopy);  // gone either way
   info.DeleteWorkingInfo();
 }
 
@@ -259,10 +257,10 @@ void Spinax::CheckCollectionSize() {
   // A file that will not open has no records and counts as damaged.
   uint32_t bytes = 0, records = 0;
   (void)collection.Open(1);
-  machine.files.FileSize(collection.file(), &bytes);
+  (void)machine.files.FileSize(collection.file(), &bytes);
   collection.Close();
   (void)collection.Open(store::PlantRecord::kSize);
-  machine.files.FileSize(collection.file(), &records);
+  (void)machine.files.FileSize(collection.file(), &records);
   // More records than the count can hold is as unusable as none.
   if (bytes % store::PlantRecord::kSize != 0 || records == 0 || records > 32767) {
     DamagedCollection();
@@ -286,9 +284,10 @@ void Spinax::RebuildInfoFiles() {
     const uint16_t n = store::PlantRecord::Decode(buf.data()).InfoNumber();
     // Number 0 belongs to no plant; such a record keeps no notes.
     if (n == 0) continue;
-    info.UseInfoSlot(n);
+    // Growing the file writes the record too; the write below reports.
+    (void)info.UseInfoSlot(n);
     info.info = info.EmptyRecord(n).fields;
-    if (!info.WriteInfoRecord(n)) Fatal(5, texts.S21(7));
+    if (!info.WriteInfoRecord(n).ok()) Fatal(5, texts.S21(7));
   }
   ui.CloseWindow(170, 360);
   // It was open a moment ago; a failure shows at the first read.
@@ -314,7 +313,7 @@ void Spinax::ShowBrowseFrame() {
 
 void Spinax::ShutDown() {
   collection.Close();
-  jump_index.Save(machine.files);  // a failure here is not reported
+  (void)jump_index.Save(machine.files);  // a failure here is not reported
   g.CloseGraph();
   ui.CloseScripts();
 }

@@ -9,12 +9,12 @@ using platform::io::kOk;
 }  // namespace
 
 IoResult Collection::Open(uint16_t record_size) {
-  if (file_.is_open()) machine_.files.Close(file_);
+  if (file_.is_open()) (void)machine_.files.Close(file_);  // records are written one by one
   return machine_.files.Reset(file_, kFile, record_size);
 }
 
 void Collection::Close() {
-  if (file_.is_open()) machine_.files.Close(file_);
+  if (file_.is_open()) (void)machine_.files.Close(file_);  // records are written one by one
 }
 
 bool Collection::ClampCurrentIndex() {
@@ -44,7 +44,7 @@ IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_i
     platform::DosFile f;
     r = fs.Rewrite(f, to_working_copy ? "SPINAX.$DX" : "SPINAX.ID!", InfoFiles::kBitmapSize);
     if (r.ok()) r = fs.Write(f, info_.bitmap().data(), 1);
-    if (f.is_open()) fs.Close(f);
+    if (f.is_open()) (void)fs.Close(f);  // a failed write has set r already
     if (r.ok() && empty_info) {
       info_.bitmap().fill(0);
       r = info_.WriteBitmap();
@@ -56,7 +56,7 @@ IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_i
         platform::DosFile inf;
         r = fs.Reset(inf, "SPINAX.INF", 1);
         if (r.ok()) r = fs.Truncate(inf);
-        if (inf.is_open()) fs.Close(inf);
+        if (inf.is_open()) (void)fs.Close(inf);
       }
       const IoResult reopened = info_.ReopenInf();
       if (r.ok()) r = reopened;
@@ -78,7 +78,7 @@ IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
       r = fs.Reset(f, from_working_copy ? "SPINAX.$DX" : "SPINAX.ID!", InfoFiles::kBitmapSize,
                    platform::OpenMode::kRead);
       if (r.ok()) r = fs.Read(f, info_.bitmap().data(), 1);
-      if (f.is_open()) fs.Close(f);
+      if (f.is_open()) (void)fs.Close(f);  // read only
       if (r.ok()) r = info_.WriteBitmap();
       if (r.ok()) {
         info_.CloseInf();

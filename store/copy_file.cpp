@@ -8,20 +8,20 @@ namespace {
 using platform::io::kOk;
 }  // namespace
 
-int CopyFile(platform::DosFs& fs, platform::Heap& heap, const std::string& source,
+platform::IoResult CopyFile(platform::DosFs& fs, platform::Heap& heap, const std::string& source,
              const std::string& target) {
   platform::DosFile in, out;
-  int r = fs.Reset(in, source, 1, platform::OpenMode::kRead);
+  platform::IoResult r = fs.Reset(in, source, 1, platform::OpenMode::kRead);
   if (r != kOk) return r;
   // The copy takes the target's place only when it is complete, so a
   // failed or interrupted copy never costs the old file.
   r = fs.BeginReplace(out, target, 1);
   if (r != kOk) {
-    fs.Close(in);
+    (void)fs.Close(in);  // read-only
     return r;
   }
   uint32_t size = 0;
-  fs.FileSize(in, &size);
+  (void)fs.FileSize(in, &size);  // only sizes the buffer
   size_t buffer_size = std::min<size_t>(size, 65520);
   if (buffer_size >= heap.MaxAvail()) buffer_size = heap.MaxAvail() / 2;
   if (buffer_size == 0) buffer_size = 1;
@@ -35,7 +35,7 @@ int CopyFile(platform::DosFs& fs, platform::Heap& heap, const std::string& sourc
     if (r == kOk && got > 0) r = fs.Write(out, data, got, &put);
   } while (r == kOk && got > 0 && got == put);
   if (r == kOk && got != put) r = platform::io::kWriteError;
-  fs.Close(in);
+  (void)fs.Close(in);
   if (r != kOk) {
     fs.AbortReplace(out);
     return r;

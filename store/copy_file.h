@@ -12,7 +12,7 @@ namespace spx::store {
 // memory is short); 0 or the I/O error, 101 for a short write. The copy
 // replaces the target only when it is complete: on error the target is as
 // it was, and a new target is not left behind.
-int CopyFile(platform::DosFs& fs, platform::Heap& heap, const std::string& source,
+platform::IoResult CopyFile(platform::DosFs& fs, platform::Heap& heap, const std::string& source,
              const std::string& target);
 
 }  // namespace spx::store

@@ -7,23 +7,24 @@ namespace spx::store {
 using Entry = store::PascalString<19>;
 static_assert(Entry::kSize == kFamilyRecordSize);
 
-bool FamilyTable::Load(platform::DosFs& files, const std::string& name) {
+platform::IoResult FamilyTable::Load(platform::DosFs& files, const std::string& name) {
   entries_.assign(1, Entry{});
   platform::DosFile f;
-  if (files.Reset(f, name, kFamilyRecordSize, platform::OpenMode::kRead) != platform::io::kOk) {
-    return false;
-  }
+  if (const platform::IoResult r = files.Reset(f, name, kFamilyRecordSize, platform::OpenMode::kRead);
+      !r.ok())
+    return r;
   uint32_t records = 0;
-  int result = files.FileSize(f, &records);
+  platform::IoResult result = files.FileSize(f, &records);
   const uint32_t taken = std::min<uint32_t>(records, kMaxFamilies);
   std::vector<uint8_t> bytes(size_t{taken} * kFamilyRecordSize);
   if (result == platform::io::kOk && taken > 0) result = files.Read(f, bytes.data(), taken);
-  const int closed = files.Close(f);
-  if (result != platform::io::kOk || closed != platform::io::kOk) return false;
+  const platform::IoResult closed = files.Close(f);
+  if (!result.ok()) return result;
+  if (!closed.ok()) return closed;
 
   entries_.resize(taken + 1);
   for (uint32_t k = 0; k < taken; ++k) entries_[k + 1].Decode(&bytes[k * kFamilyRecordSize]);
-  return true;
+  return platform::io::kOk;
 }
 
 std::string FamilyTable::FamilyName(int n) const {

@@ -22,9 +22,9 @@ class FamilyTable {
  public:
   // Reads the table. A file of more than 100 records gives the first 100
   // (FamilyNumber is a byte and the pick list pages through at most 100);
-  // the rest is not read. False, with an empty table, when the file cannot
-  // be opened, read or closed.
-  bool Load(platform::DosFs& files, const std::string& name = "SPINAX.FAM");
+  // the rest is not read. An error, with an empty table, when the file
+  // cannot be opened, read or closed.
+  platform::IoResult Load(platform::DosFs& files, const std::string& name = "SPINAX.FAM");
 
   int count() const { return static_cast<int>(entries_.size()) - 1; }
   // Family n (1..count) in CP437; empty for 0 (no family) and out of range.

@@ -2,6 +2,7 @@
 
 namespace spx::store {
 namespace {
+using platform::IoResult;
 using platform::io::kOk;
 
 std::string Padded(const std::string& s, size_t n) {
@@ -16,22 +17,30 @@ InfoFiles::~InfoFiles() {
   if (inf_.is_open() || idx_.is_open()) Close();
 }
 
-InfoFiles::OpenResult InfoFiles::Open(bool* valid) {
+IoResult InfoFiles::OpenBitmap(bool* valid) {
   info_bytes_per_plant_ = 0;
-  int r = files_.Reset(idx_, "SPINAX.IDX", kBitmapSize);
-  if (r == platform::io::kWriteProtected) return OpenResult::kDoubleAccess;
-  if (r == kOk) r = files_.Read(idx_, bitmap_.data(), 1);
-  if (r != kOk) {
+  IoResult r = files_.Reset(idx_, "SPINAX.IDX", kBitmapSize);
+  if (r == platform::io::kWriteProtected) return r;
+  if (r.ok()) r = files_.Read(idx_, bitmap_.data(), 1);
+  if (!r.ok()) {
     *valid = false;
     bitmap_.fill(0);
-    if (files_.Rewrite(idx_, "SPINAX.IDX", kBitmapSize) != kOk) return OpenResult::kCannotCreateIdx;
+    if (!files_.Rewrite(idx_, "SPINAX.IDX", kBitmapSize).ok()) return platform::io::kWriteError;
   }
-  if (files_.Reset(inf_, "SPINAX.INF", InfoRecord::kSize) != kOk) {
+  return kOk;
+}
+
+IoResult InfoFiles::Open(bool* valid) {
+  const IoResult r = OpenBitmap(valid);
+  return r.ok() ? OpenRecords(valid) : r;
+}
+
+IoResult InfoFiles::OpenRecords(bool* valid) {
+  if (!files_.Reset(inf_, "SPINAX.INF", InfoRecord::kSize).ok()) {
     *valid = false;
-    if (files_.Rewrite(inf_, "SPINAX.INF", InfoRecord::kSize) != kOk)
-      return OpenResult::kCannotCreateInf;
+    if (!files_.Rewrite(inf_, "SPINAX.INF", InfoRecord::kSize).ok()) return platform::io::kWriteError;
   }
-  if (!*valid) return OpenResult::kOk;
+  if (!*valid) return kOk;
   info_bytes_per_plant_ = InfoRecord::kSize;
   uint16_t highest = 0;
   for (int n = kHighestCheckedNumber; n > 0; --n) {
@@ -41,38 +50,39 @@ InfoFiles::OpenResult InfoFiles::Open(bool* valid) {
     }
   }
   // A pending working copy will be restored or dropped first.
-  if (files_.Exists("SPINAX.$DX")) return OpenResult::kOk;
+  if (files_.Exists("SPINAX.$DX")) return kOk;
   uint32_t records = 0;
-  files_.FileSize(inf_, &records);
+  (void)files_.FileSize(inf_, &records);  // an unreadable size is 0: rebuilt
   if (records >= highest && records > 0) {
     // Numbers handed out after the bitmap was last written are free again.
     if (files_.Seek(inf_, highest) != kOk || files_.Truncate(inf_) != kOk) *valid = false;
   } else {
     *valid = false;
   }
-  return OpenResult::kOk;
+  return kOk;
 }
 
 void InfoFiles::Close() {
+  // At the end of the run there is no one left to tell of a failure.
   if (idx_.is_open()) {
-    WriteBitmap();
-    files_.Close(idx_);
+    (void)WriteBitmap();
+    (void)files_.Close(idx_);
   }
-  if (inf_.is_open()) files_.Close(inf_);
+  if (inf_.is_open()) (void)files_.Close(inf_);
 }
 
-int InfoFiles::WriteBitmap() {
-  int r = files_.Seek(idx_, 0);
+IoResult InfoFiles::WriteBitmap() {
+  IoResult r = files_.Seek(idx_, 0);
   if (r == kOk) r = files_.Write(idx_, bitmap_.data(), 1);
   if (r == kOk) r = files_.Flush(idx_);
   return r;
 }
 
 void InfoFiles::CloseInf() {
-  if (inf_.is_open()) files_.Close(inf_);
+  if (inf_.is_open()) (void)files_.Close(inf_);  // read again when reopened
 }
 
-int InfoFiles::ReopenInf() { return files_.Reset(inf_, "SPINAX.INF", InfoRecord::kSize); }
+IoResult InfoFiles::ReopenInf() { return files_.Reset(inf_, "SPINAX.INF", InfoRecord::kSize); }
 
 InfoRecord InfoFiles::EmptyRecord(uint16_t n) const {
   InfoRecord rec;
@@ -84,37 +94,41 @@ InfoRecord InfoFiles::EmptyRecord(uint16_t n) const {
   return rec;
 }
 
-bool InfoFiles::ReadInfoRecord(uint16_t n) {
-  if (n == 0 || files_.Seek(inf_, n - 1u) != kOk) return false;
+IoResult InfoFiles::ReadInfoRecord(uint16_t n) {
+  if (n == 0) return platform::io::kReadError;
+  IoResult r = files_.Seek(inf_, n - 1u);
   std::array<uint8_t, InfoRecord::kSize> buf{};
-  if (files_.Read(inf_, buf.data(), 1) != kOk) return false;
+  if (r.ok()) r = files_.Read(inf_, buf.data(), 1);
+  if (!r.ok()) return r;
   const InfoRecord rec = InfoRecord::Decode(buf.data());
-  if (rec.number != n) return false;
+  if (rec.number != n) return platform::io::kReadError;
   info = rec.fields;
-  return true;
+  return kOk;
 }
 
-bool InfoFiles::WriteInfoRecord(uint16_t n) {
-  if (n == 0) return false;
+IoResult InfoFiles::WriteInfoRecord(uint16_t n) {
+  if (n == 0) return platform::io::kWriteError;
   InfoRecord rec;
   rec.number = n;
   rec.fields = info;
   const auto bytes = rec.Bytes();
-  return files_.Seek(inf_, n - 1u) == kOk && files_.Write(inf_, bytes.data(), 1) == kOk;
+  IoResult r = files_.Seek(inf_, n - 1u);
+  if (r.ok()) r = files_.Write(inf_, bytes.data(), 1);
+  return r;
 }
 
-int InfoFiles::ClearInfoRecord(uint16_t n) {
+IoResult InfoFiles::ClearInfoRecord(uint16_t n) {
   if (n == 0) return platform::io::kReadError;
   const auto bytes = EmptyRecord(n).Bytes();
-  int r = files_.Seek(inf_, n - 1u);
+  IoResult r = files_.Seek(inf_, n - 1u);
   if (r == kOk) r = files_.Write(inf_, bytes.data(), 1);
   return r;
 }
 
-int InfoFiles::UseInfoSlot(uint16_t n) {
+IoResult InfoFiles::UseInfoSlot(uint16_t n) {
   bitmap_[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
   uint32_t records = 0;
-  int r = files_.FileSize(inf_, &records);
+  IoResult r = files_.FileSize(inf_, &records);
   while (r == kOk && records < n) {
     r = ClearInfoRecord(static_cast<uint16_t>(records + 1));
     ++records;
@@ -126,14 +140,14 @@ void InfoFiles::FreeInfoSlot(uint16_t n) { bitmap_[n / 8] &= static_cast<uint8_t
 
 bool InfoFiles::InfoSlotUsed(uint16_t n) const { return (bitmap_[n / 8] >> (n % 8)) & 1; }
 
-uint16_t InfoFiles::NewInfoRecord(uint16_t* n) {
+IoResult InfoFiles::NewInfoRecord(uint16_t* n) {
   for (size_t byte = 0; byte < kBitmapSize; ++byte) {
     for (int bit = 0; bit < 8; ++bit) {
       const auto candidate = static_cast<uint16_t>(byte * 8 + bit);
       if (candidate == 0 || InfoSlotUsed(candidate)) continue;
       bitmap_[byte] |= static_cast<uint8_t>(1 << bit);
       *n = candidate;
-      return static_cast<uint16_t>(ClearInfoRecord(candidate));
+      return ClearInfoRecord(candidate);
     }
   }
   return kNoFreeInfoNumber;
@@ -146,8 +160,9 @@ uint16_t InfoFiles::HighestInfoBound() const {
 }
 
 void InfoFiles::DeleteWorkingInfo() {
-  files_.Erase("SPINAX.$DX");
-  files_.Erase("SPINAX.$NF");
+  // Either may be missing already.
+  (void)files_.Erase("SPINAX.$DX");
+  (void)files_.Erase("SPINAX.$NF");
 }
 
 }  // namespace spx::store

@@ -12,7 +12,8 @@
 
 namespace spx::store {
 
-constexpr uint16_t kNoFreeInfoNumber = 65520;
+// The result of NewInfoRecord when every number is taken.
+constexpr int kNoFreeInfoNumber = 65520;
 constexpr int kHighestCheckedNumber = 8184;
 
 class InfoFiles {
@@ -23,11 +24,15 @@ class InfoFiles {
   explicit InfoFiles(platform::DosFs& files) : files_(files) {}
   ~InfoFiles();
 
-  enum class OpenResult { kOk, kDoubleAccess, kCannotCreateIdx, kCannotCreateInf };
-  // Opens or creates both files and checks them against each other.
-  // valid is cleared when they had to be created or do not agree, so that
-  // the start-up rebuilds them from the collection.
-  OpenResult Open(bool* valid);
+  // Opens or creates the two files, the bitmap first, then the records,
+  // which are checked against it. valid is cleared when they had to be
+  // created or do not agree, so that the start-up rebuilds them from the
+  // collection. The bitmap gives io::kWriteProtected when another run
+  // holds it; either gives io::kWriteError when it cannot be created.
+  platform::IoResult OpenBitmap(bool* valid);
+  platform::IoResult OpenRecords(bool* valid);
+  // Both, the first failure returned.
+  platform::IoResult Open(bool* valid);
   // Writes the bitmap back and closes both files.
   void Close();
   bool is_open() const { return inf_.is_open(); }
@@ -38,24 +43,27 @@ class InfoFiles {
   // The shared info buffer.
   InfoFields info;
 
-  bool ReadInfoRecord(uint16_t n);
-  bool WriteInfoRecord(uint16_t n);
-  int ClearInfoRecord(uint16_t n);
-  int UseInfoSlot(uint16_t n);
+  // Record n into the shared buffer; io::kReadError for number 0 or a
+  // record that carries another number.
+  platform::IoResult ReadInfoRecord(uint16_t n);
+  platform::IoResult WriteInfoRecord(uint16_t n);
+  platform::IoResult ClearInfoRecord(uint16_t n);
+  // Marks n used; the file grows with empty records up to n.
+  platform::IoResult UseInfoSlot(uint16_t n);
   void FreeInfoSlot(uint16_t n);
   bool InfoSlotUsed(uint16_t n) const;
   // The lowest free number in *n, its record cleared; kNoFreeInfoNumber
   // when all are taken, else the I/O result of clearing it.
-  uint16_t NewInfoRecord(uint16_t* n);
+  platform::IoResult NewInfoRecord(uint16_t* n);
   uint16_t HighestInfoBound() const;
   void DeleteWorkingInfo();
 
   Bitmap& bitmap() { return bitmap_; }
   const Bitmap& bitmap() const { return bitmap_; }
-  int WriteBitmap();  // to SPINAX.IDX at position 0
+  platform::IoResult WriteBitmap();  // to SPINAX.IDX at position 0
   // SPINAX.INF is closed around copies of it and reopened afterwards.
   void CloseInf();
-  int ReopenInf();
+  platform::IoResult ReopenInf();
   int info_bytes_per_plant() const { return info_bytes_per_plant_; }
   // A record with its own number n and empty fields.
   InfoRecord EmptyRecord(uint16_t n) const;

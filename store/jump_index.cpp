@@ -39,19 +39,19 @@ void JumpIndex::Load(platform::DosFs& files, const std::string& name) {
   *this = Decode(buf);
 }
 
-int JumpIndex::Save(platform::DosFs& files, const std::string& name) const {
+platform::IoResult JumpIndex::Save(platform::DosFs& files, const std::string& name) const {
   std::vector<uint8_t> bytes(kSize);
   Encode(bytes.data());
   return files.WriteWholeFile(name, bytes);
 }
 
-int JumpIndex::Build(platform::DosFs& files, platform::DosFile& collection, uint16_t highest_info_bound) {
+platform::IoResult JumpIndex::Build(platform::DosFs& files, platform::DosFile& collection, uint16_t highest_info_bound) {
   first.fill(kNone);
   // Only a key larger than every one before it makes an entry; the byte is
   // signed, so only keys up to 127 count.
   int8_t last = sort_kind == sort_kind::kGenus ? 64 : sort_kind == sort_kind::kSpecies ? 96
               : sort_kind == sort_kind::kBowl  ? -1 : 0;
-  int r = files.Seek(collection, 0);
+  platform::IoResult r = files.Seek(collection, 0);
   uint32_t n = 0;
   if (r == platform::io::kOk) r = files.FileSize(collection, &n);
   if (sort_kind == sort_kind::kNumber) band_width = static_cast<uint8_t>(highest_info_bound / 100 + 1);
@@ -92,7 +92,8 @@ int JumpIndex::Build(platform::DosFs& files, platform::DosFile& collection, uint
       default: break;
     }
   }
-  files.Seek(collection, 0);
+  // Browsing reads by position; where the file pointer is left is no result.
+  (void)files.Seek(collection, 0);
   valid = 1;
   return r;
 }

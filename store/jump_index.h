@@ -37,10 +37,10 @@ struct JumpIndex {
   }
   // Any I/O error (a missing file too) gives a cleared index.
   void Load(platform::DosFs& files, const std::string& name = "SPINAX.IND");
-  int Save(platform::DosFs& files, const std::string& name = "SPINAX.IND") const;
+  platform::IoResult Save(platform::DosFs& files, const std::string& name = "SPINAX.IND") const;
   // Recomputes the table for the current sort kind from the open
   // collection file (record size 66); highest_info_bound for kind 5.
-  int Build(platform::DosFs& files, platform::DosFile& collection, uint16_t highest_info_bound);
+  platform::IoResult Build(platform::DosFs& files, platform::DosFile& collection, uint16_t highest_info_bound);
 };
 
 }  // namespace spx::store

@@ -34,7 +34,7 @@ struct Desk : testing::Desk {
     idx[0] = 0x1E;  // numbers 1..4
     dir.Write("SPINAX.IDX", idx);
     bool valid = true;
-    EXPECT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
+    EXPECT_EQ(info.Open(&valid), platform::io::kOk);
     EXPECT_TRUE(valid);
     EXPECT_EQ(collection.Open(PlantRecord::kSize), 0);
     state.RecordCount = 4;

@@ -171,7 +171,7 @@ TEST(DosFiles, WholeFileIsReplacedNotPatched) {
   // Nothing but the files themselves is left in the directory.
   SearchRec rec;
   int found = 0;
-  for (int r = dr.fs.FindFirst("C:\\SPINDEX\\*.*", attr::kAnyFile, &rec); r == io::kOk;
+  for (IoResult r = dr.fs.FindFirst("C:\\SPINDEX\\*.*", attr::kAnyFile, &rec); r.ok();
        r = dr.fs.FindNext(&rec))
     ++found;
   EXPECT_EQ(found, 3);  // Bilder, readme.txt, Spinax.Dat
@@ -194,7 +194,7 @@ TEST(DosFiles, FindFirstNextWithPatternsAndLabels) {
   for (const Case& k : cases) {
     SearchRec rec;
     std::vector<std::string> names;
-    for (int r = dr.fs.FindFirst(k.pattern, k.attributes, &rec); r == io::kOk; r = dr.fs.FindNext(&rec))
+    for (IoResult r = dr.fs.FindFirst(k.pattern, k.attributes, &rec); r.ok(); r = dr.fs.FindNext(&rec))
       names.push_back(rec.name);
     EXPECT_EQ(names, k.names) << k.pattern;
   }

@@ -30,7 +30,7 @@ struct Picker : testing::Desk {
       fam += rec;
     }
     dir.Write("SPINAX.FAM", fam);
-    EXPECT_TRUE(families.Load(m.files, "C:\\SPINAX.FAM"));
+    EXPECT_TRUE(families.Load(m.files, "C:\\SPINAX.FAM").ok());
   }
   // Runs the list from n with these keys; returns the result and n.
   std::pair<bool, int> Pick(int n, const std::vector<InputEvent>& input) {

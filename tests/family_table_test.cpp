@@ -40,7 +40,7 @@ struct Installation {
 TEST(FamilyTable, NumbersFollowTheFileOrderAndZeroIsNoFamily) {
   Installation inst(Records({"Cactaceae", "Aizoaceae", "Crassulaceae"}));
   FamilyTable t;
-  ASSERT_TRUE(t.Load(inst.fs));
+  ASSERT_TRUE(t.Load(inst.fs).ok());
   EXPECT_EQ(t.count(), 3);
   const struct {
     int n;
@@ -68,13 +68,13 @@ TEST(FamilyTable, CountIsWholeRecordsAndAtMostOneHundred) {
   for (const auto& c : cases) {
     Installation inst(c.bytes);
     FamilyTable t;
-    ASSERT_TRUE(t.Load(inst.fs)) << c.bytes.size();
+    ASSERT_TRUE(t.Load(inst.fs).ok()) << c.bytes.size();
     EXPECT_EQ(t.count(), c.count) << c.bytes.size();
   }
 
   Installation inst(Records(names(130)));
   FamilyTable t;
-  ASSERT_TRUE(t.Load(inst.fs));
+  ASSERT_TRUE(t.Load(inst.fs).ok());
   EXPECT_EQ(t.FamilyName(100), "Family100");
   EXPECT_EQ(t.FamilyName(101), "");
   EXPECT_EQ(t.FindFamily("Family100"), 100);
@@ -85,7 +85,7 @@ TEST(FamilyTable, FindFamilySearchesFromTheEndForTheExactName) {
   const std::string long_name = "Mesembryanthemaceae";  // exactly 19
   Installation inst(Records({"Cactaceae", "Aizoaceae", "Cactaceae", long_name, "Agavaceae"}));
   FamilyTable t;
-  ASSERT_TRUE(t.Load(inst.fs));
+  ASSERT_TRUE(t.Load(inst.fs).ok());
   const struct {
     std::string name;
     int number;
@@ -112,7 +112,7 @@ TEST(FamilyTable, OnlyTheCharactersWithinTheLengthCount) {
   overlong[0] = static_cast<char>(200);
   Installation inst(junk_behind + overlong);
   FamilyTable t;
-  ASSERT_TRUE(t.Load(inst.fs));
+  ASSERT_TRUE(t.Load(inst.fs).ok());
   EXPECT_EQ(t.FamilyName(1), "Cactaceae");
   EXPECT_EQ(t.FamilyName(2), "Euphorbiaceaeyyyyyy");
   EXPECT_EQ(t.FindFamily("Cactaceae"), 1);
@@ -121,17 +121,17 @@ TEST(FamilyTable, OnlyTheCharactersWithinTheLengthCount) {
 TEST(FamilyTable, LoadFailsWithoutTheFileAndLeavesAnEmptyTable) {
   Installation inst(Records({"Cactaceae", "Aizoaceae"}));
   FamilyTable t;
-  ASSERT_TRUE(t.Load(inst.fs));
+  ASSERT_TRUE(t.Load(inst.fs).ok());
   ASSERT_EQ(t.count(), 2);
 
-  EXPECT_FALSE(t.Load(inst.fs, "MISSING.FAM"));
+  EXPECT_FALSE(t.Load(inst.fs, "MISSING.FAM").ok());
   EXPECT_EQ(t.count(), 0);
   EXPECT_EQ(t.FamilyName(1), "");
   EXPECT_EQ(t.FindFamily("Cactaceae"), 0);
 
-  EXPECT_FALSE(t.Load(inst.fs, "C:\\NOWHERE\\SPINAX.FAM"));
+  EXPECT_FALSE(t.Load(inst.fs, "C:\\NOWHERE\\SPINAX.FAM").ok());
   // The name resolves without regard to case, as on DOS.
-  EXPECT_TRUE(t.Load(inst.fs, "spinax.fam"));
+  EXPECT_TRUE(t.Load(inst.fs, "spinax.fam").ok());
   EXPECT_EQ(t.count(), 2);
 }
 

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   if (fs.Write(f, record.data(), 1) != io::kWriteError) return 13;
   uint32_t done = 99;
   if (fs.Write(f, record.data(), 1, &done) != io::kOk || done != 0) return 14;
-  fs.Close(f);
+  (void)fs.Close(f);
   if (fs.Erase("NEW.DAT") != io::kOk) return 15;
   // Replacing a whole file fails the same way and leaves the old one as it was.
   if (fs.WriteWholeFile("KEEP.DAT", std::vector<uint8_t>(5000, 'n')) != io::kWriteError) return 16;

@@ -32,7 +32,7 @@ TEST(InfoFiles, MissingFilesAreCreatedAndMarkedForTheRebuild) {
   Files f;
   InfoFiles info(f.fs);
   bool valid = true;
-  ASSERT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
   EXPECT_FALSE(valid);
   EXPECT_TRUE(f.dir.Exists("SPINAX.IDX"));
   EXPECT_TRUE(f.dir.Exists("SPINAX.INF"));
@@ -49,7 +49,7 @@ TEST(InfoFiles, OpeningCutsTheFileBackToTheHighestNumberInUse) {
   f.WriteIdx({1, 5, 12});
   InfoFiles info(f.fs);
   bool valid = true;
-  ASSERT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
   EXPECT_TRUE(valid);
   EXPECT_EQ(info.info_bytes_per_plant(), 199);
   info.Close();
@@ -58,7 +58,7 @@ TEST(InfoFiles, OpeningCutsTheFileBackToTheHighestNumberInUse) {
   f.WriteInf({1, 2});
   InfoFiles again(f.fs);
   valid = true;
-  again.Open(&valid);
+  EXPECT_EQ(again.Open(&valid), platform::io::kOk);
   EXPECT_FALSE(valid);
 }
 
@@ -69,12 +69,12 @@ TEST(InfoFiles, NumbersAreHandedOutLowestFirst) {
   InfoFiles info(f.fs);
   info.SetDefaultInfo4("Neu");
   bool valid = true;
-  ASSERT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
   uint16_t n = 0;
   EXPECT_EQ(info.NewInfoRecord(&n), 0);
   EXPECT_EQ(n, 3);
   EXPECT_TRUE(info.InfoSlotUsed(3));
-  ASSERT_TRUE(info.ReadInfoRecord(3));
+  ASSERT_TRUE(info.ReadInfoRecord(3).ok());
   EXPECT_EQ(info.info.INFO1.str(), std::string(40, ' '));
   EXPECT_EQ(info.info.INFO4.str(), "Neu" + std::string(37, ' '));
   EXPECT_EQ(info.HighestInfoBound(), 8);
@@ -94,17 +94,17 @@ TEST(InfoFiles, RecordsWithAnotherOwnNumberCountAsMissing) {
   f.WriteIdx({1, 5});
   InfoFiles info(f.fs);
   bool valid = true;
-  ASSERT_EQ(info.Open(&valid), InfoFiles::OpenResult::kOk);
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
   info.info.CD_NR = 42;
-  EXPECT_FALSE(info.ReadInfoRecord(5));
+  EXPECT_FALSE(info.ReadInfoRecord(5).ok());
   EXPECT_EQ(info.info.CD_NR, 42);  // the buffer is unchanged
   // Written and read back: every field.
   info.info.INFO2 = "Feldnr. WR 123";
   info.info.ToggleBloomBit(1991, 3);
   info.info.FamilyNumber = 2;
-  ASSERT_TRUE(info.WriteInfoRecord(5));
+  ASSERT_TRUE(info.WriteInfoRecord(5).ok());
   info.info = InfoFields{};
-  ASSERT_TRUE(info.ReadInfoRecord(5));
+  ASSERT_TRUE(info.ReadInfoRecord(5).ok());
   EXPECT_EQ(info.info.INFO2.str(), "Feldnr. WR 123");
   EXPECT_TRUE(info.info.BloomBit(1991, 3));
   EXPECT_EQ(info.info.bloom[1], 2);  // index 14: byte 1, bit value 2
@@ -118,7 +118,7 @@ TEST(InfoFiles, UsingASlotExtendsTheFile) {
   f.WriteIdx({});
   InfoFiles info(f.fs);
   bool valid = true;
-  info.Open(&valid);
+  EXPECT_EQ(info.Open(&valid), platform::io::kOk);
   ASSERT_EQ(info.UseInfoSlot(10), 0);
   info.Close();
   const std::string inf = f.dir.Read("SPINAX.INF");

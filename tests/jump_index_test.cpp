@@ -38,7 +38,7 @@ JumpIndex Built(uint8_t kind, const std::vector<Plant>& plants, uint16_t highest
   j.sort_kind = kind;
   EXPECT_EQ(j.Build(fs, f, highest), 0);
   uint32_t pos = 99;
-  fs.FilePos(f, &pos);
+  EXPECT_EQ(fs.FilePos(f, &pos), platform::io::kOk);
   EXPECT_EQ(pos, 0u);  // back at the start for the caller
   return j;
 }

@@ -345,7 +345,7 @@ TEST(ShippedSample, TheProgramReadsTheWrittenFiles) {
   ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), platform::io::kOk);
 
   store::FamilyTable families;
-  ASSERT_TRUE(families.Load(fs));
+  ASSERT_TRUE(families.Load(fs).ok());
   ASSERT_EQ(families.count(), static_cast<int>(s.families.size()));
   for (int k = 1; k <= families.count(); ++k) {
     EXPECT_EQ(families.FamilyName(k), s.families[k - 1]);

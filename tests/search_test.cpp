@@ -85,9 +85,9 @@ struct Desk : testing::Desk {
     dir.Write("SPINAX.INF", inf);
     dir.Write("SPINAX.IDX", idx);
     dir.Write("SPINAX.FAM", fam);
-    EXPECT_TRUE(families.Load(m.files));
+    EXPECT_TRUE(families.Load(m.files).ok());
     bool valid = true;
-    EXPECT_EQ(info.Open(&valid), store::InfoFiles::OpenResult::kOk);
+    EXPECT_EQ(info.Open(&valid), platform::io::kOk);
     EXPECT_TRUE(valid);
     EXPECT_EQ(collection.Open(store::PlantRecord::kSize), 0);
     state.RecordCount = static_cast<int16_t>(plants.size());

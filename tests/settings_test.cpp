@@ -59,13 +59,13 @@ TEST(Settings, LoadAcceptsOnlyAWholeRecord) {
   for (const Case& k : cases) {
     dir.Write("SPINAX.CFG", k.bytes);
     ConfigRecord c;
-    EXPECT_EQ(LoadSettings(fs, &c, "C:\\SPINAX.CFG"), k.ok) << k.bytes.size();
+    EXPECT_EQ(LoadSettings(fs, &c, "C:\\SPINAX.CFG").ok(), k.ok) << k.bytes.size();
     if (k.ok) {
       EXPECT_EQ(c.VersionText.str(), " Version 6.3");
     }
   }
   ConfigRecord c;
-  EXPECT_FALSE(LoadSettings(fs, &c, "C:\\MISSING.CFG"));
+  EXPECT_FALSE(LoadSettings(fs, &c, "C:\\MISSING.CFG").ok());
   // A record read and written back is the same to the byte.
   std::vector<uint8_t> odd(full.begin(), full.end());
   odd[5] = 0x77;  // behind VersionText's length... inside it, and kept

@@ -72,12 +72,12 @@ TEST(TextTable, LoadNeedsTheWholeRecordAndUsesOnlyItsFirstBytes) {
     Drive drive;
     drive.Put(c.file);
     TextTable texts;
-    EXPECT_EQ(texts.Load(drive.fs), c.loads) << c.what;
+    EXPECT_EQ(texts.Load(drive.fs).ok(), c.loads) << c.what;
     EXPECT_EQ(texts.S41(8), c.loads ? "Kein VGA" : "") << c.what;
   }
   Drive none;
   TextTable texts;
-  EXPECT_FALSE(texts.Load(none.fs)) << "missing file";
+  EXPECT_FALSE(texts.Load(none.fs).ok()) << "missing file";
   EXPECT_FALSE(texts.LoadBytes(std::vector<uint8_t>(kRecord - 1, 0)));
 }
 
@@ -219,7 +219,7 @@ TEST(TextSets, GermanFileLoadsThroughTheDrive) {
   Drive drive;
   drive.Put(Build(ReadSource("spinax_de.txt")));
   TextTable texts;
-  ASSERT_TRUE(texts.Load(drive.fs));
+  ASSERT_TRUE(texts.Load(drive.fs).ok());
   EXPECT_EQ(texts.DateFormatLetter(), 'G');
   EXPECT_EQ(texts.S41(2), "Bitte warten ...");
 }

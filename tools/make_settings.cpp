@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
   }
   spx::platform::DosFs files(spx::platform::DosFs::Env{});
   const auto dos = files.ToDosPath(argv[1]);
-  const int r = dos ? spx::base::WriteDefaultSettings(files, *dos) : spx::platform::io::kPathNotFound;
-  if (r != 0) {
-    std::fprintf(stderr, "make_settings: cannot write %s (error %d)\n", argv[1], r);
+  const spx::platform::IoResult r =
+      dos ? spx::base::WriteDefaultSettings(files, *dos) : spx::platform::io::kPathNotFound;
+  if (!r.ok()) {
+    std::fprintf(stderr, "make_settings: cannot write %s (error %d)\n", argv[1], r.code());
     return 1;
   }
   return 0;

@@ -18,7 +18,7 @@ bool Ui::StartRecording(const std::string& name) {
   if (machine_.files.Rewrite(record_file_, name, 1) != platform::io::kOk) return false;
   const uint8_t signature[2] = {'Q', 'Z'};
   if (machine_.files.Write(record_file_, signature, 2) != platform::io::kOk) {
-    machine_.files.Close(record_file_);
+    (void)machine_.files.Close(record_file_);  // recording has failed already
     return false;
   }
   state_.RecordMode = true;
@@ -31,7 +31,7 @@ bool Ui::StartReplay(const std::string& name, int16_t delay_ms) {
   uint8_t signature[2] = {};
   if (machine_.files.Read(f, signature, 2) != platform::io::kOk || signature[0] != 'Q' ||
       signature[1] != 'Z') {
-    machine_.files.Close(f);
+    (void)machine_.files.Close(f);  // read only
     return false;
   }
   replay_file_ = std::move(f);
@@ -41,8 +41,9 @@ bool Ui::StartReplay(const std::string& name, int16_t delay_ms) {
 }
 
 void Ui::CloseScripts() {
-  if (record_file_.is_open()) machine_.files.Close(record_file_);
-  if (replay_file_.is_open()) machine_.files.Close(replay_file_);
+  // A script cut short by a failed close still holds the keys written.
+  if (record_file_.is_open()) (void)machine_.files.Close(record_file_);
+  if (replay_file_.is_open()) (void)machine_.files.Close(replay_file_);
 }
 
 void Ui::FlushKeyboard() {
@@ -77,7 +78,7 @@ void Ui::WaitKey(bool wait_for_release) {
     if (machine_.files.Read(replay_file_, &b, 1) != platform::io::kOk || b == 26) {
       state_.ReplayMode = false;
       b = base::key::kEsc;
-      machine_.files.Close(replay_file_);
+      (void)machine_.files.Close(replay_file_);  // read only
     }
     state_.LastKey = b;
     machine_.Delay(static_cast<uint32_t>(state_.ReplayDelay < 0 ? 0 : state_.ReplayDelay));
@@ -115,7 +116,7 @@ void Ui::WaitKey(bool wait_for_release) {
     const uint8_t b = state_.LastKey;
     if (machine_.files.Write(record_file_, &b, 1) != platform::io::kOk) {
       state_.RecordMode = false;
-      machine_.files.Close(record_file_);
+      (void)machine_.files.Close(record_file_);  // recording has failed already
     }
   }
 }

@@ -33,15 +33,16 @@ class FileSource : public ByteSource {
       return 0;
     }
     uint32_t pos = 0, size = 0;
-    files_.FilePos(file_, &pos);
-    files_.FileSize(file_, &size);
+    // On an error both stay 0: the stream ends and the picture is cut short.
+    (void)files_.FilePos(file_, &pos);
+    (void)files_.FileSize(file_, &size);
     end_ = pos >= size;
     return done;
   }
   bool AtEnd() const override { return end_; }
   void Start() {
     uint32_t size = 0;
-    files_.FileSize(file_, &size);
+    (void)files_.FileSize(file_, &size);
     end_ = size <= kHeaderSize;
   }
 
@@ -167,7 +168,7 @@ PcxError DecodePcxPicture(Graphics& g, platform::DosFs& files, const std::string
   FileSource source(files, file);
   source.Start();
   DrawRows(g, header, source);
-  files.Close(file);
+  (void)files.Close(file);  // read only
   return PcxError::kNone;
 }
 

@@ -206,7 +206,7 @@ bool RecordCard::BringBack(int number) {
       bool ok = fs.Reset(f, SpillFileName(number), 1, platform::OpenMode::kRead) == platform::io::kOk;
       ok = ok && fs.Read(f, a->data(), static_cast<uint32_t>(a->size())) == platform::io::kOk;
       ok = ok && fs.Read(f, b->data(), static_cast<uint32_t>(b->size())) == platform::io::kOk;
-      if (f.is_open()) fs.Close(f);
+      if (f.is_open()) (void)fs.Close(f);  // read only
       if (!ok) ui_.Fatal(5, ui_.texts().S41(1), Ui::Signal::kMemoryTone);
       break;
     }
@@ -355,7 +355,7 @@ void RecordCard::Release() {
       break;
     case SpillStore::kFiles:
       for (int n = 1; n <= 3; ++n)
-        if (cache_[n - 1].spilled) ui_.machine().files.Erase(SpillFileName(n));
+        if (cache_[n - 1].spilled) (void)ui_.machine().files.Erase(SpillFileName(n));
       break;
   }
   for (Cached& c : cache_) {
