@@ -120,7 +120,8 @@ class ProgressBar {
 
 // A red notice over the search window: the alarm, a moment to read it.
 void NotFoundNotice(ui::Ui& ui, int x, int y, const std::string& text) {
-  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     return;
   }
@@ -129,7 +130,7 @@ void NotFoundNotice(ui::Ui& ui, int x, int y, const std::string& text) {
   ui.g().SetColor(colour::kBlack);
   ui.Tone(400, 500);
   ui.machine().Delay(800);
-  ui.CloseWindow(kWinX1, kWinY1);
+  window.Close();
 }
 
 // What quick find compares, and how a record is tested against it.
@@ -266,7 +267,8 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     return;
   }
@@ -363,7 +365,7 @@ void Search::QuickFindPrompt(bool started_by_digit) {
     }
   }
   ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, false);
-  ui.CloseWindow(kWinX1, kWinY1);
+  window.Close();
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
   if (k == key::kEsc) {
@@ -390,7 +392,8 @@ void Search::QuickFindRun(bool continue_search) {
     ui.ErrorBeep();
     return;
   }
-  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     return;
   }
@@ -438,7 +441,7 @@ void Search::QuickFindRun(bool continue_search) {
     }
     st.CurrentIndex = 0;
   }
-  ui.CloseWindow(kWinX1, kWinY1);
+  window.Close();
 }
 
 // ----------------------------------------------------------- extended search
@@ -533,7 +536,8 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   ui::Graphics& g = ui.g();
   records_read = 0;
   criteria.text_or_family = !criteria.text.empty() || criteria.family != 0;
-  if (ui.OpenWindow(kWinX1, kWinY1, kWinX2, kWinY2, true) == ui::kNoMemory) {
+  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     return;
   }
@@ -549,7 +553,7 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
     NotFoundNotice(ui, 240, 220, ui.texts().S32b(9));
     st.CurrentIndex = 0;
   }
-  ui.CloseWindow(kWinX1, kWinY1);
+  window.Close();
 }
 
 void Search::ExtendedSearchForm() {
@@ -557,7 +561,8 @@ void Search::ExtendedSearchForm() {
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  if (ui.OpenWindow(159, 185, 491, 310, true) == ui::kNoMemory) {
+  ui::Window window(ui, 159, 185, 491, 310, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     return;
   }
@@ -738,7 +743,7 @@ void Search::ExtendedSearchForm() {
   }
   const uint8_t how = k;
   ui.DrawCursor(223 + 8 * column, 215 + 15 * line, colour::kBlack, colour::kWhite, false);
-  ui.CloseWindow(159, 185);
+  window.Close();
   if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && st.DictionaryAvailable);
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);

@@ -71,21 +71,18 @@ void Spinax::BrowseKey() {
 }
 
 void Spinax::QuitQuestion() {
-  if (ui.OpenWindow(190, 185, 410, 250, true) == ui::kNoMemory) return;  // ends the program
+  ui::Window window(ui, 190, 185, 410, 250, true);
+  if (!window.opened()) return;  // ends the program
   ui.DrawTitle(190, 185, 410, texts.S32b(30), true, ui::colour::kLightRed);
   g.SetColor(ui::colour::kBlack);
   g.OutTextXY(198, 220, texts.S41(17));
-  if (ui.AskYesNo(200, 250) != 0) {
-    ui.CloseWindow(190, 185);
-    return;
-  }
+  ui::Window buttons = ui.AskYesNo(200, 250);
+  if (!buttons.opened()) return;
   ui.Tone(1000, 50);
   ui.WaitKey(true);
   if (state.LastKey == key::kClick) state.LastKey = ui.YesNoClick(200, 250);
   const uint8_t answer = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(state.LastKey)));
   state.LastKey = base::InSet(state.YesSet, answer) || state.LastKey == key::kEsc ? key::kEsc : 0;
-  ui.CloseWindow(200, 250);
-  ui.CloseWindow(190, 185);
 }
 
 }  // namespace spx::spinax

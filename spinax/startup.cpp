@@ -208,18 +208,18 @@ void Spinax::TitleScreen(bool recovered) {
   g.SetTextStyle(0, 0, 1);
   g.SetColor(ui::colour::kBlack);
   if (state.ReplayMode || recovered) return;
-  if (ui.OpenWindow(555, 455, 635, 475, false) != 0) return;
+  ui::Window key_box(ui, 555, 455, 635, 475, false);
+  if (!key_box.opened()) return;
   ui.DrawBevel(555, 455, 635, 475, false);
   g.OutTextXY(557, 462, texts.S32b(29));
   ui.WaitKey(false);
-  ui.CloseWindow(555, 455);
 }
 
 void Spinax::RecoveryQuestion() {
   g.ClearDevice();
   state.ScreenMode = base::Screen::kRecoveryQuestion;
   ui.ShowKeyBar(true);
-  if (ui.OpenWindow(195, 185, 405, 250, true) == ui::kNoMemory) {
+  if (ui::Window window(ui, 195, 185, 405, 250, true); !window.opened()) {
     ui.ShowNoMemory();
   } else {
     ui.DrawTitle(195, 185, 405, texts.S32b(31), true, ui::colour::kRed);
@@ -231,7 +231,6 @@ void Spinax::RecoveryQuestion() {
     // Exactly the letters of the set: no case folding here.
     if (base::InSet(state.YesSet, state.LastKey))
       (void)ui::RestoreCollection(ui, collection, store::CopySet::kWorkingCopy);  // errors shown there
-    ui.CloseWindow(195, 185);
   }
   state.LastKey = 0;
   (void)machine.files.Erase(store::Collection::kWorkingCopy);  // gone either way
@@ -271,7 +270,8 @@ void Spinax::CheckCollectionSize() {
 }
 
 void Spinax::RebuildInfoFiles() {
-  if (ui.OpenWindow(170, 360, 340, 400, true) == ui::kNoMemory) platform::Stop(0);
+  ui::Window window(ui, 170, 360, 340, 400, true);
+  if (!window.opened()) platform::Stop(0);
   g.SetColor(ui::colour::kLightRed);
   g.OutTextXY(175, 377, texts.S21(7));
   g.SetColor(ui::colour::kBlack);
@@ -289,7 +289,7 @@ void Spinax::RebuildInfoFiles() {
     info.info = info.EmptyRecord(n).fields;
     if (!info.WriteInfoRecord(n).ok()) Fatal(5, texts.S21(7));
   }
-  ui.CloseWindow(170, 360);
+  window.Close();
   // It was open a moment ago; a failure shows at the first read.
   (void)collection.Open(store::PlantRecord::kSize);
   state.InfoFilesValid = true;

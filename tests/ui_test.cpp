@@ -37,35 +37,82 @@ TEST(Windows, SaveAndGiveBackTheScreenInReverseOrder) {
   d.g.SetFillStyle(1, colour::kCyan);
   d.g.Bar(0, 0, 639, 479);
   const auto before = d.m.vga.pixels;
-  ASSERT_EQ(d.ui.OpenWindow(100, 100, 300, 200, true), 0);
-  EXPECT_EQ(d.g.GetPixel(100, 100), colour::kBlue);       // the double border
-  EXPECT_EQ(d.g.GetPixel(150, 150), colour::kLightGrey);  // the body
-  EXPECT_EQ(d.g.GetPixel(305, 205), colour::kBlack);      // the shadow
-  ASSERT_EQ(d.ui.OpenWindow(150, 150, 250, 180, false), 0);
-  EXPECT_EQ(d.ui.depth(), 2);
-  EXPECT_EQ(d.ui.CloseWindow(150, 150), 0);
-  EXPECT_EQ(d.ui.CloseWindow(100, 100), 0);
+  {
+    Window outer(d.ui, 100, 100, 300, 200, true);
+    ASSERT_TRUE(outer.opened());
+    EXPECT_EQ(d.g.GetPixel(100, 100), colour::kBlue);       // the double border
+    EXPECT_EQ(d.g.GetPixel(150, 150), colour::kLightGrey);  // the body
+    EXPECT_EQ(d.g.GetPixel(305, 205), colour::kBlack);      // the shadow
+    Window inner(d.ui, 150, 150, 250, 180, false);
+    ASSERT_TRUE(inner.opened());
+    EXPECT_EQ(d.ui.depth(), 2);
+    inner.Close();
+    inner.Close();  // once only
+    EXPECT_EQ(d.ui.depth(), 1);
+  }  // the outer one closes as its scope ends
+  EXPECT_EQ(d.ui.depth(), 0);
   EXPECT_EQ(d.m.vga.pixels, before);
-  EXPECT_EQ(d.ui.CloseWindow(100, 100), kNoMemory);
   // Memory is all given back.
   EXPECT_EQ(d.m.heap.MaxAvail(), d.m.heap.Size());
 }
 
 TEST(Windows, RefusedWithoutMemoryOrBeyondEightOrTooLarge) {
   Desk d(platform::Environment{{"SPINAX_MEMORY", "20000"}});
-  EXPECT_EQ(d.ui.OpenWindow(0, 0, 639, 479, false), kNoMemory);  // 64 KB or more: size 0
-  EXPECT_EQ(d.ui.OpenWindow(0, 0, 300, 200, true), kNoMemory);   // more than is free
+  EXPECT_FALSE(Window(d.ui, 0, 0, 639, 479, false).opened());  // 64 KB or more: size 0
+  EXPECT_FALSE(Window(d.ui, 0, 0, 300, 200, true).opened());   // more than is free
   EXPECT_EQ(d.ui.depth(), 0);
   Desk e;
-  for (int i = 0; i < 8; ++i) ASSERT_EQ(e.ui.OpenWindow(10 * i, 10, 10 * i + 40, 40, false), 0);
-  EXPECT_EQ(e.ui.OpenWindow(200, 200, 240, 240, false), kNoMemory);
+  std::vector<Window> eight;
+  for (int i = 0; i < 8; ++i) {
+    eight.emplace_back(e.ui, 10 * i, 10, 10 * i + 40, 40, false);
+    ASSERT_TRUE(eight.back().opened());
+  }
+  const auto with_eight = e.m.vga.pixels;
+  EXPECT_FALSE(Window(e.ui, 200, 200, 240, 240, false).opened());
+  EXPECT_EQ(e.m.vga.pixels, with_eight);  // nothing drawn
+  while (!eight.empty()) eight.pop_back();  // in reverse order
+  EXPECT_EQ(e.ui.depth(), 0);
+}
+
+TEST(Windows, AFatalStopLeavesTheLastPictureAndDropsTheWindows) {
+  Desk d;
+  d.g.SetFillStyle(1, colour::kCyan);
+  d.g.Bar(0, 0, 639, 479);
+  std::vector<uint8_t> shown;
+  try {
+    Window window(d.ui, 100, 100, 300, 200, true);
+    ASSERT_TRUE(window.opened());
+    shown.assign(d.m.vga.pixels.begin(), d.m.vga.pixels.end());
+    platform::Stop(99);
+  } catch (const platform::Halt& h) {
+    EXPECT_EQ(h.code, 99);
+  }
+  EXPECT_EQ(std::vector<uint8_t>(d.m.vga.pixels.begin(), d.m.vga.pixels.end()), shown);
+  EXPECT_EQ(d.ui.depth(), 0);
+  EXPECT_EQ(d.m.heap.MaxAvail(), d.m.heap.Size());
+}
+
+TEST(Windows, YesNoButtonsComeInAWindowOfTheirOwn) {
+  Desk d;
+  const auto before = d.m.vga.pixels;
+  {
+    Window buttons = d.ui.AskYesNo(200, 250);
+    ASSERT_TRUE(buttons.opened());
+    EXPECT_EQ(d.ui.depth(), 1);
+    EXPECT_EQ(d.g.GetPixel(211, 256), colour::kWhite);  // the Yes button's raised edge
+  }
+  EXPECT_EQ(d.m.vga.pixels, before);
+  Desk small(platform::Environment{{"SPINAX_MEMORY", "100"}});
+  EXPECT_FALSE(small.ui.AskYesNo(200, 250).opened());
 }
 
 TEST(Windows, ZoomEndsWithTheFullWindow) {
   Desk zoom, plain;
   zoom.state.ZoomWindows = true;
-  ASSERT_EQ(zoom.ui.OpenWindow(100, 100, 300, 200, true), 0);
-  ASSERT_EQ(plain.ui.OpenWindow(100, 100, 300, 200, true), 0);
+  Window a(zoom.ui, 100, 100, 300, 200, true);
+  Window b(plain.ui, 100, 100, 300, 200, true);
+  ASSERT_TRUE(a.opened());
+  ASSERT_TRUE(b.opened());
   EXPECT_EQ(zoom.m.vga.pixels, plain.m.vga.pixels);
   EXPECT_EQ(zoom.m.Milliseconds(), 21u * 5);  // 21 frames, first one at the centre
 }

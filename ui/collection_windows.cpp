@@ -13,7 +13,8 @@ platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection) {
 
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
                                     store::CopySet set, bool keep_info_b) {
-  if (ui.OpenWindow(200, 200, 400, 250, true) == kNoMemory) {
+  Window window(ui, 200, 200, 400, 250, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     return platform::io::kOk;
   }
@@ -21,7 +22,6 @@ platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool 
   const platform::IoResult r =
       collection.BackupCollection(keep_info_a, set, keep_info_b, WithInfoFiles(ui));
   if (!r.ok()) ui.ShowError(IoErrorText(r.code()));
-  ui.CloseWindow(200, 200);
   return r;
 }
 

@@ -155,7 +155,8 @@ bool ChooseFamily(Ui& ui, const store::FamilyTable& families, uint8_t& n) {
     st.ScreenMode = saved_mode;
     ui.ShowKeyBar(true);
   };
-  if (ui.OpenWindow(9, 15, 190, 322, true) == ui::kNoMemory) {
+  Window window(ui, 9, 15, 190, 322, true);
+  if (!window.opened()) {
     ui.ShowNoMemory();
     restore();
     return false;
@@ -204,7 +205,7 @@ bool ChooseFamily(Ui& ui, const store::FamilyTable& families, uint8_t& n) {
   }
   const bool chosen = k != base::key::kEsc;
   list.Unselect();
-  ui.CloseWindow(9, 15);
+  window.Close();
   restore();
   return chosen;
 }

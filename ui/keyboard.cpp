@@ -1,5 +1,7 @@
 // Every key and mouse click of the program: WaitKey with key scripts and
 // idle dimming, the two line editors and the mouse hit tests.
+#include <optional>
+
 #include "base/text_utils.h"
 #include "ui/ui.h"
 
@@ -213,14 +215,15 @@ void Ui::DrawCursor(int x, int y, int colour, int erase_colour, bool visible) {
   g_.SetColor(colour::kBlack);
 }
 
-int Ui::AskYesNo(int x, int y) {
-  if (OpenWindow(x, y, x + 200, y + 30, true) == kNoMemory) return kNoMemory;
+Window Ui::AskYesNo(int x, int y) {
+  Window buttons(*this, x, y, x + 200, y + 30, true);
+  if (!buttons.opened()) return buttons;
   DrawBevel(x + 10, y + 5, x + 90, y + 25, false);
   DrawBevel(x + 110, y + 5, x + 190, y + 25, false);
   g_.SetColor(colour::kYellow);
   g_.OutTextXY(x + 18, y + 12, texts_.S32b(8));
   g_.SetColor(colour::kBlack);
-  return 0;
+  return buttons;
 }
 
 uint8_t Ui::YesNoClick(int x, int y) const {
@@ -233,9 +236,13 @@ uint8_t Ui::YesNoClick(int x, int y) const {
 void Ui::WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
                     int title_colour) {
   FlushKeyboard();
-  if (yes_no && AskYesNo(bx, by) == kNoMemory) {
-    ShowNoMemory();
-    return;
+  std::optional<Window> buttons;
+  if (yes_no) {
+    buttons.emplace(AskYesNo(bx, by));
+    if (!buttons->opened()) {
+      ShowNoMemory();
+      return;
+    }
   }
   state_.LastKey = 0;
   while (state_.LastKey == 0) {
@@ -259,7 +266,6 @@ void Ui::WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, cons
     }
     if (state_.LastKey == 0) ErrorBeep();
   }
-  if (yes_no) CloseWindow(bx, by);
 }
 
 void Ui::MouseKeyBar() {

@@ -45,6 +45,34 @@ class InfoScreenFacts {
   virtual std::array<std::string, 6> ProductPage() const = 0;
 };
 
+class Ui;
+
+// A pop-up window for as long as this object lives: the constructor opens
+// it (saving the screen under it), Close() or the destructor gives the
+// screen back, whichever comes first, so every way out of a dialog closes
+// it, in reverse order of opening. A window left by a fatal stop is only
+// dropped: the screen has been closed by then, and the last picture stays
+// as it was.
+class Window {
+ public:
+  Window(Ui& ui, int x1, int y1, int x2, int y2, bool shadow);
+  ~Window();
+  Window(Window&& other) noexcept;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  Window& operator=(Window&&) = delete;
+
+  // False when there was not enough memory: nothing was drawn.
+  bool opened() const { return open_; }
+  void Close();
+
+ private:
+  Ui* ui_;
+  int x_, y_;
+  bool open_;
+  int exceptions_at_open_;
+};
+
 class Ui {
  public:
   Ui(platform::Machine& machine, Graphics& g, const base::TextTable& texts, base::ScreenState& state,
@@ -63,11 +91,7 @@ class Ui {
   void Tone(unsigned frequency_hz, unsigned duration_ms) { machine_.Tone(frequency_hz, duration_ms); }
   void ErrorBeep() { Tone(1000, 50); }
 
-  // --- windows ---
-  // 0 = opened, kNoMemory = not enough memory (nothing drawn, nothing kept).
-  int OpenWindow(int x1, int y1, int x2, int y2, bool shadow);
-  // 0, or kNoMemory when no window is open.
-  int CloseWindow(int x, int y);
+  // --- windows (opened through Window) ---
   int depth() const { return static_cast<int>(stack_.size()); }
   void DrawPanel(int x1, int y1, int x2, int y2, bool shadow);
   void DrawBevel(int x1, int y1, int x2, int y2, bool pressed);
@@ -92,7 +116,9 @@ class Ui {
   void OverKey(std::string& line, int max_length);
   void DrawCursor(int x, int y, int colour, int erase_colour, bool visible);
   void ForgetCursor() { cursor_shown_ = false; }
-  int AskYesNo(int x, int y);
+  // The Yes and No buttons at (x, y) in a window of their own; not opened
+  // without memory.
+  Window AskYesNo(int x, int y);
   uint8_t YesNoClick(int x, int y) const;
   void WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
                   int title_colour);
@@ -118,6 +144,13 @@ class Ui {
   MouseService& mouse() { return mouse_; }
 
  private:
+  friend class Window;
+  // 0 = opened, kNoMemory = not enough memory (nothing drawn, nothing kept).
+  int OpenWindow(int x1, int y1, int x2, int y2, bool shadow);
+  // 0, or kNoMemory when no window is open.
+  int CloseWindow(int x, int y);
+  // Forgets the top window without drawing (after a fatal stop).
+  void DropWindow();
   void ReadMouse();
   bool IdleLoop();  // step 4 of WaitKey; true when it ended while dimmed
 

@@ -1,6 +1,7 @@
 // Pop-up windows, the drawing primitives of every screen, notices and the
 // F1 window.
 #include <cstdlib>
+#include <exception>
 
 #include "ui/frames.h"
 #include "base/text_utils.h"
@@ -69,6 +70,38 @@ int Ui::OpenWindow(int x1, int y1, int x2, int y2, bool shadow) {
   return 0;
 }
 
+Window::Window(Ui& ui, int x1, int y1, int x2, int y2, bool shadow)
+    : ui_(&ui),
+      x_(x1),
+      y_(y1),
+      open_(ui.OpenWindow(x1, y1, x2, y2, shadow) == 0),
+      exceptions_at_open_(std::uncaught_exceptions()) {}
+
+Window::Window(Window&& other) noexcept
+    : ui_(other.ui_), x_(other.x_), y_(other.y_), open_(other.open_),
+      exceptions_at_open_(other.exceptions_at_open_) {
+  other.open_ = false;
+}
+
+Window::~Window() {
+  if (!open_) return;
+  if (std::uncaught_exceptions() > exceptions_at_open_) {
+    ui_->DropWindow();
+  } else {
+    Close();
+  }
+}
+
+void Window::Close() {
+  if (!open_) return;
+  open_ = false;
+  (void)ui_->CloseWindow(x_, y_);
+}
+
+void Ui::DropWindow() {
+  if (!stack_.empty()) stack_.pop_back();
+}
+
 int Ui::CloseWindow(int x, int y) {
   if (stack_.empty()) return kNoMemory;
   g_.PutImage(x, y, stack_.back().data(), kCopyPut);
@@ -94,7 +127,8 @@ void Ui::DrawTitle(int x1, int y1, int x2, const std::string& text, bool active,
 }
 
 void Ui::ShowError(const std::string& text) {
-  if (OpenWindow(200, 200, 400, 250, true) == kNoMemory) {
+  Window window(*this, 200, 200, 400, 250, true);
+  if (!window.opened()) {
     ShowNoMemory();
     return;
   }
@@ -102,12 +136,13 @@ void Ui::ShowError(const std::string& text) {
   g_.OutTextXY(210, 220, base::Center(text, 22));
   Tone(1000, 100);
   machine_.Delay(3000);
-  CloseWindow(200, 200);
+  window.Close();
   g_.SetColor(colour::kBlack);
 }
 
 void Ui::ShowNotice(const std::string& text) {
-  if (OpenWindow(200, 185, 400, 250, true) == kNoMemory) {
+  Window window(*this, 200, 185, 400, 250, true);
+  if (!window.opened()) {
     ShowNoMemory();
     return;
   }
@@ -116,7 +151,6 @@ void Ui::ShowNotice(const std::string& text) {
   g_.OutTextXY(208, 220, base::Center(text, 23));
   Tone(1000, 100);
   machine_.Delay(2000);
-  CloseWindow(200, 185);
 }
 
 void Ui::ShowNoMemory() {
@@ -129,7 +163,8 @@ void Ui::ShowNoMemory() {
 }
 
 void Ui::ShowInfoScreen() {
-  if (OpenWindow(470, 310, 630, 440, true) == kNoMemory) {
+  Window window(*this, 470, 310, 630, 440, true);
+  if (!window.opened()) {
     ShowNoMemory();
     return;
   }
@@ -154,7 +189,6 @@ void Ui::ShowInfoScreen() {
     WaitKey(true);
   }
   state_.LastKey = 0;
-  CloseWindow(470, 310);
 }
 
 int Ui::PrinterStatus(int port) {
