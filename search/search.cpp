@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "ui/family_list.h"
+#include "ui/form.h"
 #include "base/text_utils.h"
 
 namespace spx::search {
@@ -25,9 +26,8 @@ using base::Screen;
 constexpr size_t kMaxQuickText = 25;
 constexpr size_t kMaxLetters = 20, kMaxBowlDigits = 2, kMaxNumberDigits = 4;
 constexpr int kMaxNamePattern = 25, kMaxBowlPattern = 2, kMaxTextPattern = 30;
-constexpr int kFormLines = 6;
-constexpr int kGenusLine = 0, kSpeciesLine = 1, kMapLine = 2, kBowlLine = 3, kFamilyLine = 4;
-constexpr int kTextLine = 5;
+// The form's lines: genus, species, map, bowl, family, note text.
+constexpr int kMapLine = 2;
 // The slots the retry with synonyms goes through (the list has one more).
 constexpr int kSynonymRetrySlots = 40;
 
@@ -556,10 +556,21 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   window.Close();
 }
 
+namespace {
+
+// What the search form takes as typed text, once upper-cased.
+bool IsFormCharacter(uint8_t k) {
+  return (k >= 32 && k <= 90) || k == base::kCp437_AE || k == base::kCp437_OE || k == base::kCp437_UE ||
+         k == base::kCp437_sz;
+}
+
+bool IsDigitKey(uint8_t k) { return IsDigit(k); }
+
+}  // namespace
+
 void Search::ExtendedSearchForm() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
   ui::Window window(ui, 159, 185, 491, 310, true);
   if (!window.opened()) {
@@ -570,65 +581,28 @@ void Search::ExtendedSearchForm() {
   ui.ShowKeyBar(true);
 
   SearchCriteria& s = criteria;
-  const int labels[kFormLines] = {0, 1, 2, 7, 11, 12};
-  // The text being edited on a line; the map and family lines have none.
-  const auto text_of = [&](int line) -> std::string* {
-    switch (line) {
-      case kGenusLine:
-        return &s.genus;
-      case kSpeciesLine:
-        return &s.species;
-      case kBowlLine:
-        return &s.bowl;
-      case kTextLine:
-        return &s.text;
-      default:
-        return nullptr;
-    }
+  // The map and family lines are chosen, not typed.
+  ui::Form form({{&s.genus, kMaxNamePattern},
+                 {&s.species, kMaxNamePattern},
+                 {},
+                 {&s.bowl, kMaxBowlPattern, IsDigitKey},
+                 {},
+                 {&s.text, kMaxTextPattern}},
+                IsFormCharacter, st);
+  const ui::FormLayout layout{159, 185, 491, t.S32b(6), colour::kBlue, 439, 195, 169, 231, 215,
+                              229, 481, 4, 12, 302, 223};
+  std::vector<std::string> labels;
+  for (int label : {0, 1, 2, 7, 11, 12}) labels.push_back(t.S7(label));
+  const auto values = [&] {
+    return std::vector<std::string>{s.genus, s.species, MapText(t, s.map), s.bowl,
+                                    c_.families.FamilyName(s.family), s.text};
   };
-  const auto length_of = [&](int line) {
-    const std::string* v = text_of(line);
-    return v == nullptr ? 0 : static_cast<int>(v->size());
-  };
-  const auto value_of = [&](int line) {
-    if (line == kMapLine) return MapText(t, s.map);
-    if (line == kFamilyLine) return c_.families.FamilyName(s.family);
-    return *text_of(line);
-  };
-
-  int line = 0;
-  int& column = st.CursorPos;
-  column = 1;
-  const auto del = [&] {
-    std::string* v = text_of(line);
-    if (v != nullptr && column >= 1 && column <= static_cast<int>(v->size())) {
-      v->erase(static_cast<size_t>(column - 1), 1);
-    } else {
-      ui.ErrorBeep();
-    }
-  };
+  form.Select(0, 1);
 
   uint8_t& k = st.LastKey;
   bool leave = false;
   while (!leave) {
-    ui.DrawTitle(159, 185, 491, t.S32b(6), true, colour::kBlue);
-    if (st.InsertMode) {
-      g.SetColor(colour::kRed);
-      g.OutTextXY(439, 195, t.S23(3));
-    }
-    g.SetFillStyle(1, colour::kMagenta);
-    g.Bar(229, 211, 481, 302);
-    g.SetFillStyle(1, colour::kWhite);
-    g.Bar(229, 211 + 15 * line, 481, 227 + 15 * line);
-    for (int i = 0; i < kFormLines; ++i) {
-      g.SetColor(i == line ? colour::kLightGreen : colour::kBlack);
-      g.OutTextXY(169, 215 + 15 * i, t.S7(labels[i]));
-      g.SetColor(colour::kBlack);
-      g.OutTextXY(231, 215 + 15 * i, value_of(i));
-    }
-    // The bars above have painted over the old cursor.
-    ui.ForgetCursor();
-    ui.DrawCursor(223 + 8 * column, 215 + 15 * line, colour::kBlack, colour::kWhite, true);
+    ui::DrawForm(ui, layout, form, labels, values());
     ui.WaitKey(true);
 
     if (k == key::kClick) {
@@ -638,9 +612,7 @@ void Search::ExtendedSearchForm() {
       } else if (y >= 196 && y <= 204) {
         k = key::kEnter;  // the title bar
       } else if (const int l = FormLineAt(y); l >= 0) {
-        line = l;
-        column =
-            text_of(l) == nullptr || x <= 231 ? 1 : std::min((x - 231) / 8 + 1, length_of(l) + 1);
+        form.Select(l, x <= 231 ? 1 : (x - 231) / 8 + 1);
         continue;
       }
       if (k == key::kClick) {
@@ -650,99 +622,36 @@ void Search::ExtendedSearchForm() {
     }
 
     k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
-    const bool character = (k >= 32 && k <= 90) || k == base::kCp437_AE || k == base::kCp437_OE ||
-                           k == base::kCp437_UE || k == base::kCp437_sz;
-    if (character) {
-      switch (line) {
-        case kGenusLine:
-          ui.OverKey(s.genus, kMaxNamePattern);
-          break;
-        case kSpeciesLine:
-          ui.OverKey(s.species, kMaxNamePattern);
-          break;
-        case kMapLine:
+    const ui::FormStep step = form.Key(k);
+    for (int i = 0; i < step.beeps; ++i) ui.ErrorBeep();
+    switch (step.outcome) {
+      case ui::FormOutcome::kHandled: break;
+      case ui::FormOutcome::kChoose:
+        if (form.line() == kMapLine) {
           // Another map replaces the code; nothing takes it away again.
           if (k == 'A' || k == 'N' || k == 'S') {
             s.map = std::string(1, static_cast<char>(k));
           } else {
             ui.ErrorBeep();
           }
-          break;
-        case kBowlLine:
-          if (IsDigit(k)) {
-            ui.OverKey(s.bowl, kMaxBowlPattern);
-          } else {
-            ui.ErrorBeep();
-          }
-          break;
-        case kFamilyLine:
-          if (!ui::ChooseFamily(ui, c_.families, s.family)) s.family = 0;
-          break;
-        default:
-          ui.OverKey(s.text, kMaxTextPattern);
-          break;
-      }
-      continue;
-    }
-    const bool has_text = text_of(line) != nullptr;
-    switch (k) {
-      case key::kDel:
-        del();
-        break;
-      case key::kBackspace:
-        if (column > 1) {
-          --column;
-        } else {
-          ui.ErrorBeep();
-        }
-        del();
-        break;
-      case key::kUp:
-        line = (line + kFormLines - 1) % kFormLines;
-        column = 1;
-        break;
-      case key::kDown:
-        line = (line + 1) % kFormLines;
-        column = 1;
-        break;
-      case key::kHome:
-        column = 1;
-        break;
-      case key::kEnd:
-        column = length_of(line) + 1;
-        break;
-      case key::kLeft:
-        if (!has_text || column <= 1) {
-          ui.ErrorBeep();
-        } else {
-          --column;
+        } else if (!ui::ChooseFamily(ui, c_.families, s.family)) {
+          s.family = 0;
         }
         break;
-      case key::kRight:
-        if (!has_text || column > length_of(line)) {
-          ui.ErrorBeep();
-        } else {
-          ++column;
+      case ui::FormOutcome::kOther:
+        switch (k) {
+          case key::kF1: ui.ShowInfoScreen(); break;
+          case key::kEnter:
+          case key::kF2:
+          case key::kEsc: leave = true; break;
+          default: ui.ErrorBeep(); break;
         }
-        break;
-      case key::kIns:
-        st.InsertMode = !st.InsertMode;
-        break;
-      case key::kF1:
-        ui.ShowInfoScreen();
-        break;
-      case key::kEnter:
-      case key::kF2:
-      case key::kEsc:
-        leave = true;
-        break;
-      default:
-        ui.ErrorBeep();
         break;
     }
   }
   const uint8_t how = k;
-  ui.DrawCursor(223 + 8 * column, 215 + 15 * line, colour::kBlack, colour::kWhite, false);
+  ui.DrawCursor(layout.cursor_x + 8 * form.column(), layout.first_line_y + 15 * form.line(),
+                colour::kBlack, colour::kWhite, false);
   window.Close();
   if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && st.DictionaryAvailable);
   st.ScreenMode = Screen::kBrowse;

@@ -178,26 +178,30 @@ void Ui::EditKey(std::string& line, int max_length) {
   }
 }
 
-void Ui::OverKey(std::string& line, int max_length) {
-  const char c = static_cast<char>(state_.LastKey);
+bool OverType(std::string& line, int max_length, uint8_t key, int& cursor, bool insert) {
+  const char c = static_cast<char>(key);
   const int len = static_cast<int>(line.size());
-  if (state_.CursorPos < 1) state_.CursorPos = 1;
+  if (cursor < 1) cursor = 1;
   // A '?' is a placeholder that typing replaces even in insert mode.
-  const bool at_placeholder = state_.CursorPos <= len && line[static_cast<size_t>(state_.CursorPos - 1)] == '?';
-  if (state_.InsertMode && !at_placeholder) {
+  const bool at_placeholder = cursor <= len && line[static_cast<size_t>(cursor - 1)] == '?';
+  if (insert && !at_placeholder) {
     if (len >= max_length) line.pop_back();
-    const size_t at = static_cast<size_t>(state_.CursorPos - 1);
+    const size_t at = static_cast<size_t>(cursor - 1);
     line.insert(line.begin() + static_cast<std::ptrdiff_t>(at < line.size() ? at : line.size()), c);
-  } else if (len < state_.CursorPos && len < max_length) {
+  } else if (len < cursor && len < max_length) {
     line += c;
-  } else if (state_.CursorPos > max_length) {
+  } else if (cursor > max_length) {
     line[static_cast<size_t>(max_length - 1)] = c;
-    ErrorBeep();
-    return;
+    return false;
   } else {
-    line[static_cast<size_t>(state_.CursorPos - 1)] = c;
+    line[static_cast<size_t>(cursor - 1)] = c;
   }
-  ++state_.CursorPos;
+  ++cursor;
+  return true;
+}
+
+void Ui::OverKey(std::string& line, int max_length) {
+  if (!OverType(line, max_length, state_.LastKey, state_.CursorPos, state_.InsertMode)) ErrorBeep();
 }
 
 void Ui::DrawCursor(int x, int y, int colour, int erase_colour, bool visible) {

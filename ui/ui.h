@@ -34,6 +34,12 @@ std::string IoErrorText(int code);
 // True for the seven umlaut and sharp-s codes the line editors take as text.
 bool IsGermanLetter(uint8_t code);
 
+// The over-typing editor's step: key typed at the cursor (1-based, moved
+// on) over the line, or inserted with insert on; a '?' is always typed
+// over. False when the line was full at its last column: the key took the
+// last place and earns the error beep.
+bool OverType(std::string& line, int max_length, uint8_t key, int& cursor, bool insert);
+
 // What the F1 window shows that the toolkit does not own: the printer's
 // name while printing, and the product page's facts. The program supplies
 // them; without them the lines stay empty.
