@@ -41,6 +41,12 @@ constexpr int kHelpEntries = 41, kHelpLines = 5, kHelpLineLength = 18;
 constexpr int kHeadings = 4, kHeadingLength = 6;
 }  // namespace text_layout
 
+// One text of a flat array: the array and the index in it.
+struct TextId {
+  const text_layout::Array* array;
+  int index;
+};
+
 class TextTable {
  public:
   // An empty table (all strings empty, no yes-letters).
@@ -52,6 +58,9 @@ class TextTable {
   platform::IoResult Load(platform::DosFs& files, const std::string& name = "SPINAX.HLP");
   // From bytes in memory (at least kSize of them).
   bool LoadBytes(const std::vector<uint8_t>& bytes);
+
+  // A text by its name (base/texts.h).
+  std::string Text(TextId id) const { return At(*id.array, id.index); }
 
   std::string S7(int k) const;
   std::string S21(int k) const;

@@ -5,9 +5,10 @@
 
 #include <algorithm>
 
+#include "base/text_utils.h"
+#include "base/texts.h"
 #include "ui/family_list.h"
 #include "ui/form.h"
-#include "base/text_utils.h"
 
 namespace spx::search {
 namespace {
@@ -227,9 +228,9 @@ int StartFromTable(const QuickQuery& q, const store::JumpIndex& j, uint16_t high
 
 // The text shown for a map code in the form.
 std::string MapText(const base::TextTable& t, const std::string& map) {
-  if (map == "N") return t.S23(4) + t.S23(22);
-  if (map == "S") return t.S23(5) + t.S23(22);
-  if (map == "A") return t.S23(23);
+  if (map == "N") return t.Text(base::text::kNorth) + t.Text(base::text::kBedSuffix);
+  if (map == "S") return t.Text(base::text::kSouth) + t.Text(base::text::kBedSuffix);
+  if (map == "A") return t.Text(base::text::kAnnex);
   return "";
 }
 
@@ -283,9 +284,9 @@ void Search::QuickFindPrompt(bool started_by_digit) {
                                 : Screen::kLetterPrompt;
   ui.ShowKeyBar(true);
   g.SetColor(colour::kBlack);
-  if (digit_mode) g.OutTextXY(224, 210, t.S32b(18));
-  if (number_mode) g.OutTextXY(228, 210, t.S32b(19));
-  if (letter_mode) g.OutTextXY(260, 210, t.S32b(20));
+  if (digit_mode) g.OutTextXY(224, 210, t.Text(base::text::kFindPot));
+  if (number_mode) g.OutTextXY(228, 210, t.Text(base::text::kFindNumber));
+  if (letter_mode) g.OutTextXY(260, 210, t.Text(base::text::kFindName));
 
   uint8_t& k = st.LastKey;
   bool done = false;
@@ -399,9 +400,9 @@ void Search::QuickFindRun(bool continue_search) {
   }
   g.SetColor(colour::kBlack);
   if (QuickFindMode == quick_mode::kBowl) {
-    g.OutTextXY(210, 210, base::Center(t.S32b(13) + QuickFindText, 24));
+    g.OutTextXY(210, 210, base::Center(t.Text(base::text::kSearchingPot) + QuickFindText, 24));
   } else {
-    g.OutTextXY(205, 210, base::Center(t.S32b(14) + QuickFindText.substr(0, 9) + "...", 24));
+    g.OutTextXY(205, 210, base::Center(t.Text(base::text::kSearching) + QuickFindText.substr(0, 9) + "...", 24));
   }
   g.SetFillStyle(1, colour::kBlack);
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
@@ -430,13 +431,13 @@ void Search::QuickFindRun(bool continue_search) {
   if (!found) {
     switch (QuickFindMode) {
       case quick_mode::kBowl:
-        NotFoundNotice(ui, 212, 220, t.S32b(15));
+        NotFoundNotice(ui, 212, 220, t.Text(base::text::kNoSuchPot));
         break;
       case quick_mode::kNumber:
-        NotFoundNotice(ui, 216, 220, t.S32b(17));
+        NotFoundNotice(ui, 216, 220, t.Text(base::text::kNumberNotFound));
         break;
       default:
-        NotFoundNotice(ui, 220, 220, t.S32b(16));
+        NotFoundNotice(ui, 220, 220, t.Text(base::text::kNameNotFound));
         break;
     }
     st.CurrentIndex = 0;
@@ -542,7 +543,7 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
     return;
   }
   g.SetColor(colour::kBlack);
-  g.OutTextXY(245, 210, ui.texts().S32b(6));
+  g.OutTextXY(245, 210, ui.texts().Text(base::text::kExtendedSearch));
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
   ProgressBar bar(g, colour::kBlack);
@@ -550,7 +551,7 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   if (!found && with_synonyms && consult_synonyms)
     found = RetryWithSynonyms(c_, *this, bar, consult_synonyms);
   if (!found) {
-    NotFoundNotice(ui, 240, 220, ui.texts().S32b(9));
+    NotFoundNotice(ui, 240, 220, ui.texts().Text(base::text::kNotFound));
     st.CurrentIndex = 0;
   }
   window.Close();
@@ -589,10 +590,12 @@ void Search::ExtendedSearchForm() {
                  {},
                  {&s.text, kMaxTextPattern}},
                 IsFormCharacter, st);
-  const ui::FormLayout layout{159, 185, 491, t.S32b(6), colour::kBlue, 439, 195, 169, 231, 215,
+  const ui::FormLayout layout{159, 185, 491, t.Text(base::text::kExtendedSearch), colour::kBlue, 439, 195, 169, 231, 215,
                               229, 481, 4, 12, 302, 223};
   std::vector<std::string> labels;
-  for (int label : {0, 1, 2, 7, 11, 12}) labels.push_back(t.S7(label));
+  for (base::TextId label : {base::text::kLabelGenus, base::text::kLabelSpecies, base::text::kLabelBed,
+                             base::text::kLabelPot, base::text::kLabelFamily, base::text::kLabelNotes})
+    labels.push_back(t.Text(label));
   const auto values = [&] {
     return std::vector<std::string>{s.genus, s.species, MapText(t, s.map), s.bowl,
                                     c_.families.FamilyName(s.family), s.text};

@@ -2,6 +2,7 @@
 // and the quit question; every other key goes to the feature the key table
 // names, or is refused.
 #include "base/text_utils.h"
+#include "base/texts.h"
 #include "spinax/spinax.h"
 
 namespace spx::spinax {
@@ -73,9 +74,9 @@ void Spinax::BrowseKey() {
 void Spinax::QuitQuestion() {
   ui::Window window(ui, 190, 185, 410, 250, true);
   if (!window.opened()) return;  // ends the program
-  ui.DrawTitle(190, 185, 410, texts.S32b(30), true, ui::colour::kLightRed);
+  ui.DrawTitle(190, 185, 410, texts.Text(base::text::kNoteTitle), true, ui::colour::kLightRed);
   g.SetColor(ui::colour::kBlack);
-  g.OutTextXY(198, 220, texts.S41(17));
+  g.OutTextXY(198, 220, texts.Text(base::text::kReallyQuit));
   ui::Window buttons = ui.AskYesNo(200, 250);
   if (!buttons.opened()) return;
   ui.Tone(1000, 50);

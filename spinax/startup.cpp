@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "base/text_utils.h"
+#include "base/texts.h"
 #include "platform/cp437.h"
 #include "spinax/spinax.h"
 #include "ui/collection_windows.h"
@@ -55,7 +56,7 @@ int Spinax::Run(const std::vector<std::string>& args) {
     code = h.code;
   } catch (const std::exception&) {
     // A run-time error: back to text mode with the notice.
-    ui::LeaveGraphicsWithLine(g, texts.S41(12) + texts.S41(13), ui::Signal::kNone);
+    ui::LeaveGraphicsWithLine(g, texts.Text(base::text::kRunTimeError) + texts.Text(base::text::kCheckCollection), ui::Signal::kNone);
     code = 255;
   }
   // Every module's exit step, while the modules still exist.
@@ -79,7 +80,7 @@ void Spinax::SetUpModules() {
 
 void Spinax::StartUp(const std::vector<std::string>& args) {
   if (!texts.Load(machine.files).ok()) Fatal(5, "Error loading SPINAX.HLP");
-  info.SetDefaultInfo4(texts.S32b(22));
+  info.SetDefaultInfo4(texts.Text(base::text::kOriginLine));
   if (!base::LoadSettings(machine.files, &config).ok()) Fatal(8, "Error loading SPINAX.CFG, run SETUP");
   if (!families.Load(machine.files).ok()) Fatal(5, "Error loading SPINAX.FAM");
 
@@ -93,7 +94,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
 
   // The command line: recording, or a key script to replay.
   if (!args.empty() && args[0] == "/write") {
-    if (!ui.StartRecording()) Fatal(6, texts.S41(16));
+    if (!ui.StartRecording()) Fatal(6, texts.Text(base::text::kCannotCreateKeyScript));
   } else if (!args.empty()) {
     // A missing or foreign script is simply not replayed.
     (void)ui.StartReplay(args[0], args.size() >= 2 ? ReplayDelayOf(args[1]) : int16_t{6000});
@@ -112,15 +113,15 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   }
   state.TempDir = temp;
 
-  if (machine.GetEnv("PROMPT").substr(0, 9) == "(spindex)") Fatal(2, texts.S41(9) + texts.S41(10));
+  if (machine.GetEnv("PROMPT").substr(0, 9) == "(spindex)") Fatal(2, texts.Text(base::text::kRunningAlready) + texts.Text(base::text::kTypeExit));
 
   if (g.RegisterDriver() != ui::gr::kOk) {
     // Why the driver is missing goes to the error output.
     std::fprintf(stderr, "spinax: %s\n", g.driver_error().c_str());
-    Fatal(1, texts.S41(11));
+    Fatal(1, texts.Text(base::text::kNoGraphicsDriver));
   }
   if (!g.DetectVgaHi() || g.InitGraph() != ui::gr::kOk || g.GraphResult() != ui::gr::kOk)
-    Fatal(1, texts.S41(8));
+    Fatal(1, texts.Text(base::text::kNoVga));
   mouse.Detect();
   mouse.LimitToScreen();
 
@@ -148,7 +149,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   state.LastKey = 0;
   do {
     if (collection.Open(1) != io::kOk || state.Damaged) {
-      if (state.ReplayMode) Fatal(7, texts.S41(14));
+      if (state.ReplayMode) Fatal(7, texts.Text(base::text::kCollectionFileError));
       // Whoever left the data exchange window with Esc is not asked again.
       if (state.LastKey != base::key::kEsc) DamagedCollection();
       jump_index.Clear();
@@ -157,7 +158,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
       // After a recovery or in a replay the order is not to be trusted.
       if (recovered || state.ReplayMode) jump_index.Clear();
     }
-    if (state.LastKey == base::key::kEsc) Fatal(7, texts.S41(14));
+    if (state.LastKey == base::key::kEsc) Fatal(7, texts.Text(base::text::kCollectionFileError));
     CheckCollectionSize();
   } while (state.Damaged);
 
@@ -172,7 +173,7 @@ void Spinax::ChooseCardImageStore() {
   if (ems.present) {
     uint16_t handle = 0;
     if (!ems.Allocate(ui::RecordCard::kEmsPages, &handle))
-      ui.Fatal(3, texts.S41(0) + std::to_string(ems.last_error), ui::Ui::Signal::kMemoryTone);
+      ui.Fatal(3, texts.Text(base::text::kEmsError) + std::to_string(ems.last_error), ui::Ui::Signal::kMemoryTone);
     card.UseExpandedMemory(ems, handle);
     product_facts.SetMapMemory(ProductFacts::MapMemory::kExpanded);
     return;
@@ -185,7 +186,7 @@ void Spinax::ChooseCardImageStore() {
   if (all <= ui::RecordCard::kXmsKb) return;
   uint16_t handle = 0;
   if (!xms.Allocate(ui::RecordCard::kXmsKb, &handle))
-    ui.Fatal(4, texts.S41(15) + std::to_string(xms.last_error), ui::Ui::Signal::kMemoryTone);
+    ui.Fatal(4, texts.Text(base::text::kXmsError) + std::to_string(xms.last_error), ui::Ui::Signal::kMemoryTone);
   card.UseExtendedMemory(xms, handle);
   product_facts.SetMapMemory(ProductFacts::MapMemory::kExtended);
 }
@@ -201,9 +202,9 @@ void Spinax::TitleScreen(bool recovered) {
   g.OutTextXY(130, 220, version);
   if (state.DictionaryAvailable) {
     g.SetColor(ui::colour::kBlack);
-    g.OutTextXY(149, 253, texts.S32b(27));
+    g.OutTextXY(149, 253, texts.Text(base::text::kWithDictionary));
     g.SetColor(ui::colour::kWhite);
-    g.OutTextXY(146, 250, texts.S32b(27));
+    g.OutTextXY(146, 250, texts.Text(base::text::kWithDictionary));
   }
   g.SetTextStyle(0, 0, 1);
   g.SetColor(ui::colour::kBlack);
@@ -211,7 +212,7 @@ void Spinax::TitleScreen(bool recovered) {
   ui::Window key_box(ui, 555, 455, 635, 475, false);
   if (!key_box.opened()) return;
   ui.DrawBevel(555, 455, 635, 475, false);
-  g.OutTextXY(557, 462, texts.S32b(29));
+  g.OutTextXY(557, 462, texts.Text(base::text::kContinue));
   ui.WaitKey(false);
 }
 
@@ -222,12 +223,12 @@ void Spinax::RecoveryQuestion() {
   if (ui::Window window(ui, 195, 185, 405, 250, true); !window.opened()) {
     ui.ShowNoMemory();
   } else {
-    ui.DrawTitle(195, 185, 405, texts.S32b(31), true, ui::colour::kRed);
+    ui.DrawTitle(195, 185, 405, texts.Text(base::text::kAttentionTitle), true, ui::colour::kRed);
     g.SetColor(ui::colour::kBlack);
-    g.OutTextXY(200, 210, texts.S41(5));
-    g.OutTextXY(200, 230, texts.S41(6));
+    g.OutTextXY(200, 210, texts.Text(base::text::kLastRunDidNotEnd));
+    g.OutTextXY(200, 230, texts.Text(base::text::kRestoreWorkingCopy));
     ui.Tone(800, 200);
-    ui.WaitAnswer(true, 200, 250, 195, 185, 405, texts.S32b(31), ui::colour::kRed);
+    ui.WaitAnswer(true, 200, 250, 195, 185, 405, texts.Text(base::text::kAttentionTitle), ui::colour::kRed);
     // Exactly the letters of the set: no case folding here.
     if (base::InSet(state.YesSet, state.LastKey))
       (void)ui::RestoreCollection(ui, collection, store::CopySet::kWorkingCopy);  // errors shown there
@@ -241,7 +242,7 @@ void Spinax::DamagedCollection() {
   state.InfoFilesValid = true;  // an import rebuilds them
   g.ClearDevice();
   g.SetColor(ui::colour::kWhite);
-  g.OutTextXY(10, 10, texts.S41(7));
+  g.OutTextXY(10, 10, texts.Text(base::text::kCollectionDamaged));
   ui.Tone(400, 500);
   state.Damaged = true;
   // Until the data exchange window arrives, the only way on is the way
@@ -273,7 +274,7 @@ void Spinax::RebuildInfoFiles() {
   ui::Window window(ui, 170, 360, 340, 400, true);
   if (!window.opened()) platform::Stop(0);
   g.SetColor(ui::colour::kLightRed);
-  g.OutTextXY(175, 377, texts.S21(7));
+  g.OutTextXY(175, 377, texts.Text(base::text::kRebuildingInfo));
   g.SetColor(ui::colour::kBlack);
   ui.Tone(800, 200);
   for (int16_t i = 0; i < state.RecordCount; ++i) {
@@ -287,7 +288,7 @@ void Spinax::RebuildInfoFiles() {
     // Growing the file writes the record too; the write below reports.
     (void)info.UseInfoSlot(n);
     info.info = info.EmptyRecord(n).fields;
-    if (!info.WriteInfoRecord(n).ok()) Fatal(5, texts.S21(7));
+    if (!info.WriteInfoRecord(n).ok()) Fatal(5, texts.Text(base::text::kRebuildingInfo));
   }
   window.Close();
   // It was open a moment ago; a failure shows at the first read.
@@ -304,7 +305,7 @@ void Spinax::MainLoop() {
 
 void Spinax::ShowBrowseFrame() {
   state.ScreenMode = base::Screen::kBrowse;
-  if (!ui::ReadCurrentRecord(ui, collection).ok()) Fatal(7, texts.S41(14));
+  if (!ui::ReadCurrentRecord(ui, collection).ok()) Fatal(7, texts.Text(base::text::kCollectionFileError));
   const bool redrawn = card.ShowCard(collection.current);
   ui.ShowKeyBar(false);
   card.DrawStatusLine(collection.current, state.CurrentIndex, state.RecordCount, redrawn);

@@ -1,5 +1,7 @@
 #include "ui/collection_windows.h"
 
+#include "base/texts.h"
+
 namespace spx::ui {
 namespace {
 // While the record form is open only the collection file is copied.
@@ -18,7 +20,7 @@ platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool 
     ui.ShowNoMemory();
     return platform::io::kOk;
   }
-  ui.g().OutTextXY(230, 220, ui.texts().S41(2));
+  ui.g().OutTextXY(230, 220, ui.texts().Text(base::text::kPleaseWait));
   const platform::IoResult r =
       collection.BackupCollection(keep_info_a, set, keep_info_b, WithInfoFiles(ui));
   if (!r.ok()) ui.ShowError(IoErrorText(r.code()));

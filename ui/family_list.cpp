@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/texts.h"
+
 namespace spx::ui {
 namespace {
 
@@ -162,10 +164,10 @@ bool ChooseFamily(Ui& ui, const store::FamilyTable& families, uint8_t& n) {
     return false;
   }
   ui::Graphics& g = ui.g();
-  const std::string title = ui.texts().S32b(32);
+  const std::string title = ui.texts().Text(base::text::kSelectionTitle);
   ui.DrawTitle(9, 15, 190, title, true, colour::kRed);
   g.SetColor(colour::kBlack);
-  g.OutTextXY(19, 45, ui.texts().S23(24));
+  g.OutTextXY(19, 45, ui.texts().Text(base::text::kFamilyHeading));
   g.Rectangle(178, 56, 188, 315);
   ui.DrawBevel(179, 57, 187, 67, false);
   ui.DrawBevel(179, 68, 187, 78, false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/keys.h"
+#include "base/texts.h"
 
 namespace spx::ui {
 
@@ -79,7 +80,7 @@ void DrawForm(Ui& ui, const FormLayout& l, const Form& form, const std::vector<s
   ui.DrawTitle(l.x1, l.y1, l.x2, l.title, true, l.title_colour);
   if (ui.state().InsertMode) {
     g.SetColor(colour::kRed);
-    g.OutTextXY(l.insert_mark_x, l.insert_mark_y, ui.texts().S23(3));
+    g.OutTextXY(l.insert_mark_x, l.insert_mark_y, ui.texts().Text(base::text::kInsertMark));
   }
   const int current_y = l.first_line_y + 15 * form.line();
   g.SetFillStyle(1, colour::kMagenta);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "base/text_utils.h"
+#include "base/texts.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
@@ -225,7 +226,7 @@ Window Ui::AskYesNo(int x, int y) {
   DrawBevel(x + 10, y + 5, x + 90, y + 25, false);
   DrawBevel(x + 110, y + 5, x + 190, y + 25, false);
   g_.SetColor(colour::kYellow);
-  g_.OutTextXY(x + 18, y + 12, texts_.S32b(8));
+  g_.OutTextXY(x + 18, y + 12, texts_.Text(base::text::kYesNoButtons));
   g_.SetColor(colour::kBlack);
   return buttons;
 }

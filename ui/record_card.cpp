@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/pcx.h"
 #include "base/text_utils.h"
+#include "base/texts.h"
+#include "ui/pcx.h"
 
 namespace spx::ui {
 namespace {
@@ -138,7 +139,7 @@ void RecordCard::MoveOut(int number) {
       const auto move = [&](const platform::Block& image, uint32_t offset) {
         if (!xms_->MoveToExtended(image.data(), xms_handle_, offset,
                                      static_cast<uint32_t>((image.size() + 1) / 2)))
-          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(xms_->last_error), Ui::Signal::kMemoryTone);
+          ui_.Fatal(4, ui_.texts().Text(base::text::kXmsError) + std::to_string(xms_->last_error), Ui::Signal::kMemoryTone);
       };
       move(c.a, l.xms_a);
       move(c.b, l.xms_b);
@@ -182,7 +183,7 @@ bool RecordCard::BringBack(int number) {
       const auto copy = [&](platform::Block& image, int first_page) {
         for (size_t off = 0, page = first_page; off < image.size(); off += 16384, ++page) {
           if (!ems_->Map(0, static_cast<uint16_t>(page), ems_handle_))
-            ui_.Fatal(3, ui_.texts().S41(0) + std::to_string(ems_->last_error), Ui::Signal::kMemoryTone);
+            ui_.Fatal(3, ui_.texts().Text(base::text::kEmsError) + std::to_string(ems_->last_error), Ui::Signal::kMemoryTone);
           std::memcpy(image.data() + off, ems_->FrameAddress(0), std::min<size_t>(16384, image.size() - off));
         }
       };
@@ -194,7 +195,7 @@ bool RecordCard::BringBack(int number) {
       const auto move = [&](platform::Block& image, uint32_t offset) {
         if (!xms_->MoveFromExtended(xms_handle_, offset, image.data(),
                                        static_cast<uint32_t>((image.size() + 1) / 2)))
-          ui_.Fatal(4, ui_.texts().S41(15) + std::to_string(xms_->last_error), Ui::Signal::kMemoryTone);
+          ui_.Fatal(4, ui_.texts().Text(base::text::kXmsError) + std::to_string(xms_->last_error), Ui::Signal::kMemoryTone);
       };
       move(*a, l.xms_a);
       move(*b, l.xms_b);
@@ -207,7 +208,7 @@ bool RecordCard::BringBack(int number) {
       ok = ok && fs.Read(f, a->data(), static_cast<uint32_t>(a->size())) == platform::io::kOk;
       ok = ok && fs.Read(f, b->data(), static_cast<uint32_t>(b->size())) == platform::io::kOk;
       if (f.is_open()) (void)fs.Close(f);  // read only
-      if (!ok) ui_.Fatal(5, ui_.texts().S41(1), Ui::Signal::kMemoryTone);
+      if (!ok) ui_.Fatal(5, ui_.texts().Text(base::text::kMapNotReadBack), Ui::Signal::kMemoryTone);
       break;
     }
   }
@@ -220,7 +221,7 @@ bool RecordCard::BringBack(int number) {
 
 bool RecordCard::ShowCard(const store::PlantRecord& r) {
   const int n = LayoutNumber(r.KARTE);
-  if (n == 0) ui_.Fatal(7, ui_.texts().S41(14));
+  if (n == 0) ui_.Fatal(7, ui_.texts().Text(base::text::kCollectionFileError));
   if (n == shown_ && shown_before_) return false;
   Cached& c = cache_[n - 1];
   const CardLayout& l = Layout(n);

@@ -3,8 +3,9 @@
 #include <cstdlib>
 #include <exception>
 
-#include "ui/frames.h"
 #include "base/text_utils.h"
+#include "base/texts.h"
+#include "ui/frames.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
@@ -146,7 +147,7 @@ void Ui::ShowNotice(const std::string& text) {
     ShowNoMemory();
     return;
   }
-  DrawTitle(200, 185, 400, texts_.S32b(30), true, colour::kLightRed);
+  DrawTitle(200, 185, 400, texts_.Text(base::text::kNoteTitle), true, colour::kLightRed);
   g_.SetColor(colour::kBlack);
   g_.OutTextXY(208, 220, base::Center(text, 23));
   Tone(1000, 100);
@@ -155,7 +156,7 @@ void Ui::ShowNotice(const std::string& text) {
 
 void Ui::ShowNoMemory() {
   g_.SetColor(colour::kLightRed);
-  g_.OutTextXY(572, 413, texts_.S41(3));
+  g_.OutTextXY(572, 413, texts_.Text(base::text::kRamFull));
   Tone(1500, 100);
   machine_.Delay(2000);
   g_.SetColor(colour::kBlack);
@@ -168,7 +169,7 @@ void Ui::ShowInfoScreen() {
     ShowNoMemory();
     return;
   }
-  DrawTitle(470, 310, 630, texts_.S41(4), true, colour::kRed);
+  DrawTitle(470, 310, 630, texts_.Text(base::text::kHelpTitle), true, colour::kRed);
   g_.SetColor(colour::kBlack);
   const int number = base::ScreenNumber(state_.ScreenMode);
   const int mode = number <= base::text_layout::kHelpEntries - 1 ? number : 0;
