@@ -6,6 +6,12 @@
 
 namespace spx::spinaxed {
 
+namespace {
+// A line, column or column span of positions within the text (clamped or
+// taken from the text itself, so never negative) as an index or length.
+size_t Index(int n) { return static_cast<size_t>(n); }
+}  // namespace
+
 uint8_t FoldCase(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
   switch (c) {  // the code page's small letters with a capital beside them
@@ -118,7 +124,7 @@ FileResult TextBuffer::Save(const std::string& path) {
 Pos TextBuffer::Clamp(Pos p) const {
   if (p.line < 0) return Pos{};
   if (p.line >= LineCount()) return EndPos();
-  int len = static_cast<int>(lines_[p.line].size());
+  int len = static_cast<int>(lines_[Index(p.line)].size());
   p.col = std::clamp(p.col, 0, len);
   return p;
 }
@@ -143,13 +149,13 @@ void TextBuffer::SelectAll() { Select(Pos{}, EndPos()); }
 void TextBuffer::Left(bool select) {
   Pos p = cursor_;
   if (p.col > 0) --p.col;
-  else if (p.line > 0) p = Pos{p.line - 1, static_cast<int>(lines_[p.line - 1].size())};
+  else if (p.line > 0) p = Pos{p.line - 1, static_cast<int>(lines_[Index(p.line - 1)].size())};
   Move(p, select);
 }
 
 void TextBuffer::Right(bool select) {
   Pos p = cursor_;
-  if (p.col < static_cast<int>(lines_[p.line].size())) ++p.col;
+  if (p.col < static_cast<int>(lines_[Index(p.line)].size())) ++p.col;
   else if (p.line + 1 < LineCount()) p = Pos{p.line + 1, 0};
   Move(p, select);
 }
@@ -166,7 +172,7 @@ void TextBuffer::PageDown(int rows, bool select) {
 
 void TextBuffer::Home(bool select) { Move(Pos{cursor_.line, 0}, select); }
 void TextBuffer::End(bool select) {
-  Move(Pos{cursor_.line, static_cast<int>(lines_[cursor_.line].size())}, select);
+  Move(Pos{cursor_.line, static_cast<int>(lines_[Index(cursor_.line)].size())}, select);
 }
 void TextBuffer::TextStart(bool select) { Move(Pos{}, select); }
 void TextBuffer::TextEnd(bool select) { Move(EndPos(), select); }
@@ -174,9 +180,9 @@ void TextBuffer::GoToLine(int line) { Move(Pos{std::clamp(line, 0, LineCount() -
 
 void TextBuffer::WordLeft(bool select) {
   Pos p = cursor_;
-  auto at = [&](Pos q) { return static_cast<uint8_t>(lines_[q.line][q.col - 1]); };
+  auto at = [&](Pos q) { return static_cast<uint8_t>(lines_[Index(q.line)][Index(q.col - 1)]); };
   if (p.col == 0) {
-    if (p.line > 0) p = Pos{p.line - 1, static_cast<int>(lines_[p.line - 1].size())};
+    if (p.line > 0) p = Pos{p.line - 1, static_cast<int>(lines_[Index(p.line - 1)].size())};
     Move(p, select);
     return;
   }
@@ -187,25 +193,25 @@ void TextBuffer::WordLeft(bool select) {
 
 void TextBuffer::WordRight(bool select) {
   Pos p = cursor_;
-  const std::string& s = lines_[p.line];
+  const std::string& s = lines_[Index(p.line)];
   int len = static_cast<int>(s.size());
   if (p.col >= len) {
     if (p.line + 1 < LineCount()) p = Pos{p.line + 1, 0};
     Move(p, select);
     return;
   }
-  while (p.col < len && IsWordChar(static_cast<uint8_t>(s[p.col]))) ++p.col;
-  while (p.col < len && !IsWordChar(static_cast<uint8_t>(s[p.col]))) ++p.col;
+  while (p.col < len && IsWordChar(static_cast<uint8_t>(s[Index(p.col)]))) ++p.col;
+  while (p.col < len && !IsWordChar(static_cast<uint8_t>(s[Index(p.col)]))) ++p.col;
   Move(p, select);
 }
 
 // --- editing ---
 
 std::string TextBuffer::TextBetween(Pos a, Pos b) const {
-  if (a.line == b.line) return lines_[a.line].substr(a.col, b.col - a.col);
-  std::string out = lines_[a.line].substr(a.col);
-  for (int l = a.line + 1; l < b.line; ++l) out += '\n' + lines_[l];
-  out += '\n' + lines_[b.line].substr(0, b.col);
+  if (a.line == b.line) return lines_[Index(a.line)].substr(Index(a.col), Index(b.col - a.col));
+  std::string out = lines_[Index(a.line)].substr(Index(a.col));
+  for (int l = a.line + 1; l < b.line; ++l) out += '\n' + lines_[Index(l)];
+  out += '\n' + lines_[Index(b.line)].substr(0, Index(b.col));
   return out;
 }
 
@@ -217,8 +223,8 @@ void TextBuffer::RawReplace(Pos a, Pos b, const std::string& text, Pos* end) {
   const size_t sep = line_end_ == LineEnd::kCrLf ? 2 : 1;
   // Size bookkeeping: the removed span, then the new text.
   size_ -= TextBetween(a, b).size() + static_cast<size_t>(b.line - a.line) * (sep - 1);
-  std::string tail = lines_[b.line].substr(b.col);
-  lines_[a.line].resize(a.col);
+  std::string tail = lines_[Index(b.line)].substr(Index(b.col));
+  lines_[Index(a.line)].resize(Index(a.col));
   if (b.line > a.line) lines_.erase(lines_.begin() + a.line + 1, lines_.begin() + b.line + 1);
   size_t start = 0;
   int line = a.line;
@@ -226,17 +232,17 @@ void TextBuffer::RawReplace(Pos a, Pos b, const std::string& text, Pos* end) {
   for (;;) {
     size_t nl = text.find('\n', start);
     if (nl == std::string::npos) {
-      lines_[line].append(text, start, std::string::npos);
+      lines_[Index(line)].append(text, start, std::string::npos);
       break;
     }
-    lines_[line].append(text, start, nl - start);
+    lines_[Index(line)].append(text, start, nl - start);
     lines_.insert(lines_.begin() + line + 1, std::string());
     ++line;
     ++breaks;
     start = nl + 1;
   }
-  Pos e{line, static_cast<int>(lines_[line].size())};
-  lines_[line] += tail;
+  Pos e{line, static_cast<int>(lines_[Index(line)].size())};
+  lines_[Index(line)] += tail;
   size_ += text.size() + breaks * (sep - 1);
   if (end) *end = e;
 }
@@ -280,7 +286,7 @@ bool TextBuffer::Newline() { return Insert("\n"); }
 
 bool TextBuffer::TypeChar(char c, bool overwrite) {
   Pos a = SelectionStart(), b = SelectionEnd();
-  if (overwrite && a == b && b.col < static_cast<int>(lines_[b.line].size())) ++b.col;
+  if (overwrite && a == b && b.col < static_cast<int>(lines_[Index(b.line)].size())) ++b.col;
   Pos end;
   if (!ReplaceRange(a, b, std::string(1, c), a == b && !overwrite, &end)) return false;
   Move(end, false);
@@ -375,8 +381,8 @@ bool TextBuffer::Find(const std::string& what, const SearchOptions& opt) {
   if (what.empty()) return false;
   Pos from = SelectionEnd();
   for (int l = from.line; l < LineCount(); ++l) {
-    const std::string& s = lines_[l];
-    for (size_t c = l == from.line ? from.col : 0; c + what.size() <= s.size(); ++c) {
+    const std::string& s = lines_[Index(l)];
+    for (size_t c = l == from.line ? Index(from.col) : 0; c + what.size() <= s.size(); ++c) {
       if (MatchAt(s, c, what, opt)) {
         Select(Pos{l, static_cast<int>(c)}, Pos{l, static_cast<int>(c + what.size())});
         return true;

@@ -53,7 +53,8 @@ class TextBuffer {
   FileResult Save(const std::string& path);
 
   int LineCount() const { return static_cast<int>(lines_.size()); }
-  const std::string& Line(int n) const { return lines_[n]; }
+  // n is a line of the text, 0 to LineCount() - 1.
+  const std::string& Line(int n) const { return lines_[static_cast<size_t>(n)]; }
   size_t Size() const { return size_; }  // bytes, line ends included
   size_t capacity() const { return capacity_; }
   LineEnd line_end() const { return line_end_; }

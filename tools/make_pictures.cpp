@@ -82,7 +82,7 @@ bool ReadBack(const std::vector<uint8_t>& file, const platform::Vga& drawn, cons
     return false;
   }
   for (int i = 0; i < 16; ++i) {
-    const int r = platform::DacOf(i) * 3;
+    const size_t r = static_cast<size_t>(platform::DacOf(i)) * 3;  // a register, 0 to 63
     if (!std::equal(&m.vga.dac[r], &m.vga.dac[r + 3], &drawn.dac[r])) {
       *error = name + ": the loader sets colour " + std::to_string(i) + " differently";
       return false;

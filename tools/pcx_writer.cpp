@@ -6,17 +6,17 @@
 namespace spx::tools {
 namespace {
 
-void Put16(std::vector<uint8_t>& out, int offset, uint16_t v) {
+void Put16(std::vector<uint8_t>& out, size_t offset, uint16_t v) {
   out[offset] = static_cast<uint8_t>(v);
   out[offset + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void AppendRun(std::vector<uint8_t>& out, uint8_t value, int count) {
+void AppendRun(std::vector<uint8_t>& out, uint8_t value, size_t count) {
   if (count == 1 && value < 192) {
     out.push_back(value);
     return;
   }
-  out.push_back(static_cast<uint8_t>(192 + count));
+  out.push_back(static_cast<uint8_t>(192 + count));  // count is at most pcx::kMaxRun
   out.push_back(value);
 }
 
@@ -26,7 +26,7 @@ PcxPalette StandardPalette() {
   // The EGA/VGA sixteen: two-thirds intensity, plus one third for the
   // bright half; brown has its green halved.
   PcxPalette p{};
-  for (int i = 0; i < 16; ++i) {
+  for (size_t i = 0; i < p.size(); ++i) {
     const uint8_t on = 0xAA, bright = (i & 8) ? 0x55 : 0x00;
     p[i][0] = static_cast<uint8_t>(((i & 4) ? on : 0) + bright);
     p[i][1] = static_cast<uint8_t>(((i & 2) ? on : 0) + bright);
@@ -42,15 +42,18 @@ int PcxBytesPerLine(int width) {
 }
 
 std::vector<uint8_t> PlaneRows(const IndexPicture& picture) {
-  const int bpl = PcxBytesPerLine(picture.width);
-  std::vector<uint8_t> rows(static_cast<size_t>(bpl) * 4 * picture.height, 0);
+  const size_t bpl = static_cast<size_t>(PcxBytesPerLine(picture.width));
+  const size_t width = static_cast<size_t>(picture.width);
+  std::vector<uint8_t> rows(bpl * 4 * static_cast<size_t>(picture.height), 0);
   for (int y = 0; y < picture.height; ++y) {
-    uint8_t* line = rows.data() + static_cast<size_t>(y) * 4 * bpl;
+    const size_t row = static_cast<size_t>(y);  // counted up from 0, so never negative
+    uint8_t* line = rows.data() + row * 4 * bpl;
     for (int x = 0; x < picture.width; ++x) {
-      const uint8_t c = picture.pixels[static_cast<size_t>(y) * picture.width + x];
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
-      for (int slot = 0; slot < 4; ++slot)
-        if (c & (1 << pcx::kFilePlaneOrder[slot])) line[slot * bpl + x / 8] |= bit;
+      const size_t col = static_cast<size_t>(x);
+      const uint8_t c = picture.pixels[row * width + col];
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> (col & 7));
+      for (size_t slot = 0; slot < pcx::kFilePlaneOrder.size(); ++slot)
+        if (c & (1 << pcx::kFilePlaneOrder[slot])) line[slot * bpl + col / 8] |= bit;
     }
   }
   return rows;
@@ -62,10 +65,10 @@ std::vector<uint8_t> EncodeRuns(const std::vector<uint8_t>& bytes) {
   size_t i = 0;
   while (i < bytes.size()) {
     const uint8_t v = bytes[i];
-    int n = 1;
+    size_t n = 1;
     while (i + n < bytes.size() && bytes[i + n] == v && n < pcx::kMaxRun) ++n;
     AppendRun(out, v, n);
-    i += static_cast<size_t>(n);
+    i += n;
   }
   return out;
 }
@@ -78,7 +81,9 @@ bool WritePcx(const IndexPicture& picture, const PcxPalette& palette, std::vecto
              std::to_string(picture.height) + " cannot be written";
     return false;
   }
-  if (picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height) {
+  // Both sizes are positive from here on.
+  const size_t width = static_cast<size_t>(picture.width);
+  if (picture.pixels.size() != width * static_cast<size_t>(picture.height)) {
     *error = "picture has " + std::to_string(picture.pixels.size()) + " pixels, not " +
              std::to_string(picture.width) + "x" + std::to_string(picture.height);
     return false;
@@ -86,7 +91,7 @@ bool WritePcx(const IndexPicture& picture, const PcxPalette& palette, std::vecto
   for (size_t i = 0; i < picture.pixels.size(); ++i) {
     if (picture.pixels[i] > 15) {
       *error = "colour " + std::to_string(picture.pixels[i]) + " at x " +
-               std::to_string(i % picture.width) + " y " + std::to_string(i / picture.width) +
+               std::to_string(i % width) + " y " + std::to_string(i / width) +
                " is not one of the 16 colours";
       return false;
     }
@@ -148,8 +153,8 @@ std::vector<uint8_t> RawPcx(const RawPcxHeader& header, const std::vector<uint8_
   // The resolution fields are not read by anyone; the screen's is honest.
   Put16(out, pcx::kHdpi, 640);
   Put16(out, pcx::kVdpi, 480);
-  for (int i = 0; i < 16; ++i)
-    for (int c = 0; c < 3; ++c) out[pcx::kColourMap + 3 * i + c] = header.palette[i][c];
+  for (size_t i = 0; i < header.palette.size(); ++i)
+    for (size_t c = 0; c < 3; ++c) out[pcx::kColourMap + 3 * i + c] = header.palette[i][c];
   out[pcx::kPlanes] = header.planes;
   Put16(out, pcx::kBytesPerLine, header.bytes_per_line);
   Put16(out, pcx::kPaletteInfo, 1);  // colour

@@ -118,11 +118,13 @@ using Bits = std::vector<std::vector<bool>>;
 // diagonals, then plain repetition for what is left of the scale.
 Bits Enlarge(Bits bits, int scale) {
   while (scale % 2 == 0) {
-    const int h = static_cast<int>(bits.size()), w = static_cast<int>(bits[0].size());
-    auto at = [&](int y, int x) { return y >= 0 && y < h && x >= 0 && x < w && bits[y][x]; };
+    const size_t h = bits.size(), w = bits[0].size();
+    // A neighbour off the bitmap is clear; one before the first row or
+    // column wraps round to a huge index, which is off the bitmap as well.
+    auto at = [&](size_t y, size_t x) { return y < h && x < w && bits[y][x]; };
     Bits out(2 * h, std::vector<bool>(2 * w, false));
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
+    for (size_t y = 0; y < h; ++y)
+      for (size_t x = 0; x < w; ++x) {
         const bool p = at(y, x), a = at(y - 1, x), b = at(y, x + 1), c = at(y, x - 1),
                    d = at(y + 1, x);
         out[2 * y][2 * x] = (c == a && c != d && a != b) ? a : p;
@@ -134,10 +136,10 @@ Bits Enlarge(Bits bits, int scale) {
     scale /= 2;
   }
   if (scale > 1) {
-    const size_t h = bits.size(), w = bits[0].size();
-    Bits out(h * scale, std::vector<bool>(w * scale, false));
-    for (size_t y = 0; y < h * scale; ++y)
-      for (size_t x = 0; x < w * scale; ++x) out[y][x] = bits[y / scale][x / scale];
+    const size_t h = bits.size(), w = bits[0].size(), n = static_cast<size_t>(scale);
+    Bits out(h * n, std::vector<bool>(w * n, false));
+    for (size_t y = 0; y < h * n; ++y)
+      for (size_t x = 0; x < w * n; ++x) out[y][x] = bits[y / n][x / n];
     bits = std::move(out);
   }
   return bits;
@@ -147,8 +149,8 @@ Bits Enlarge(Bits bits, int scale) {
 Bits Glyphs(const platform::Font8x8& font, const std::string& text) {
   Bits bits(8, std::vector<bool>(8 * text.size(), false));
   for (size_t i = 0; i < text.size(); ++i)
-    for (int row = 0; row < 8; ++row)
-      for (int col = 0; col < 8; ++col)
+    for (size_t row = 0; row < 8; ++row)
+      for (size_t col = 0; col < 8; ++col)
         bits[row][8 * i + col] = (font[static_cast<uint8_t>(text[i])][row] & (0x80 >> col)) != 0;
   return bits;
 }
@@ -158,8 +160,9 @@ void DrawBits(Graphics& g, const Bits& bits, int top, int bottom, int x, int y) 
   const int h = static_cast<int>(bits.size());
   for (int r = 0; r < h; ++r) {
     const int level = h > 1 ? (16 * r + (h - 1) / 2) / (h - 1) : 0;
-    for (size_t c = 0; c < bits[r].size(); ++c)
-      if (bits[r][c]) {
+    const std::vector<bool>& row = bits[static_cast<size_t>(r)];
+    for (size_t c = 0; c < row.size(); ++c)
+      if (row[c]) {
         const int px = x + static_cast<int>(c), py = y + r;
         g.PutPixel(px, py, DitherSecond(px, py, level) ? bottom : top);
       }
@@ -469,6 +472,11 @@ int Luma(const platform::Vga& vga, int colour) {
   return (299 * d[0] + 587 * d[1] + 114 * d[2]) * 4 / 1000;  // 0..255
 }
 
+// The colour of a pixel; x and y are on the picture.
+int PixelAt(const platform::Vga& vga, int x, int y) {
+  return vga.pixels[static_cast<size_t>(y * kPictureWidth + x)];
+}
+
 std::string At(int x, int y) { return "(" + std::to_string(x) + "," + std::to_string(y) + ")"; }
 
 bool CheckPanel(const platform::Vga& vga, int x1, int y1, int x2, int y2, const char* what,
@@ -477,7 +485,7 @@ bool CheckPanel(const platform::Vga& vga, int x1, int y1, int x2, int y2, const 
     for (int x = x1; x <= x2; ++x) {
       const bool border = x <= x1 + 1 || x >= x2 - 1 || y <= y1 + 1 || y >= y2 - 1;
       const int want = border ? ui::colour::kBlue : ui::colour::kLightGrey;
-      const int got = vga.pixels[static_cast<size_t>(y) * kPictureWidth + x];
+      const int got = PixelAt(vga, x, y);
       if (got != want) {
         *error = std::string(what) + " is not the window panel at " + At(x, y) + ": colour " +
                  std::to_string(got) + " where the program expects " + std::to_string(want);
@@ -490,9 +498,8 @@ bool CheckPanel(const platform::Vga& vga, int x1, int y1, int x2, int y2, const 
 }  // namespace
 
 void PaintPicture(const PictureSource& source, Graphics& g, const platform::Font8x8& font) {
-  for (int i = 0; i < 16; ++i)
-    g.SetDacRegister(platform::DacOf(i), source.palette[i][0] / 4, source.palette[i][1] / 4,
-                     source.palette[i][2] / 4);
+  for (int i = 0; const auto& rgb : source.palette)
+    g.SetDacRegister(platform::DacOf(i++), rgb[0] / 4, rgb[1] / 4, rgb[2] / 4);
   for (const Command& c : source.commands) Run(g, source, font, c);
   g.SetWriteMode(ui::kCopyPut);
   g.SetColor(ui::colour::kBlack);
@@ -500,7 +507,7 @@ void PaintPicture(const PictureSource& source, Graphics& g, const platform::Font
 
 bool CheckPictureRules(const PictureSource& source, const platform::Vga& vga, std::string* error) {
   std::string why;
-  auto pixel = [&](int x, int y) { return vga.pixels[static_cast<size_t>(y) * kPictureWidth + x]; };
+  auto pixel = [&](int x, int y) { return PixelAt(vga, x, y); };
   if (source.map) {
     // The browse screen draws only its buttons and fields over these.
     if (!CheckPanel(vga, 569, 0, 639, 479, "the key-bar column", &why) ||

@@ -238,8 +238,8 @@ class Parser {
           }))
         return Fail("'" + hex + "' is not a colour RRGGBB");
       const unsigned long v = std::stoul(hex, nullptr, 16);
-      out_->palette[index] = {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                              static_cast<uint8_t>(v)};
+      out_->palette[static_cast<size_t>(index)] = {
+          static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
       if (t.size() == 4) {
         const std::string& name = t[3].text;
         if (StandardNames().count(name) || names_.count(name) || name.empty() ||
@@ -257,7 +257,7 @@ class Parser {
       if (out_->map) return Fail("a second 'map' line");
       MapGrid g;
       int* fields[] = {&g.cell, &g.columns, &g.rows, &g.frame_x, &g.frame_y};
-      for (int i = 0; i < 5; ++i)
+      for (size_t i = 0; i < 5; ++i)
         if (!Number(t[i + 1], 1, 640, "map size", fields[i])) return false;
       const MapGrid& want = it->second;
       if (g.cell != want.cell || g.columns != want.columns || g.rows != want.rows ||
@@ -434,7 +434,7 @@ class Parser {
     for (size_t i = 0; i < s.size();) {
       const auto b = static_cast<unsigned char>(s[i]);
       char32_t u = 0;
-      int len = 0;
+      size_t len = 0;
       if (b < 0x80) {
         u = b;
         len = 1;
@@ -450,7 +450,7 @@ class Parser {
       } else
         return Fail("the text is not UTF-8");
       if (i + len > s.size()) return Fail("the text is not UTF-8");
-      for (int k = 1; k < len; ++k) {
+      for (size_t k = 1; k < len; ++k) {
         const auto c = static_cast<unsigned char>(s[i + k]);
         if ((c & 0xC0) != 0x80) return Fail("the text is not UTF-8");
         u = (u << 6) | (c & 0x3F);

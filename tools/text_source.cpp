@@ -54,8 +54,10 @@ const ArrayInfo* FindArray(const std::string& name) {
 
 size_t OffsetOf(const ArrayInfo& a, int index, int sub) {
   const size_t element = static_cast<size_t>(a.length) + 1;
-  if (a.sub_count == 0) return a.offset + static_cast<size_t>(index) * element;
-  return a.offset + (static_cast<size_t>(index) * a.sub_count + sub) * element;
+  const size_t i = static_cast<size_t>(index);
+  if (a.sub_count == 0) return a.offset + i * element;
+  // With a second index, sub is one of the array's, never negative.
+  return a.offset + (i * static_cast<size_t>(a.sub_count) + static_cast<size_t>(sub)) * element;
 }
 
 std::string EntryName(const std::string& array, int index, int sub) {
@@ -256,7 +258,7 @@ class Parser {
   // One UTF-8 character at the position, appended as its CP437 byte.
   bool Character(std::string* out, std::string* error) {
     const auto lead = static_cast<unsigned char>(s_[pos_]);
-    int extra = 0;
+    size_t extra = 0;
     char32_t u = 0;
     if (lead < 0x80) {
       u = lead;
@@ -270,7 +272,7 @@ class Parser {
       return Fail(error, "the text is not valid UTF-8");
     }
     if (pos_ + extra >= s_.size() && extra > 0) return Fail(error, "the text is not valid UTF-8");
-    for (int i = 1; i <= extra; ++i) {
+    for (size_t i = 1; i <= extra; ++i) {
       const auto b = static_cast<unsigned char>(s_[pos_ + i]);
       if ((b & 0xC0) != 0x80) return Fail(error, "the text is not valid UTF-8");
       u = (u << 6) | (b & 0x3F);
@@ -403,8 +405,9 @@ bool BuildTextTable(const std::string& source, std::vector<uint8_t>* bytes, std:
     if (!first || !second) continue;
     const std::string row = first->bytes + second->bytes;
     for (int b = 0; b < c.buttons; ++b) {
-      const std::string piece =
-          row.size() > static_cast<size_t>(b * c.piece) ? row.substr(b * c.piece, c.piece) : "";
+      // b counts from 0 and the pieces of kCaptions are positive.
+      const size_t at = static_cast<size_t>(b * c.piece), width = static_cast<size_t>(c.piece);
+      const std::string piece = row.size() > at ? row.substr(at, width) : "";
       const size_t end = piece.find_last_not_of(' ');
       const int used = end == std::string::npos ? 0 : static_cast<int>(end) + 1;
       const bool last = b == c.buttons - 1;
@@ -451,8 +454,10 @@ bool BuildTextTable(const std::string& source, std::vector<uint8_t>* bytes, std:
     if (!e.bytes.empty()) ++texts;
   }
   if (yes)
-    for (unsigned char c : yes->bytes)
+    for (const char ch : yes->bytes) {
+      const auto c = static_cast<unsigned char>(ch);
       table[layout::kHead32 + c / 8] |= static_cast<uint8_t>(1u << (c % 8));
+    }
   if (date_format) table[layout::kDateFormatLetter] = static_cast<uint8_t>(date_format->bytes[0]);
 
   *bytes = std::move(table);

@@ -443,12 +443,13 @@ void Desktop::Command(Cmd c) {
       int cols = static_cast<int>(std::ceil(std::sqrt(n))), rows = (n + cols - 1) / cols;
       FSize d = DeskSize();
       int W = static_cast<int>(d.getWidth()), H = static_cast<int>(d.getHeight());
-      for (int i = 0; i < n; ++i) {
+      for (int i = 0; EditorWindow* e : list) {
         int r = i / cols, col = i % cols;
         int in_row = r == rows - 1 ? n - r * cols : cols;  // the last row may be shorter
         int x0 = col * W / in_row, x1 = (col + 1) * W / in_row;
         int y0 = r * H / rows, y1 = (r + 1) * H / rows;
-        list[i]->setGeometry(FPoint{1 + x0, 1 + y0}, FSize{static_cast<size_t>(x1 - x0), static_cast<size_t>(y1 - y0)});
+        e->setGeometry(FPoint{1 + x0, 1 + y0}, FSize{static_cast<size_t>(x1 - x0), static_cast<size_t>(y1 - y0)});
+        ++i;
       }
       for (EditorWindow* e : list) {
         e->activateDialog();
@@ -461,13 +462,13 @@ void Desktop::Command(Cmd c) {
     case Cmd::kCascade: {
       auto list = Shown();
       FSize d = DeskSize();
-      int n = static_cast<int>(list.size());
-      for (int i = 0; i < n; ++i) {
-        list[i]->setGeometry(FPoint{1 + i, 1 + i},
-                             FSize{d.getWidth() - static_cast<size_t>(i), d.getHeight() - static_cast<size_t>(i)});
-        list[i]->activateDialog();
+      for (int i = 0; EditorWindow* e : list) {
+        e->setGeometry(FPoint{1 + i, 1 + i},
+                       FSize{d.getWidth() - static_cast<size_t>(i), d.getHeight() - static_cast<size_t>(i)});
+        e->activateDialog();
+        ++i;
       }
-      if (n) list.back()->view().setFocus();
+      if (!list.empty()) list.back()->view().setFocus();
       redraw();
       break;
     }

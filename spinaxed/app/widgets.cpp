@@ -55,16 +55,16 @@ constexpr int kTab = 8;
 // Screen column of a byte offset in a line (tabs to the next stop).
 int ScreenCol(const std::string& line, int col) {
   int x = 0;
-  for (int i = 0; i < col && i < static_cast<int>(line.size()); ++i)
+  for (size_t i = 0; i < line.size() && static_cast<int>(i) < col; ++i)
     x = line[i] == '\t' ? (x / kTab + 1) * kTab : x + 1;
   return x;
 }
 
 int ByteCol(const std::string& line, int x) {
   int sx = 0;
-  for (int i = 0; i < static_cast<int>(line.size()); ++i) {
+  for (size_t i = 0; i < line.size(); ++i) {
     int next = line[i] == '\t' ? (sx / kTab + 1) * kTab : sx + 1;
-    if (next > x) return i;
+    if (next > x) return static_cast<int>(i);
     sx = next;
   }
   return static_cast<int>(line.size());
@@ -93,31 +93,30 @@ void EditorView::draw() {
   Pos s = buffer_.SelectionStart(), e = buffer_.SelectionEnd();
   for (int r = 0; r < rows; ++r) {
     int l = top_ + r;
-    std::wstring text(cols, L' ');
-    std::vector<bool> marked(cols, false);
+    std::wstring text(getWidth(), L' ');
+    std::vector<bool> marked(getWidth(), false);
     if (l < buffer_.LineCount()) {
       const std::string& line = buffer_.Line(l);
       int x = 0;
-      for (int i = 0; i <= static_cast<int>(line.size()); ++i) {
-        bool sel = buffer_.HasSelection() && Pos{l, i} >= s && Pos{l, i} < e;
-        int width = i == static_cast<int>(line.size()) ? 1
-                    : line[i] == '\t'                 ? (x / kTab + 1) * kTab - x
-                                                      : 1;
+      for (size_t i = 0; i <= line.size(); ++i) {
+        const Pos at{l, static_cast<int>(i)};
+        bool sel = buffer_.HasSelection() && at >= s && at < e;
+        int width = i == line.size() ? 1 : line[i] == '\t' ? (x / kTab + 1) * kTab - x : 1;
         for (int k = 0; k < width; ++k, ++x) {
           int sx = x - left_;
           if (sx < 0 || sx >= cols) continue;
-          if (i < static_cast<int>(line.size()) && line[i] != '\t')
-            text[sx] = ScreenText(line.substr(i, 1))[0];
-          if (i < static_cast<int>(line.size()) || l < e.line) marked[sx] = sel;
+          const size_t cell = static_cast<size_t>(sx);  // on the screen: checked just above
+          if (i < line.size() && line[i] != '\t') text[cell] = ScreenText(line.substr(i, 1))[0];
+          if (i < line.size() || l < e.line) marked[cell] = sel;
         }
         if (x - left_ >= cols) break;
       }
     }
     print() << FPoint{1, r + 1};
-    int start = 0;
-    while (start < cols) {
-      int end = start;
-      while (end < cols && marked[end] == marked[start]) ++end;
+    size_t start = 0;
+    while (start < marked.size()) {
+      size_t end = start;
+      while (end < marked.size() && marked[end] == marked[start]) ++end;
       if (marked[start]) setColor(FColor::Blue, FColor::Cyan);
       else setColor(FColor::Yellow, FColor::Blue);
       print(FString(text.substr(start, end - start)));
@@ -242,10 +241,10 @@ void EditorWindow::setSize(const FSize& s, bool adjust) {
 }
 
 bool EditorWindow::zoomWindow() {
-  bool zoomed = finalcut::FDialog::zoomWindow();
+  bool now_zoomed = finalcut::FDialog::zoomWindow();
   Layout();
   redraw();
-  return zoomed;
+  return now_zoomed;
 }
 
 void EditorWindow::Layout() {
@@ -307,7 +306,7 @@ void StatusLine::draw() {
     used += static_cast<int>(it.key.size() + it.label.size()) + 3;
   }
   int rest = static_cast<int>(getWidth()) - used;
-  if (rest > 0) print(FString(std::string(rest, ' ')));
+  if (rest > 0) print(FString(std::string(static_cast<size_t>(rest), ' ')));
 }
 
 void StatusLine::onMouseDown(finalcut::FMouseEvent* ev) {
@@ -356,10 +355,10 @@ void ModalDialog::onKeyPress(finalcut::FKeyEvent* ev) {
   finalcut::FDialog::onKeyPress(ev);
 }
 
-HistoryInput::HistoryInput(const std::string& label, const std::vector<std::string>& history,
+HistoryInput::HistoryInput(const std::string& marked_label, const std::vector<std::string>& history,
                            finalcut::FWidget* parent)
     : finalcut::FLineEdit(parent), history_(history) {
-  setLabelText(Hot(label));
+  setLabelText(Hot(marked_label));
   setLabelOrientation(LabelOrientation::Above);
   if (!history.empty()) setText(FString(ScreenText(history.front())));
 }
@@ -374,8 +373,9 @@ void HistoryInput::onKeyPress(finalcut::FKeyEvent* ev) {
       auto* w = dynamic_cast<finalcut::FWidget*>(o);
       if (w && (w == this || (w->acceptFocus() && w->isEnabled() && w->isShown()))) order.push_back(w);
     }
-    auto at = std::find(order.begin(), order.end(), this) - order.begin();
-    int n = static_cast<int>(order.size());
+    // This line is always in the order, so it is found.
+    const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), this) - order.begin());
+    const size_t n = order.size();
     finalcut::FWidget* next = order[(at + (ev->key() == FKey::Tab ? 1 : n - 1)) % n];
     if (next != this) {
       next->setFocus();
@@ -425,7 +425,7 @@ finalcut::FButton* AddButton(ModalDialog& d, const std::string& text, FPoint at,
 // other field; Space toggles.
 class DialogCheck : public finalcut::FCheckBox {
  public:
-  DialogCheck(const FString& text, ModalDialog* d) : finalcut::FCheckBox(text, d), d_(d) {}
+  DialogCheck(const FString& caption, ModalDialog* d) : finalcut::FCheckBox(caption, d), d_(d) {}
   void onKeyPress(finalcut::FKeyEvent* ev) override {
     if (ev->key() == FKey::Enter || ev->key() == FKey::Return) {
       ev->accept();

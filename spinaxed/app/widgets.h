@@ -114,7 +114,7 @@ class ModalDialog : public finalcut::FDialog {
 // An input line with its history list (latest first); Down opens the list.
 class HistoryInput : public finalcut::FLineEdit {
  public:
-  HistoryInput(const std::string& label, const std::vector<std::string>& history,
+  HistoryInput(const std::string& marked_label, const std::vector<std::string>& history,
                finalcut::FWidget* parent);
   void OnEnter(std::function<void()> fn) { addCallback("activate", std::move(fn)); }
   void onKeyPress(finalcut::FKeyEvent* ev) override;
