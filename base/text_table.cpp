@@ -46,12 +46,13 @@ bool TextTable::LoadBytes(const std::vector<uint8_t>& bytes) {
 std::string TextTable::StringAt(size_t offset, int length) const {
   // A length byte beyond the field (a damaged file) is cut to the field.
   const int n = std::min<int>(bytes_[offset], length);
-  return std::string(reinterpret_cast<const char*>(&bytes_[offset + 1]), n);
+  return std::string(reinterpret_cast<const char*>(&bytes_[offset + 1]), static_cast<size_t>(n));
 }
 
 std::string TextTable::At(const text_layout::Array& a, int k) const {
   CheckIndex(a.name, k, a.count);
-  return StringAt(a.offset + static_cast<size_t>(k) * (a.element_length + 1), a.element_length);
+  // k was checked against the array above.
+  return StringAt(a.offset + static_cast<size_t>(k) * static_cast<size_t>(a.element_length + 1), a.element_length);
 }
 
 std::string TextTable::S7(int k) const { return At(text_layout::kS7, k); }

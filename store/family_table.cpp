@@ -29,14 +29,14 @@ platform::IoResult FamilyTable::Load(platform::DosFs& files, const std::string& 
 
 std::string FamilyTable::FamilyName(int n) const {
   if (n < 0 || n > count()) return {};
-  return entries_[n].str();
+  return entries_[static_cast<size_t>(n)].str();  // 0..count, checked above
 }
 
 uint8_t FamilyTable::FindFamily(const std::string& name) const {
   const std::string wanted = name.substr(0, Entry::kCapacity);
   if (wanted.empty()) return 0;
   for (int n = count(); n >= 1; --n) {
-    if (entries_[n].str() == wanted) return static_cast<uint8_t>(n);
+    if (entries_[static_cast<size_t>(n)].str() == wanted) return static_cast<uint8_t>(n);
   }
   return 0;
 }

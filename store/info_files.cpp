@@ -142,7 +142,7 @@ bool InfoFiles::InfoSlotUsed(uint16_t n) const { return (bitmap_[n / 8] >> (n % 
 
 IoResult InfoFiles::NewInfoRecord(uint16_t* n) {
   for (size_t byte = 0; byte < kBitmapSize; ++byte) {
-    for (int bit = 0; bit < 8; ++bit) {
+    for (size_t bit = 0; bit < 8; ++bit) {
       const auto candidate = static_cast<uint16_t>(byte * 8 + bit);
       if (candidate == 0 || InfoSlotUsed(candidate)) continue;
       bitmap_[byte] |= static_cast<uint8_t>(1 << bit);

@@ -11,12 +11,12 @@ int BloomIndex(int year, int month) {
 
 bool InfoFields::BloomBit(int year, int month) const {
   const int d = BloomIndex(year, month);
-  return d >= 0 && (bloom[d / 8] & (0x80 >> (d % 8))) != 0;
+  return d >= 0 && (bloom[static_cast<size_t>(d / 8)] & (0x80 >> (d % 8))) != 0;
 }
 
 void InfoFields::ToggleBloomBit(int year, int month) {
   const int d = BloomIndex(year, month);
-  if (d >= 0) bloom[d / 8] ^= static_cast<uint8_t>(0x80 >> (d % 8));
+  if (d >= 0) bloom[static_cast<size_t>(d / 8)] ^= static_cast<uint8_t>(0x80 >> (d % 8));
 }
 
 InfoRecord InfoRecord::Decode(const uint8_t* p) {

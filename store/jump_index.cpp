@@ -67,7 +67,8 @@ platform::IoResult JumpIndex::Build(platform::DosFs& files, platform::DosFile& c
         const std::string field = sort_kind == sort_kind::kGenus ? p.NAME.str() : p.SPEC.str();
         const auto c = static_cast<int8_t>(field.empty() ? 0 : field[0]);
         if (c > last) {
-          first[c - (sort_kind == sort_kind::kGenus ? 'A' : 'a')] = position;
+          // c only grows, from just below the first letter: the index is 0 or more.
+          first[static_cast<size_t>(c - (sort_kind == sort_kind::kGenus ? 'A' : 'a'))] = position;
           last = c;
         }
         break;
@@ -75,7 +76,7 @@ platform::IoResult JumpIndex::Build(platform::DosFs& files, platform::DosFile& c
       case sort_kind::kBowl: {
         const int v = base::DecimalValue(p.SCHALE.str(), 0);  // not a number: 0
         if (v > last && v < 100) {
-          first[v] = position;
+          first[static_cast<size_t>(v)] = position;
           last = static_cast<int8_t>(v);
         }
         break;
@@ -84,7 +85,7 @@ platform::IoResult JumpIndex::Build(platform::DosFs& files, platform::DosFile& c
         const int v = p.InfoNumber();
         const int band = band_width == 0 ? 1 : band_width;
         if (v >= band * static_cast<uint8_t>(last) && v / band < 100) {
-          first[v / band] = position;
+          first[static_cast<size_t>(v / band)] = position;
           last = static_cast<int8_t>(v / band + 1);
         }
         break;

@@ -7,6 +7,9 @@
 namespace spx::ui {
 namespace {
 
+// The offset of an on-screen pixel (both coordinates clipped already).
+size_t PixelIndex(int x, int y) { return static_cast<size_t>(y * platform::kScreenWidth + x); }
+
 using platform::kScreenHeight;
 using platform::kScreenWidth;
 
@@ -98,19 +101,19 @@ void Graphics::SetTextStyle(int font, int direction, int size) {
 
 void Graphics::Plot(int x, int y, int c) {
   if (!OnScreen(x, y)) return;
-  uint8_t& p = machine_.vga.pixels[static_cast<size_t>(y) * kScreenWidth + x];
+  uint8_t& p = machine_.vga.pixels[PixelIndex(x, y)];
   p = write_mode_ == kXorPut ? static_cast<uint8_t>((p ^ c) & 15) : static_cast<uint8_t>(c);
 }
 
 void Graphics::PutPixel(int x, int y, int c) {
   if (!OnScreen(x, y)) return;
-  machine_.vga.pixels[static_cast<size_t>(y) * kScreenWidth + x] = static_cast<uint8_t>(c & 15);
+  machine_.vga.pixels[PixelIndex(x, y)] = static_cast<uint8_t>(c & 15);
   machine_.Touch();
 }
 
 int Graphics::GetPixel(int x, int y) const {
   if (!OnScreen(x, y)) return 0;
-  return machine_.vga.pixels[static_cast<size_t>(y) * kScreenWidth + x];
+  return machine_.vga.pixels[PixelIndex(x, y)];
 }
 
 void Graphics::Bar(int x1, int y1, int x2, int y2) {
@@ -122,7 +125,7 @@ void Graphics::Bar(int x1, int y1, int x2, int y2) {
   y2 = std::min(y2, kScreenHeight - 1);
   if (x1 > x2 || y1 > y2) return;
   for (int y = y1; y <= y2; ++y)
-    std::memset(&machine_.vga.pixels[static_cast<size_t>(y) * kScreenWidth + x1], fill_colour_,
+    std::memset(&machine_.vga.pixels[PixelIndex(x1, y)], fill_colour_,
                 static_cast<size_t>(x2 - x1 + 1));
   machine_.Touch();
 }
@@ -208,7 +211,7 @@ void Graphics::FillPoly(const std::vector<Point>& points) {
     for (size_t i = 0; i + 1 < xs.size(); i += 2) {
       const int from = std::max(xs[i], 0), to = std::min(xs[i + 1], kScreenWidth - 1);
       if (from <= to)
-        std::memset(&machine_.vga.pixels[static_cast<size_t>(y) * kScreenWidth + from],
+        std::memset(&machine_.vga.pixels[PixelIndex(from, y)],
                     fill_colour_, static_cast<size_t>(to - from + 1));
     }
   }
@@ -226,7 +229,7 @@ void Graphics::OutTextXY(int x, int y, const std::string& cp437) {
     const int cx = x + static_cast<int>(i) * 8 * s;
     if (cx >= kScreenWidth) break;
     for (int row = 0; row < 8; ++row) {
-      const uint8_t bits = glyph[row];
+      const uint8_t bits = glyph[static_cast<size_t>(row)];
       if (bits == 0) continue;
       for (int col = 0; col < 8; ++col) {
         if (!(bits & (0x80 >> col))) continue;
@@ -234,7 +237,7 @@ void Graphics::OutTextXY(int x, int y, const std::string& cp437) {
           for (int dx = 0; dx < s; ++dx) {
             const int px = cx + col * s + dx, py = y + row * s + dy;
             if (OnScreen(px, py))
-              machine_.vga.pixels[static_cast<size_t>(py) * kScreenWidth + px] =
+              machine_.vga.pixels[PixelIndex(px, py)] =
                   static_cast<uint8_t>(colour_);
           }
       }
@@ -279,7 +282,7 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, uint8_t* image) const {
   const int bpr = (w + 7) / 8;
   uint8_t* out = image + 4;
   for (int r = 0; r < h; ++r) {
-    uint8_t* planes = out + static_cast<size_t>(r) * 4 * bpr;
+    uint8_t* planes = out + static_cast<size_t>(r * 4 * bpr);
     std::memset(planes, 0, static_cast<size_t>(4 * bpr));
     const int y = y1 + r;
     for (int c = 0; c < w; ++c) {
@@ -290,7 +293,7 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, uint8_t* image) const {
         if (p & (1 << k)) planes[k * bpr + c / 8] |= bit;
     }
   }
-  uint8_t* tail = out + static_cast<size_t>(h) * 4 * bpr;
+  uint8_t* tail = out + static_cast<size_t>(h * 4 * bpr);
   tail[0] = tail[1] = 0;
 }
 
@@ -302,7 +305,7 @@ void Graphics::PutImage(int x, int y, const uint8_t* image, int mode) {
     const int py = y + r;
     if (py < 0) continue;
     if (py >= kScreenHeight) break;
-    const uint8_t* planes = data + static_cast<size_t>(r) * 4 * bpr;
+    const uint8_t* planes = data + static_cast<size_t>(r * 4 * bpr);
     uint8_t* row = &machine_.vga.pixels[static_cast<size_t>(py) * kScreenWidth];
     for (int b = 0; b < bpr; ++b) {
       const uint64_t eight = kSpread.v[planes[b]] | (kSpread.v[planes[bpr + b]] << 1) |

@@ -141,7 +141,7 @@ void DrawRows(Graphics& g, const uint8_t* header, ByteSource& source) {
   if (last_row > platform::kScreenHeight) last_row = platform::kScreenHeight - 1;
   std::vector<uint8_t> rows(static_cast<size_t>(bytes_per_line) * 4);
   uint8_t* plane[4];
-  for (int k = 0; k < 4; ++k) plane[k] = rows.data() + static_cast<size_t>(k) * bytes_per_line;
+  for (int k = 0; k < 4; ++k) plane[k] = rows.data() + static_cast<size_t>(k * bytes_per_line);
   RleReader rle(source);
   // Each scan line's plane rows come in the order 2, 1, 0, 3.
   static constexpr int kFileOrder[4] = {2, 1, 0, 3};
@@ -188,9 +188,9 @@ void LoadPcxPicture(Graphics& g, const std::string& name) {
 }
 
 void SavePalette(const Graphics& g, SavedPalette* palette) {
-  for (int i = 0; i < 16; ++i) {
+  for (size_t i = 0; i < 16; ++i) {
     uint8_t r = 0, gr = 0, b = 0;
-    g.GetDacRegister(platform::DacOf(i), &r, &gr, &b);
+    g.GetDacRegister(platform::DacOf(static_cast<int>(i)), &r, &gr, &b);
     (*palette)[3 * i] = static_cast<uint8_t>(r * 4);
     (*palette)[3 * i + 1] = static_cast<uint8_t>(gr * 4);
     (*palette)[3 * i + 2] = static_cast<uint8_t>(b * 4);
@@ -198,8 +198,8 @@ void SavePalette(const Graphics& g, SavedPalette* palette) {
 }
 
 void RestorePalette(Graphics& g, const SavedPalette& palette) {
-  for (int i = 0; i < 16; ++i)
-    g.SetDacRegister(platform::DacOf(i), palette[3 * i] / 4, palette[3 * i + 1] / 4,
+  for (size_t i = 0; i < 16; ++i)
+    g.SetDacRegister(platform::DacOf(static_cast<int>(i)), palette[3 * i] / 4, palette[3 * i + 1] / 4,
                      palette[3 * i + 2] / 4);
 }
 

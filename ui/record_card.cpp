@@ -96,15 +96,15 @@ std::string RecordCard::SpillFileName(int number) const {
 
 void RecordCard::PutImages(int number) {
   const CardLayout& l = Layout(number);
-  g_.PutImage(l.image_a.x1, l.image_a.y1, cache_[number - 1].a.data(), kCopyPut);
-  g_.PutImage(l.image_b.x1, l.image_b.y1, cache_[number - 1].b.data(), kCopyPut);
+  g_.PutImage(l.image_a.x1, l.image_a.y1, CacheOf(number).a.data(), kCopyPut);
+  g_.PutImage(l.image_b.x1, l.image_b.y1, CacheOf(number).b.data(), kCopyPut);
 }
 
 bool RecordCard::EvictLayout() {
   int victim = 0;
   uint32_t highest = 0;
   for (int n = 1; n <= 3; ++n) {
-    const Cached& c = cache_[n - 1];
+    const Cached& c = CacheOf(n);
     if (c.in_memory && (victim == 0 || c.a.address() > highest)) {
       victim = n;
       highest = c.a.address();
@@ -116,14 +116,14 @@ bool RecordCard::EvictLayout() {
 }
 
 void RecordCard::MoveOut(int number) {
-  Cached& c = cache_[number - 1];
+  Cached& c = CacheOf(number);
   const CardLayout& l = Layout(number);
   bool stored = false;
   switch (store_) {
     case SpillStore::kExpanded: {
       stored = true;
       const auto copy = [&](const platform::Block& image, int first_page) {
-        for (size_t off = 0, page = first_page; off < image.size() && stored; off += 16384, ++page) {
+        for (size_t off = 0, page = static_cast<size_t>(first_page); off < image.size() && stored; off += 16384, ++page) {
           if (!ems_->Map(0, static_cast<uint16_t>(page), ems_handle_)) {
             stored = false;  // the map is simply dropped
             break;
@@ -168,7 +168,7 @@ void RecordCard::MoveOut(int number) {
 }
 
 bool RecordCard::BringBack(int number) {
-  Cached& c = cache_[number - 1];
+  Cached& c = CacheOf(number);
   const CardLayout& l = Layout(number);
   const uint32_t size_a = SizeOf(l.image_a), size_b = SizeOf(l.image_b);
   while (ui_.machine().heap.MaxAvail() < (size_a - 16) + size_b) {
@@ -181,7 +181,7 @@ bool RecordCard::BringBack(int number) {
   switch (store_) {
     case SpillStore::kExpanded: {
       const auto copy = [&](platform::Block& image, int first_page) {
-        for (size_t off = 0, page = first_page; off < image.size(); off += 16384, ++page) {
+        for (size_t off = 0, page = static_cast<size_t>(first_page); off < image.size(); off += 16384, ++page) {
           if (!ems_->Map(0, static_cast<uint16_t>(page), ems_handle_))
             ui_.Fatal(3, ui_.texts().Text(base::text::kEmsError) + std::to_string(ems_->last_error), Ui::Signal::kMemoryTone);
           std::memcpy(image.data() + off, ems_->FrameAddress(0), std::min<size_t>(16384, image.size() - off));
@@ -223,7 +223,7 @@ bool RecordCard::ShowCard(const store::PlantRecord& r) {
   const int n = LayoutNumber(r.KARTE);
   if (n == 0) ui_.Fatal(7, ui_.texts().Text(base::text::kCollectionFileError));
   if (n == shown_ && shown_before_) return false;
-  Cached& c = cache_[n - 1];
+  Cached& c = CacheOf(n);
   const CardLayout& l = Layout(n);
   bool drawn = false;
   if (c.in_memory) {
@@ -356,7 +356,7 @@ void RecordCard::Release() {
       break;
     case SpillStore::kFiles:
       for (int n = 1; n <= 3; ++n)
-        if (cache_[n - 1].spilled) (void)ui_.machine().files.Erase(SpillFileName(n));
+        if (CacheOf(n).spilled) (void)ui_.machine().files.Erase(SpillFileName(n));
       break;
   }
   for (Cached& c : cache_) {

@@ -75,8 +75,8 @@ class RecordCard {
   int shown_layout() const { return shown_; }
   // The next ShowCard draws the map anew (ShownLayout := 0).
   void ForgetShownLayout() { shown_ = 0; }
-  bool in_memory(int number) const { return cache_[number - 1].in_memory; }
-  bool spilled(int number) const { return cache_[number - 1].spilled; }
+  bool in_memory(int number) const { return CacheOf(number).in_memory; }
+  bool spilled(int number) const { return CacheOf(number).spilled; }
 
  private:
   struct Cached {
@@ -84,6 +84,9 @@ class RecordCard {
     bool in_memory = false;
     bool spilled = false;
   };
+  // The cache of map 1..3.
+  Cached& CacheOf(int number) { return cache_[static_cast<size_t>(number - 1)]; }
+  const Cached& CacheOf(int number) const { return cache_[static_cast<size_t>(number - 1)]; }
   void MoveOut(int number);
   bool BringBack(int number);
   void PutImages(int number);

@@ -186,7 +186,7 @@ void Ui::ShowInfoScreen() {
     g_.SetColor(colour::kBlack);
     const std::array<std::string, 6> lines =
         facts_ != nullptr ? facts_->ProductPage() : std::array<std::string, 6>{};
-    for (int i = 0; i < 6; ++i) g_.OutTextXY(480, 325 + 20 * i, lines[i]);
+    for (size_t i = 0; i < lines.size(); ++i) g_.OutTextXY(480, 325 + 20 * static_cast<int>(i), lines[i]);
     WaitKey(true);
   }
   state_.LastKey = 0;
