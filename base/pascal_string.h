@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-namespace spx::store {
+namespace spx::base {
 
 template <size_t N>
 struct PascalString {
@@ -40,4 +40,4 @@ inline void PutLe16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-}  // namespace spx::store
+}  // namespace spx::base

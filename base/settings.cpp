@@ -10,8 +10,8 @@ constexpr size_t kPrinterName = 127, kViewerPath = 146, kViewerParams = 164, kSl
 constexpr size_t kCdDrive = 184, kPicturePath = 187, kPictureExt = 205, kCdNames = 210;
 
 template <size_t N>
-store::PascalString<N> Text(const std::string& s) {
-  store::PascalString<N> p;
+base::PascalString<N> Text(const std::string& s) {
+  base::PascalString<N> p;
   p.set(s);
   return p;
 }
@@ -25,7 +25,7 @@ ConfigRecord ConfigRecord::Decode(const uint8_t* p) {
   for (size_t i = 0; i < 3; ++i) c.ExportNames[i].Decode(p + kExportNames + 9 * i);
   for (size_t i = 0; i < 2; ++i) c.ExportExtensions[i].Decode(p + kExportExtensions + 5 * i);
   c.ZoomWindows = p[kZoomWindows];
-  c.BlankDelay = static_cast<int16_t>(store::GetLe16(p + kBlankDelay));
+  c.BlankDelay = static_cast<int16_t>(base::GetLe16(p + kBlankDelay));
   for (size_t i = 0; i < 9; ++i) c.PrinterCodes[i].Decode(p + kPrinterCodes + 8 * i);
   c.LeftMargin = p[kLeftMargin];
   c.PrinterName.Decode(p + kPrinterName);
@@ -45,7 +45,7 @@ void ConfigRecord::Encode(uint8_t* p) const {
   for (size_t i = 0; i < 3; ++i) ExportNames[i].Encode(p + kExportNames + 9 * i);
   for (size_t i = 0; i < 2; ++i) ExportExtensions[i].Encode(p + kExportExtensions + 5 * i);
   p[kZoomWindows] = ZoomWindows;
-  store::PutLe16(p + kBlankDelay, static_cast<uint16_t>(BlankDelay));
+  base::PutLe16(p + kBlankDelay, static_cast<uint16_t>(BlankDelay));
   for (size_t i = 0; i < 9; ++i) PrinterCodes[i].Encode(p + kPrinterCodes + 8 * i);
   p[kLeftMargin] = LeftMargin;
   PrinterName.Encode(p + kPrinterName);

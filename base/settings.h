@@ -17,22 +17,22 @@ enum PrinterCode { kReset, kNlqOn, kPica, kElite, kBoldOn, kBoldOff, kCondensedO
 struct ConfigRecord {
   static constexpr size_t kSize = 327;
 
-  store::PascalString<12> VersionText;
+  base::PascalString<12> VersionText;
   uint8_t ExportFormat = 0;  // 0 dBase, 1 WORKS
-  std::array<store::PascalString<8>, 3> ExportNames;
-  std::array<store::PascalString<4>, 2> ExportExtensions;
+  std::array<base::PascalString<8>, 3> ExportNames;
+  std::array<base::PascalString<4>, 2> ExportExtensions;
   uint8_t ZoomWindows = 1;
   int16_t BlankDelay = 180;
-  std::array<store::PascalString<7>, 9> PrinterCodes;
+  std::array<base::PascalString<7>, 9> PrinterCodes;
   uint8_t LeftMargin = 7;
-  store::PascalString<18> PrinterName;
-  store::PascalString<17> ViewerPath;
-  store::PascalString<6> ViewerParams;
-  store::PascalString<12> SlideFileName;
-  store::PascalString<2> CdDrive;
-  store::PascalString<17> PicturePath;
-  store::PascalString<4> PictureExt;
-  std::array<store::PascalString<12>, 9> CdNames;  // CD 1..9 at index 0..8
+  base::PascalString<18> PrinterName;
+  base::PascalString<17> ViewerPath;
+  base::PascalString<6> ViewerParams;
+  base::PascalString<12> SlideFileName;
+  base::PascalString<2> CdDrive;
+  base::PascalString<17> PicturePath;
+  base::PascalString<4> PictureExt;
+  std::array<base::PascalString<12>, 9> CdNames;  // CD 1..9 at index 0..8
 
   static ConfigRecord Decode(const uint8_t* p);
   void Encode(uint8_t* p) const;

@@ -40,7 +40,7 @@ bool Contains(const std::string& text, const std::string& pattern) {
 // (umlauts too), without making the upper-cased copy: the scans ask this
 // of every plant's name and notes.
 template <size_t N>
-bool ContainsUpper(const store::PascalString<N>& field, const std::string& pattern) {
+bool ContainsUpper(const base::PascalString<N>& field, const std::string& pattern) {
   const size_t n = field.length(), m = pattern.size();
   if (m > n) return false;
   const auto* text = reinterpret_cast<const char*>(&field.bytes[1]);

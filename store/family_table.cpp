@@ -4,7 +4,7 @@
 
 namespace spx::store {
 
-using Entry = store::PascalString<19>;
+using Entry = base::PascalString<19>;
 static_assert(Entry::kSize == kFamilyRecordSize);
 
 platform::IoResult FamilyTable::Load(platform::DosFs& files, const std::string& name) {

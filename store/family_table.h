@@ -36,7 +36,7 @@ class FamilyTable {
 
  private:
   // Entry 0 is the empty string, entries 1..count the records in file order.
-  std::vector<store::PascalString<19>> entries_ = std::vector<store::PascalString<19>>(1);
+  std::vector<base::PascalString<19>> entries_ = std::vector<base::PascalString<19>>(1);
 };
 
 }  // namespace spx::store

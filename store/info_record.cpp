@@ -21,7 +21,7 @@ void InfoFields::ToggleBloomBit(int year, int month) {
 
 InfoRecord InfoRecord::Decode(const uint8_t* p) {
   InfoRecord r;
-  r.number = GetLe16(p);
+  r.number = base::GetLe16(p);
   r.fields.INFO1.Decode(p + 2);
   r.fields.INFO2.Decode(p + 43);
   r.fields.INFO3.Decode(p + 84);
@@ -34,7 +34,7 @@ InfoRecord InfoRecord::Decode(const uint8_t* p) {
 }
 
 void InfoRecord::Encode(uint8_t* p) const {
-  PutLe16(p, number);
+  base::PutLe16(p, number);
   fields.INFO1.Encode(p + 2);
   fields.INFO2.Encode(p + 43);
   fields.INFO3.Encode(p + 84);

@@ -14,7 +14,7 @@ constexpr int kLastBloomYear = 2009;
 
 // The fields every Part shares; the file record adds its own number.
 struct InfoFields {
-  PascalString<40> INFO1, INFO2, INFO3, INFO4;
+  base::PascalString<40> INFO1, INFO2, INFO3, INFO4;
   std::array<uint8_t, 30> bloom{};  // one bit per month of 1990..2009, MSB first
   uint8_t CD_NR = 0;
   uint8_t BILD_NR = 0;

@@ -17,7 +17,7 @@ JumpIndex JumpIndex::Decode(const uint8_t* p) {
   j.valid = p[0];
   j.sort_kind = p[1];
   j.band_width = p[2];
-  for (size_t k = 0; k < j.first.size(); ++k) j.first[k] = static_cast<int16_t>(GetLe16(p + 3 + 2 * k));
+  for (size_t k = 0; k < j.first.size(); ++k) j.first[k] = static_cast<int16_t>(base::GetLe16(p + 3 + 2 * k));
   return j;
 }
 
@@ -25,7 +25,7 @@ void JumpIndex::Encode(uint8_t* p) const {
   p[0] = valid;
   p[1] = sort_kind;
   p[2] = band_width;
-  for (size_t k = 0; k < first.size(); ++k) PutLe16(p + 3 + 2 * k, static_cast<uint16_t>(first[k]));
+  for (size_t k = 0; k < first.size(); ++k) base::PutLe16(p + 3 + 2 * k, static_cast<uint16_t>(first[k]));
 }
 
 void JumpIndex::Load(platform::DosFs& files, const std::string& name) {

@@ -12,7 +12,7 @@ PlantRecord PlantRecord::Decode(const uint8_t* p) {
   r.ORT3.Decode(p + 55);
   r.ORT4.Decode(p + 58);
   r.SCHALE.Decode(p + 61);
-  r.IDENT = GetLe16(p + 64);
+  r.IDENT = base::GetLe16(p + 64);
   return r;
 }
 
@@ -25,7 +25,7 @@ void PlantRecord::Encode(uint8_t* p) const {
   ORT3.Encode(p + 55);
   ORT4.Encode(p + 58);
   SCHALE.Encode(p + 61);
-  PutLe16(p + 64, IDENT);
+  base::PutLe16(p + 64, IDENT);
 }
 
 std::array<uint8_t, PlantRecord::kSize> PlantRecord::Bytes() const {

@@ -14,14 +14,14 @@ struct PlantRecord {
   static constexpr uint16_t kInfoMask = 0x3FFF;  // bits 0-13: info record number
   static constexpr uint16_t kMarkBit = 0x4000;    // the list feature's mark
 
-  PascalString<25> NAME;  // genus, starts with a capital letter
-  PascalString<25> SPEC;  // species, lower case
+  base::PascalString<25> NAME;  // genus, starts with a capital letter
+  base::PascalString<25> SPEC;  // species, lower case
   uint8_t KARTE = 'N';    // bed map: 'N', 'S' or 'A'
   uint8_t ORT1 = '*';     // first row letter ('J' is skipped), '*' = no place
   uint8_t ORT2 = '*';     // last row letter
-  PascalString<2> ORT3;   // first column, decimal; "**" = no place; "0"/"" = no marker
-  PascalString<2> ORT4;   // last column
-  PascalString<2> SCHALE;  // bowl number 0..99
+  base::PascalString<2> ORT3;   // first column, decimal; "**" = no place; "0"/"" = no marker
+  base::PascalString<2> ORT4;   // last column
+  base::PascalString<2> SCHALE;  // bowl number 0..99
   uint16_t IDENT = 0;
 
   uint16_t InfoNumber() const { return IDENT & kInfoMask; }

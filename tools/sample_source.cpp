@@ -331,7 +331,7 @@ class CollectionReader {
     }
     if (HasControl(rest)) return src_.Fail(line, "a note holds a control character or tab");
     store::InfoFields& f = b->p.info;
-    store::PascalString<40>* lines[] = {&f.INFO1, &f.INFO2, &f.INFO3, &f.INFO4};
+    base::PascalString<40>* lines[] = {&f.INFO1, &f.INFO2, &f.INFO3, &f.INFO4};
     *lines[b->notes++] = rest + std::string(kNoteLength - rest.size(), ' ');
     return true;
   }
@@ -341,7 +341,7 @@ class CollectionReader {
     if (!b.has_place) return src_.Fail(b.p.line, which + " has no place line");
     if (!b.has_bowl) return src_.Fail(b.p.line, which + " has no bowl line");
     store::InfoFields& f = b.p.info;
-    store::PascalString<40>* lines[] = {&f.INFO1, &f.INFO2, &f.INFO3, &f.INFO4};
+    base::PascalString<40>* lines[] = {&f.INFO1, &f.INFO2, &f.INFO3, &f.INFO4};
     for (int i = b.notes; i < kMaxNotes; ++i) *lines[i] = std::string(kNoteLength, ' ');
     plants->push_back(b.p);
     return true;
@@ -399,7 +399,7 @@ SampleFiles BuildSampleFiles(const std::vector<std::string>& families,
                              const std::vector<SamplePlant>& plants) {
   SampleFiles out;
   for (const std::string& name : families) {
-    store::PascalString<kFamilyLength> record;
+    base::PascalString<kFamilyLength> record;
     record = name;
     out.fam.insert(out.fam.end(), record.bytes.begin(), record.bytes.end());
   }
