@@ -94,7 +94,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
 
   // The command line: recording, or a key script to replay.
   if (!args.empty() && args[0] == "/write") {
-    if (!ui.StartRecording()) Fatal(6, texts.Text(base::text::kCannotCreateKeyScript));
+    if (!ui.StartRecording().ok()) Fatal(6, texts.Text(base::text::kCannotCreateKeyScript));
   } else if (!args.empty()) {
     // A missing or foreign script is simply not replayed.
     (void)ui.StartReplay(args[0], args.size() >= 2 ? ReplayDelayOf(args[1]) : int16_t{6000});

@@ -173,7 +173,7 @@ TEST(WaitKey, RecordsEveryKeyAndReplaysThem) {
   {
     Desk d(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}});
     ASSERT_EQ(d.m.files.ChDir("C:\\"), 0);
-    ASSERT_TRUE(d.ui.StartRecording());
+    ASSERT_EQ(d.ui.StartRecording(), platform::io::kOk);
     d.Key(13);
     d.Key(0, 80);
     d.m.Feed(InputEvent{Kind::kClick, {}, 5, 5, 0, 0});
@@ -184,9 +184,9 @@ TEST(WaitKey, RecordsEveryKeyAndReplaysThem) {
   Desk d(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}});
   ASSERT_EQ(d.m.files.ChDir("C:\\"), 0);
   dir.Write("bad.kbd", "XY\x0d");
-  EXPECT_FALSE(d.ui.StartReplay("BAD.KBD", 0));
+  EXPECT_EQ(d.ui.StartReplay("BAD.KBD", 0), platform::io::kReadError);
   EXPECT_FALSE(d.state.ReplayMode);
-  ASSERT_TRUE(d.ui.StartReplay("SPINAX.KBD", 250));
+  ASSERT_EQ(d.ui.StartReplay("SPINAX.KBD", 250), platform::io::kOk);
   const uint8_t expected[] = {13, 208, 0, 27};  // the end of the script reads as Esc
   for (uint8_t e : expected) {
     d.ui.WaitKey(true);

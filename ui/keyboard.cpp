@@ -17,30 +17,34 @@ bool IsGermanLetter(uint8_t code) {
 
 void Ui::ReadMouse() { mouse_.Read(&mouse_buttons, &mouse_x, &mouse_y); }
 
-bool Ui::StartRecording(const std::string& name) {
-  if (machine_.files.Rewrite(record_file_, name, 1) != platform::io::kOk) return false;
+platform::IoResult Ui::StartRecording(const std::string& name) {
+  platform::IoResult r = machine_.files.Rewrite(record_file_, name, 1);
+  if (!r.ok()) return r;
   const uint8_t signature[2] = {'Q', 'Z'};
-  if (machine_.files.Write(record_file_, signature, 2) != platform::io::kOk) {
+  r = machine_.files.Write(record_file_, signature, 2);
+  if (!r.ok()) {
     (void)machine_.files.Close(record_file_);  // recording has failed already
-    return false;
+    return r;
   }
   state_.RecordMode = true;
-  return true;
+  return platform::io::kOk;
 }
 
-bool Ui::StartReplay(const std::string& name, int16_t delay_ms) {
+platform::IoResult Ui::StartReplay(const std::string& name, int16_t delay_ms) {
   platform::DosFile f;
-  if (machine_.files.Reset(f, name, 1, platform::OpenMode::kRead) != platform::io::kOk) return false;
+  platform::IoResult r = machine_.files.Reset(f, name, 1, platform::OpenMode::kRead);
+  if (!r.ok()) return r;
   uint8_t signature[2] = {};
-  if (machine_.files.Read(f, signature, 2) != platform::io::kOk || signature[0] != 'Q' ||
-      signature[1] != 'Z') {
+  r = machine_.files.Read(f, signature, 2);
+  if (r.ok() && (signature[0] != 'Q' || signature[1] != 'Z')) r = platform::io::kReadError;
+  if (!r.ok()) {
     (void)machine_.files.Close(f);  // read only
-    return false;
+    return r;
   }
   replay_file_ = std::move(f);
   state_.ReplayMode = true;
   state_.ReplayDelay = delay_ms;
-  return true;
+  return platform::io::kOk;
 }
 
 void Ui::CloseScripts() {

@@ -135,11 +135,11 @@ class Ui {
   int mouse_x = 0, mouse_y = 0;
 
   // --- key scripts ---
-  // Creates spinax.kbd with its signature; false when that fails.
-  bool StartRecording(const std::string& name = "spinax.kbd");
-  // Replays a script whose first two bytes are "QZ"; false (nothing
-  // changes) for a missing file or another signature.
-  bool StartReplay(const std::string& name, int16_t delay_ms);
+  // Creates spinax.kbd with its signature.
+  platform::IoResult StartRecording(const std::string& name = "spinax.kbd");
+  // Replays a script whose first two bytes are "QZ"; an error (and nothing
+  // changes) for a missing file, and io::kReadError for another signature.
+  platform::IoResult StartReplay(const std::string& name, int16_t delay_ms);
   void CloseScripts();
 
   Graphics& g() { return g_; }
