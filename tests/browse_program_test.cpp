@@ -2,14 +2,20 @@
 // and recovery questions, key recording and replay.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 
+#include "base/settings.h"
 #include "spinax/spinax.h"
 #include "platform/headless/headless_machine.h"
 #include "store/plant_record.h"
 #include "tests/support/installation.h"
+#include "ui/graphics.h"
+#include "ui/pcx.h"
 
 namespace spx::testing {
 namespace {
@@ -221,16 +227,33 @@ TEST(StartUp, TheJumpIndexIsKeptAcrossRunsAndDroppedAfterAReplay) {
 TEST(StartUp, TerminationEndsTheProgramThroughItsExitChain) {
   Installation inst;
   // The window program on SDL's offscreen driver, left waiting at the title.
+  // Without its info bitmap it creates an empty SPINAX.IDX at start-up.
   fs::remove(inst.Path("spinax.IDX"));
+  // The program takes SIGTERM itself from the moment it opens its window,
+  // after the info files and just before the title; sent then, the signal
+  // ends it at the title's pause. (SPINAX.IDX appears before that, while
+  // SIGTERM still kills outright.)
+  std::uintmax_t bitmap_when_sent = 1;
+  const auto at_title = [&](int pid) {
+    if (!TakesSignal(pid, SIGTERM)) return false;
+    std::error_code missing;
+    bitmap_when_sent = fs::file_size(inst.Path("SPINAX.IDX"), missing);
+    return true;
+  };
   // (SDL's drivers keep memory to the end, which the leak checker would
   // report in a sanitizer build.)
   const RunResult r = inst.Run("spinax.EXE", {}, "",
                                {{"SPINAX_VIDEO", ""}, {"SDL_VIDEODRIVER", "offscreen"},
                                 {"SDL_AUDIODRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
-                               "", 3000);
+                               "", at_title);
+  ASSERT_TRUE(r.ready) << r.err;
   EXPECT_EQ(r.exit_code, 128 + 15) << r.err;
-  // The info bitmap was written on the way out.
-  EXPECT_EQ(fs::file_size(inst.Path("SPINAX.IDX")), 1024u);
+  // The info bitmap, still empty when the signal came, was written on the
+  // way out: all 1024 bytes, no plant number marked yet.
+  EXPECT_EQ(bitmap_when_sent, 0u);
+  const std::string bitmap = inst.drive_c().Read("SPINDEX/SPINAX.IDX");
+  EXPECT_EQ(bitmap.size(), 1024u);
+  EXPECT_EQ(bitmap.find_first_not_of('\0'), std::string::npos);
 }
 
 TEST(StartUp, TempDirFromTheEnvironment) {
@@ -259,15 +282,43 @@ TEST(StartUp, TempDirFromTheEnvironment) {
   }
 }
 
+// The colour indices of a rectangle as hex digits, one text line a row.
+std::string Region(const platform::Vga& screen, int x, int y, int w, int h) {
+  std::string out;
+  for (int r = 0; r < h; ++r) {
+    for (int c = 0; c < w; ++c) out += "0123456789ABCDEF"[screen.pixels[static_cast<size_t>((y + r) * 640 + x + c)] & 15];
+    out += '\n';
+  }
+  return out;
+}
+
 TEST(StartUp, TitleShowsTheVersionLine) {
   Installation inst;
   const RunResult r = inst.Run("spinax.EXE", {}, "");
   EXPECT_EQ(r.exit_code, 99);
-  // " Version 6.3" in white at size 2 from (130, 220), its shadow in black.
-  int white = 0;
-  for (int y = 220; y < 236; ++y)
-    for (int x = 130; x < 130 + 12 * 16; ++x) white += r.screen.pixels[y * 640 + x] == 15;
-  EXPECT_GT(white, 100);
+  ASSERT_TRUE(r.has_screen) << r.err;
+  // The line as it should be, drawn here over the installation's own title
+  // picture: the settings' version text at size 2, a black shadow three
+  // pixels right and down, white on top.
+  platform::Environment env{{"SPINAX_DRIVE_C", inst.drive_c().path()}};
+  if (const char* fonts = std::getenv("SPINAX_FONT_DIR")) env["SPINAX_FONT_DIR"] = fonts;
+  platform::HeadlessMachine m(env);
+  ui::Graphics g(m);
+  ASSERT_EQ(g.RegisterDriver(), ui::gr::kOk) << g.driver_error();
+  ASSERT_EQ(g.InitGraph(), ui::gr::kOk);
+  ASSERT_EQ(ui::DecodePcxPicture(g, m.files, "C:\\SPINDEX\\SPINAX.T"), ui::PcxError::kNone);
+  base::ConfigRecord config;
+  ASSERT_TRUE(base::LoadSettings(m.files, &config, "C:\\SPINDEX\\SPINAX.CFG").ok());
+  const std::string version = config.VersionText.str();
+  ASSERT_FALSE(version.empty());
+  g.SetTextStyle(0, 0, 2);
+  g.SetColor(ui::colour::kBlack);
+  g.OutTextXY(133, 223, version);
+  g.SetColor(ui::colour::kWhite);
+  g.OutTextXY(130, 220, version);
+  // The line with its shadow and a margin of picture all round.
+  const int x = 126, y = 216, w = 16 * static_cast<int>(version.size()) + 11, h = 27;
+  EXPECT_EQ(Region(r.screen, x, y, w, h), Region(m.vga, x, y, w, h));
 }
 
 }  // namespace

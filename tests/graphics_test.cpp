@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/font.h"
 #include "platform/headless/headless_machine.h"
 
 namespace spx::ui {
@@ -154,15 +156,30 @@ TEST(Graphics, TextAtSizeOneAndTwo) {
 
 TEST(Graphics, EveryCharacterOfTheCodePageHasItsGlyph) {
   Screen s;
-  s.g.SetColor(colour::kWhite);
-  // Umlauts, box corners and the three signs code page 865 lacks.
-  for (int c : {132, 142, 148, 153, 129, 154, 225, 155, 157, 175, 201, 219}) {
-    s.g.ClearDevice();
-    s.g.OutTextXY(0, 0, std::string(1, static_cast<char>(c)));
-    int lit = 0;
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) lit += s.g.GetPixel(x, y) != 0;
-    EXPECT_GT(lit, 4) << c;
+  platform::Font8x8 font{};
+  std::string error;
+  ASSERT_TRUE(platform::LoadFont8x8(platform::kDefaultFontDir, &font, &error)) << error;
+  // Umlauts, box corners and the three signs code page 865 lacks are there.
+  for (int c : {132, 142, 148, 153, 129, 154, 225, 155, 157, 175, 201, 219})
+    EXPECT_NE(font[static_cast<size_t>(c)], platform::Font8x8::value_type{}) << c;
+  // Each character drawn is its own glyph, in place and in the colour, over
+  // a background it leaves as it was (a one-pixel frame shows any shift).
+  constexpr int kX = 21, kY = 13;
+  for (int c = 0; c < 256; ++c) {
+    const auto& glyph = font[static_cast<size_t>(c)];
+    s.g.SetFillStyle(1, colour::kBlue);
+    s.g.Bar(kX - 1, kY - 1, kX + 8, kY + 8);
+    s.g.SetColor(colour::kLightCyan);
+    s.g.OutTextXY(kX, kY, std::string(1, static_cast<char>(c)));
+    std::string expected;
+    for (int y = -1; y < 9; ++y) {
+      for (int x = -1; x < 9; ++x) {
+        const bool lit = x >= 0 && x < 8 && y >= 0 && y < 8 && (glyph[static_cast<size_t>(y)] & (0x80 >> x));
+        expected += lit ? 'B' : '1';
+      }
+      expected += '\n';
+    }
+    EXPECT_EQ(s.Region(kX - 1, kY - 1, 10, 10), expected) << c;
   }
 }
 

@@ -43,6 +43,16 @@ Installation::Installation() {
     fs::copy_file(dist.parent_path() / "SPINAX.CFG", fs::path(install_dir_) / "SPINAX.CFG");
 }
 
+bool TakesSignal(int pid, int signal_number) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) != 0) continue;
+    const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+    return (caught >> (signal_number - 1)) & 1;
+  }
+  return false;
+}
+
 namespace {
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -55,7 +65,8 @@ std::string Slurp(const std::string& path) {
 RunResult Installation::Run(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input,
                             const std::map<std::string, std::string>& extra,
-                            const std::string& cwd, int terminate_after_ms) const {
+                            const std::string& cwd,
+                            const std::function<bool(int pid)>& terminate_when) const {
   const std::string work = root_ / ".run";
   fs::create_directories(work);
   const std::string input_file = work + "/input.txt";
@@ -110,14 +121,18 @@ RunResult Installation::Run(const std::string& program, const std::vector<std::s
   // No run may hang a test: a minute is far beyond any scripted run.
   const auto started = std::chrono::steady_clock::now();
   const auto deadline = started + std::chrono::seconds(60);
+  // The wait for readiness is a safety net only, well inside that minute.
+  const auto ready_at_most = started + std::chrono::seconds(30);
   bool terminated = false;
   for (;;) {
     const pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
-    if (terminate_after_ms > 0 && !terminated &&
-        std::chrono::steady_clock::now() > started + std::chrono::milliseconds(terminate_after_ms)) {
-      kill(pid, SIGTERM);
-      terminated = true;
+    if (terminate_when && !terminated) {
+      r.ready = terminate_when(pid);
+      if (r.ready || std::chrono::steady_clock::now() > ready_at_most) {
+        kill(pid, SIGTERM);
+        terminated = true;
+      }
     }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);

@@ -3,6 +3,7 @@
 // run in it headless with scripted input.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct RunResult {
   std::vector<std::pair<unsigned, unsigned>> tones;  // Hz, ms
   bool has_screen = false;
   platform::Vga screen;  // the screenshot, colour indices
+  bool ready = false;  // terminate_when held before SIGTERM was sent
 };
 
 class Installation {
@@ -32,17 +34,24 @@ class Installation {
 
   // Runs an installed program (e.g. "spinax.EXE") with the given input
   // script lines, from the installation directory or `cwd` (a host path).
-  // An empty value in `env` removes that variable. With terminate_after_ms
-  // the program is sent SIGTERM after so long (as a desktop logging out).
+  // An empty value in `env` removes that variable. With terminate_when the
+  // program is sent SIGTERM (as a desktop logging out) as soon as
+  // terminate_when(pid) holds; should it not hold within 30 s, then anyway,
+  // and `ready` stays false.
   RunResult Run(const std::string& program, const std::vector<std::string>& args,
                 const std::string& input,
                 const std::map<std::string, std::string>& env = {},
-                const std::string& cwd = "", int terminate_after_ms = 0) const;
+                const std::string& cwd = "",
+                const std::function<bool(int pid)>& terminate_when = {}) const;
 
  private:
   TempDir root_;
   std::string install_dir_;
 };
+
+// Whether the running program has a handler of its own for the signal
+// (SigCgt in /proc/PID/status), so that the signal no longer kills it.
+bool TakesSignal(int pid, int signal_number);
 
 // Copy table of the installer: distribution name -> installed name.
 const std::vector<std::pair<std::string, std::string>>& InstallerCopyTable();
