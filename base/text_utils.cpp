@@ -90,10 +90,23 @@ std::string TwoDigits(int n) {
 
 std::string ZeroPad(const std::string& s, int n) { return PadLeft(s, n - 1, '0'); }
 
-std::string FormatThousands(uint32_t n) {
+std::string FormatThousands(uint32_t n) { return FormatThousands(uint64_t{n}); }
+
+std::string FormatThousands(uint64_t n) {
   std::string text = std::to_string(n);
   for (int k = static_cast<int>(text.size()) - 3; k > 0; k -= 3) {
     text.insert(static_cast<size_t>(k), 1, '.');
+  }
+  return text;
+}
+
+std::string FitThousands(uint64_t n, int width) {
+  static const char* const kUnits[] = {"", "K", "M", "G", "T", "P"};
+  std::string text;
+  for (const char* unit : kUnits) {
+    text = FormatThousands(n) + unit;
+    if (static_cast<int>(text.size()) <= width) break;
+    n /= 1024;
   }
   return text;
 }

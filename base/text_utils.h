@@ -54,6 +54,11 @@ std::string TwoDigits(int n);
 std::string ZeroPad(const std::string& s, int n);
 // Decimal text with '.' between groups of three digits: 1234567 -> 1.234.567.
 std::string FormatThousands(uint32_t n);
+std::string FormatThousands(uint64_t n);
+// FormatThousands of n when it fits in width characters; else of n in the
+// first larger unit that fits, K, M, G, T or P (1024 each), with the unit's
+// letter after it: 123.456.789.012 bytes in 10 columns are "117.737M".
+std::string FitThousands(uint64_t n, int width);
 
 // The value of a text of decimal digits; `otherwise` when it is empty or
 // holds anything but digits.

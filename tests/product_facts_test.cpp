@@ -1,0 +1,49 @@
+// The product page of the F1 window: every number in its 10 columns, real
+// free space included.
+#include "spinax/product_facts.h"
+
+#include <gtest/gtest.h>
+
+#include "base/text_utils.h"
+#include "platform/headless/headless_machine.h"
+#include "tests/support/temp_dir.h"
+
+namespace spx {
+namespace {
+
+TEST(FitThousands, FallsBackToALargerUnitWhenTheNumberDoesNotFit) {
+  struct Case {
+    uint64_t n;
+    int width;
+    std::string want;
+  } cases[] = {
+      {0, 10, "0"},
+      {99999999, 10, "99.999.999"},           // the widest that fits as it is
+      {100000000, 10, "97.656K"},             // one more digit: in K
+      {4294967295u, 10, "4.194.303K"},        // what a 32-bit count once capped at
+      {123456789012u, 10, "117.737M"},
+      {uint64_t{5} << 50, 10, "5.242.880G"},
+      {UINT64_MAX, 10, "16.383P"},
+      {1536, 4, "1K"},
+  };
+  for (const Case& k : cases) EXPECT_EQ(base::FitThousands(k.n, k.width), k.want) << k.n;
+}
+
+TEST(ProductPage, EveryLineFitsTheWindowAndShowsTheRealFreeSpace) {
+  testing::TempDir c;
+  platform::HeadlessMachine m(platform::Environment{{"SPINAX_DRIVE_C", c.path()}});
+  base::State state;
+  base::ConfigRecord config;
+  base::ExpandedMemory ems(m.ems);
+  base::ExtendedMemory xms(m.xms);
+  const spinax::ProductFacts facts(m, state, config, ems, xms);
+  const auto lines = facts.ProductPage();
+  // Inside the window: 18 characters from x 480 to its edge at 628.
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 18u) << line;
+  const int64_t free = m.files.DiskFree(0);
+  ASSERT_GT(free, 0);
+  EXPECT_EQ(lines[3], "Disk   :" + base::PadLeft(base::FitThousands(static_cast<uint64_t>(free), 10), 10));
+}
+
+}  // namespace
+}  // namespace spx
