@@ -21,8 +21,8 @@ using namespace spx;
 std::vector<uint8_t> MapLikePicture() {
   std::vector<uint8_t> p(640 * 480);
   std::mt19937 rng(7);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
+  for (size_t y = 0; y < 480; ++y)
+    for (size_t x = 0; x < 640; ++x)
       p[y * 640 + x] = static_cast<uint8_t>(((x / 20 + y / 20) % 3 == 0 ? 7 : 6) ^ (rng() % 23 == 0 ? 8 : 0));
   return p;
 }

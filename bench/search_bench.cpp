@@ -77,11 +77,12 @@ std::string LayOut(const std::string& name, bool sorted_by_genus) {
   plants.push_back({"Zygocactus", "truncatus", static_cast<uint16_t>(kPlants)});
 
   std::vector<uint8_t> dat, inf, idx(store::InfoFiles::kBitmapSize, 0);
+  constexpr uint8_t kMaps[] = {'N', 'S', 'A'};
   for (const Plant& p : plants) {
     store::PlantRecord r;
     r.NAME = p.genus;
     r.SPEC = p.species;
-    r.KARTE = "NSA"[p.number % 3];
+    r.KARTE = kMaps[p.number % 3];
     r.SCHALE = std::to_string(p.number % 100);
     r.IDENT = p.number;
     const auto b = r.Bytes();

@@ -42,7 +42,7 @@ bool LoadFont8x8(const std::string& font_dir, Font8x8* font, std::string* error)
   std::vector<std::array<uint8_t, 8>> cp865, cp850;
   if (!ReadPsf1(font_dir + "/cp865-8x8.psf.gz", &cp865, error)) return false;
   if (!ReadPsf1(font_dir + "/cp850-8x8.psf.gz", &cp850, error)) return false;
-  for (int c = 0; c < 256; ++c) (*font)[c] = cp865[c];
+  for (size_t c = 0; c < font->size(); ++c) (*font)[c] = cp865[c];
   // Code page 865 has ø, Ø and ¤ where 437 has ¢, ¥ and »; 850 has those.
   (*font)[155] = cp850[189];
   (*font)[157] = cp850[190];

@@ -11,8 +11,9 @@ constexpr uint32_t Expand(uint8_t c6) {
 
 std::array<uint32_t, 16> PaletteRgb(const Vga& vga) {
   std::array<uint32_t, 16> rgb{};
-  for (int i = 0; i < 16; ++i) {
-    const uint8_t* d = &vga.dac[DacOf(i) * 3];
+  for (size_t i = 0; i < rgb.size(); ++i) {
+    const int reg = DacOf(static_cast<int>(i));  // a register, 0 to 63
+    const uint8_t* d = &vga.dac[static_cast<size_t>(reg) * 3];
     rgb[i] = (Expand(d[0]) << 16) | (Expand(d[1]) << 8) | Expand(d[2]);
   }
   return rgb;

@@ -58,7 +58,7 @@ int FunctionNumber(std::string_view s) {
 
 uint8_t LetterScan(char letter) {
   const int c = std::toupper(static_cast<unsigned char>(letter));
-  return c >= 'A' && c <= 'Z' ? kLetterScans[c - 'A'] : 0;
+  return c >= 'A' && c <= 'Z' ? kLetterScans[static_cast<size_t>(c - 'A')] : 0;
 }
 
 KeyStroke AltLetter(char letter) { return {0, LetterScan(letter)}; }

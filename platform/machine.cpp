@@ -16,7 +16,7 @@ namespace {
 // The 64 colours of the EGA-compatible palette that the BIOS loads into
 // DAC registers 0..63: bits 0-2 are blue, green, red at 2/3 intensity,
 // bits 3-5 add 1/3 of each.
-void SetEgaRegister(Vga& vga, int index) {
+void SetEgaRegister(Vga& vga, size_t index) {
   const auto component = [&](int high_bit, int low_bit) {
     return static_cast<uint8_t>(((index >> high_bit) & 1) * 42 + ((index >> low_bit) & 1) * 21);
   };
@@ -39,7 +39,7 @@ size_t ParseSize(const std::string& text, size_t fallback) {
 }  // namespace
 
 void ResetDac(Vga& vga) {
-  for (int i = 0; i < 64; ++i) SetEgaRegister(vga, i);
+  for (size_t i = 0; i < 64; ++i) SetEgaRegister(vga, i);
   // Registers 64..255 are not reachable through the attribute palette of
   // the 16-colour mode; they start black.
   for (size_t i = 64 * 3; i < vga.dac.size(); ++i) vga.dac[i] = 0;
@@ -81,7 +81,7 @@ Machine::Machine(Environment env) : files(env), env_(std::move(env)) {
   if (const std::string pages = GetEnv("SPINAX_EMS"); !pages.empty()) {
     const std::string version = GetEnv("SPINAX_EMS_VERSION");
     // The version is given as the driver reports it, in BCD ("40" = 4.0).
-    const unsigned bcd = version.empty() ? 0x40 : std::strtoul(version.c_str(), nullptr, 16);
+    const unsigned long bcd = version.empty() ? 0x40 : std::strtoul(version.c_str(), nullptr, 16);
     ems.Install(std::atoi(pages.c_str()), static_cast<uint8_t>(bcd));
   }
   if (const std::string kb = GetEnv("SPINAX_XMS"); !kb.empty()) xms.Install(std::atoi(kb.c_str()));

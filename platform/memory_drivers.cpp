@@ -102,8 +102,9 @@ uint8_t EmsDriver::RestorePageMap(uint16_t handle) {
 }
 
 uint8_t* EmsDriver::FramePage(int physical) {
-  if (physical < 0 || physical >= kFramePages || !frame_[physical].mapped) return nullptr;
-  const Mapping& m = frame_[physical];
+  if (physical < 0 || physical >= kFramePages) return nullptr;
+  const Mapping& m = frame_[static_cast<size_t>(physical)];
+  if (!m.mapped) return nullptr;
   return handles_[m.handle][m.logical].data();
 }
 

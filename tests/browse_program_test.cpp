@@ -201,7 +201,7 @@ TEST(StartUp, MissingInfoFilesAreRebuiltFromTheCollection) {
     const auto p = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + i);
     const int n = p.InfoNumber();
     highest = std::max(highest, n);
-    EXPECT_TRUE((static_cast<uint8_t>(idx[n / 8]) >> (n % 8)) & 1) << n;
+    EXPECT_TRUE((static_cast<uint8_t>(idx[static_cast<size_t>(n / 8)]) >> (n % 8)) & 1) << n;
   }
   EXPECT_EQ(fs::file_size(inst.Path("SPINAX.INF")), static_cast<uintmax_t>(highest) * 199);
 }

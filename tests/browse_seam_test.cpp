@@ -115,8 +115,8 @@ TEST(BrowseSeam, AFeatureThatCoveredTheMapHasTheCardDrawnAnew) {
     b.s->AddFeature(std::make_unique<Probe>(b.s->g, k.answer, true), {key::kF2});
     b.Press(0, kF2Scan);
     bool same = true;
-    for (int y = 0; y < 380 && same; ++y)
-      for (int x = 0; x < 540 && same; ++x) same = b.m.vga.pixels[y * 640 + x] == before[y * 640 + x];
+    for (size_t y = 0; y < 380 && same; ++y)
+      for (size_t x = 0; x < 540 && same; ++x) same = b.m.vga.pixels[y * 640 + x] == before[y * 640 + x];
     EXPECT_EQ(same, k.map_back) << static_cast<int>(k.answer);
   }
 }

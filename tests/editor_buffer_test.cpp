@@ -42,7 +42,7 @@ std::string Show(const TextBuffer& b) {
     for (int c = 0; c <= static_cast<int>(s.size()); ++c) {
       if (b.HasSelection() && a == Pos{l, c}) out += '[';
       if (b.cursor() == Pos{l, c}) out += '|';
-      if (c < static_cast<int>(s.size())) out += s[c];
+      if (c < static_cast<int>(s.size())) out += s[static_cast<size_t>(c)];
     }
     if (l + 1 < b.LineCount()) out += '\n';
   }

@@ -88,7 +88,7 @@ TEST(Form, InsToggles) {
 TEST(Form, TheDigitLineTakesDigitsUpToItsLength) {
   Fixture f("", "");
   f.form.Select(2, 1);
-  for (uint8_t k : {'4', '2'}) EXPECT_EQ(f.form.Key(k).beeps, 0);
+  for (uint8_t k : std::initializer_list<uint8_t>{'4', '2'}) EXPECT_EQ(f.form.Key(k).beeps, 0);
   EXPECT_EQ(f.digits, "42");
   EXPECT_EQ(f.form.Key('7').beeps, 1);  // full: the last place takes it
   EXPECT_EQ(f.digits, "47");

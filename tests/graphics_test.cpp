@@ -143,7 +143,7 @@ TEST(Graphics, TextAtSizeOneAndTwo) {
   s.g.OutTextXY(100, 100, "A");
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
-      EXPECT_EQ(s.g.GetPixel(100 + x, 100 + y), one[(y / 2) * 9 + x / 2] == 'F' ? 12 : 0) << x << "," << y;
+      EXPECT_EQ(s.g.GetPixel(100 + x, 100 + y), one[static_cast<size_t>((y / 2) * 9 + x / 2)] == 'F' ? 12 : 0) << x << "," << y;
   EXPECT_EQ(s.g.TextWidth("Kaktus"), 96);
   s.g.SetTextStyle(0, 0, 1);
   EXPECT_EQ(s.g.TextWidth("Kaktus"), 48);

@@ -49,7 +49,7 @@ TEST(JumpIndex, BuildForEachSortKind) {
     uint8_t kind;
     std::vector<Plant> plants;
     uint16_t highest;
-    std::map<int, int16_t> entries;  // every other entry is -1
+    std::map<size_t, int16_t> entries;  // every other entry is -1
   } cases[] = {
       {"genus, sorted", sort_kind::kGenus,
        {{"Aloe", "", "", 1}, {"Astrophytum", "", "", 2}, {"Echinocactus", "", "", 3}, {"Mammillaria", "", "", 4}},
@@ -72,7 +72,7 @@ TEST(JumpIndex, BuildForEachSortKind) {
   for (const Case& k : cases) {
     const JumpIndex j = Built(k.kind, k.plants, k.highest);
     EXPECT_EQ(j.valid, 1) << k.what;
-    for (int e = 0; e < 100; ++e) {
+    for (size_t e = 0; e < j.first.size(); ++e) {
       const auto it = k.entries.find(e);
       EXPECT_EQ(j.first[e], it == k.entries.end() ? JumpIndex::kNone : it->second) << k.what << " entry " << e;
     }

@@ -185,7 +185,7 @@ TEST(PcxLoader, PaletteGoesToTheScreenColoursRegisters) {
   raw.ymax = 0;
   raw.bytes_per_line = 2;
   raw.palette.resize(48);
-  for (int i = 0; i < 48; ++i) raw.palette[i] = static_cast<uint8_t>(i * 5 + 3);
+  for (size_t i = 0; i < 48; ++i) raw.palette[i] = static_cast<uint8_t>(i * 5 + 3);
   Screen s;
   ASSERT_EQ(DecodePcxBytes(s.g, raw.File()), PcxError::kNone);
   uint8_t r = 0, gr = 0, b = 0;
@@ -199,7 +199,7 @@ TEST(PcxLoader, PaletteGoesToTheScreenColoursRegisters) {
   // Saved and restored: the same colours, less the two lost low bits.
   SavedPalette saved;
   SavePalette(s.g, &saved);
-  for (int i = 0; i < 48; ++i) EXPECT_EQ(saved[i], (raw.palette[i] / 4) * 4) << i;
+  for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i], (raw.palette[i] / 4) * 4) << i;
   s.g.SetDacRegister(20, 0, 0, 0);
   RestorePalette(s.g, saved);
   s.g.GetDacRegister(20, &r, &gr, &b);
@@ -210,7 +210,7 @@ TEST(PcxLoader, PicturesOfOurWriterComeBackPixelForPixel) {
   std::mt19937 rng(42);
   for (int width : {640, 400, 13}) {
     const int height = width == 640 ? 480 : 37;
-    std::vector<uint8_t> picture(static_cast<size_t>(width) * height);
+    std::vector<uint8_t> picture(static_cast<size_t>(width * height));
     // Runs of varying length, including long ones and single pixels.
     for (size_t i = 0; i < picture.size();) {
       const uint8_t c = static_cast<uint8_t>(rng() % 16);
@@ -218,7 +218,7 @@ TEST(PcxLoader, PicturesOfOurWriterComeBackPixelForPixel) {
       for (size_t k = 0; k < n && i < picture.size(); ++k) picture[i++] = c;
     }
     tools::PcxPalette palette{};
-    for (int i = 0; i < 48; ++i) palette[i / 3][i % 3] = static_cast<uint8_t>(255 - i * 4);
+    for (size_t i = 0; i < 48; ++i) palette[i / 3][i % 3] = static_cast<uint8_t>(255 - i * 4);
     std::vector<uint8_t> file;
     std::string error;
     ASSERT_TRUE(tools::WritePcx({width, height, picture}, palette, &file, &error)) << error;
@@ -226,7 +226,7 @@ TEST(PcxLoader, PicturesOfOurWriterComeBackPixelForPixel) {
     ASSERT_EQ(DecodePcxBytes(s.g, file), PcxError::kNone) << width;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
-        ASSERT_EQ(s.At(x, y), picture[static_cast<size_t>(y) * width + x]) << x << "," << y;
+        ASSERT_EQ(s.At(x, y), picture[static_cast<size_t>(y * width + x)]) << x << "," << y;
     uint8_t r = 0, g = 0, b = 0;
     s.g.GetDacRegister(platform::DacOf(9), &r, &g, &b);
     EXPECT_EQ(r, (255 - 27 * 4) / 4);

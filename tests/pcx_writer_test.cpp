@@ -11,7 +11,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 IndexPicture Filled(int w, int h, uint8_t colour) {
-  return {w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h, colour)};
+  return {w, h, std::vector<uint8_t>(static_cast<size_t>(w * h), colour)};
 }
 
 Bytes Write(const IndexPicture& p, bool cross = false) {
@@ -21,7 +21,7 @@ Bytes Write(const IndexPicture& p, bool cross = false) {
   return file;
 }
 
-int Get16(const Bytes& f, int at) { return f[at] | (f[at + 1] << 8); }
+int Get16(const Bytes& f, size_t at) { return f[at] | (f[at + 1] << 8); }
 
 Bytes Data(const Bytes& file) { return Bytes(file.begin() + pcx::kHeaderSize, file.end()); }
 
@@ -62,21 +62,21 @@ TEST(PcxWriter, HeaderFieldsForEveryWidth) {
 
 TEST(PcxWriter, ColourMapHoldsThePaletteAtSixteen) {
   PcxPalette pal{};
-  for (int i = 0; i < 16; ++i)
+  for (size_t i = 0; i < pal.size(); ++i)
     pal[i] = {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i),
               static_cast<uint8_t>(i * 3)};
   Bytes f;
   std::string error;
   ASSERT_TRUE(WritePcx(Filled(4, 4, 3), pal, &f, &error)) << error;
-  for (int i = 0; i < 16; ++i)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(f[16 + 3 * i + c], pal[i][c]) << i << "/" << c;
+  for (size_t i = 0; i < pal.size(); ++i)
+    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(f[16 + 3 * i + c], pal[i][c]) << i << "/" << c;
 
   // The standard sixteen, as the maps need them.
   const PcxPalette std_pal = StandardPalette();
   const uint32_t want[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-  for (int i = 0; i < 16; ++i)
+  for (size_t i = 0; i < std_pal.size(); ++i)
     EXPECT_EQ(uint32_t(std_pal[i][0] << 16 | std_pal[i][1] << 8 | std_pal[i][2]), want[i]) << i;
 }
 

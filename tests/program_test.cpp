@@ -26,17 +26,19 @@ TEST(SpinaxProgram, ShowsTheTitleUntilAKeyAndEndsWith99WithoutInput) {
   ASSERT_TRUE(r.has_screen);
   const platform::Vga title = TitlePicture(inst);
   // The picture as drawn, but for the version line and the key prompt box.
-  const auto drawn_over = [](int x, int y) {
+  const auto drawn_over = [](size_t x, size_t y) {
     return (y >= 220 && y < 240 && x >= 130 && x < 340) || (y >= 455 && y <= 475 && x >= 555);
   };
   int differing = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x)
+  for (size_t y = 0; y < 480; ++y)
+    for (size_t x = 0; x < 640; ++x)
       if (!drawn_over(x, y)) differing += r.screen.pixels[y * 640 + x] != title.pixels[y * 640 + x];
   EXPECT_EQ(differing, 0);
   // The colours of the screenshot are the picture's own.
-  for (int i = 0; i < 16; ++i)
-    EXPECT_EQ(r.screen.dac[platform::DacOf(i) * 3] >> 2, title.dac[platform::DacOf(i) * 3] >> 2) << i;
+  for (int i = 0; i < 16; ++i) {
+    const size_t at = static_cast<size_t>(platform::DacOf(i)) * 3;  // a register, 0 to 63
+    EXPECT_EQ(r.screen.dac[at] >> 2, title.dac[at] >> 2) << i;
+  }
 }
 
 TEST(SpinaxProgram, AKeyOrAClickEndsTheTitle) {

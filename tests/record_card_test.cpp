@@ -124,8 +124,8 @@ TEST(RecordCard, MapsComeBackFromEveryStore) {
     EXPECT_TRUE(b.card.in_memory(1)) << k.what;
     EXPECT_TRUE(b.card.spilled(2)) << k.what;
     // The map area is what the picture file drew.
-    for (int y = 0; y < 380; y += 7)
-      for (int x = 0; x < 540; x += 7) ASSERT_EQ(b.m.vga.pixels[y * 640 + x], map_n[y * 640 + x]) << k.what;
+    for (size_t y = 0; y < 380; y += 7)
+      for (size_t x = 0; x < 540; x += 7) ASSERT_EQ(b.m.vga.pixels[y * 640 + x], map_n[y * 640 + x]) << k.what;
     if (std::string(k.what) == "files") {
       EXPECT_TRUE(b.dir.Exists("TMP/S.TMP"));
       EXPECT_EQ(b.dir.Read("TMP/S.TMP").size(), 65358u + 6222u);

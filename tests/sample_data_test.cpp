@@ -86,7 +86,8 @@ TEST(InfoRecordCodec, FloweringBitsRunMostSignificantFirst) {
   const struct {
     int year, month;
     int index;        // -1: outside the calendar
-    int byte, value;  // where the bit lies in the 30 bytes
+    size_t byte;  // where the bit lies in the 30 bytes,
+    int value;    // and the byte it makes
   } cases[] = {
       {1990, 1, 0, 0, 128},   {1991, 3, 14, 1, 2},  {1990, 8, 7, 0, 1},
       {1990, 9, 8, 1, 128},   {2009, 12, 239, 29, 1}, {1989, 12, -1, 0, 0},
@@ -112,7 +113,7 @@ TEST(InfoRecordCodec, FloweringBitsRunMostSignificantFirst) {
 const std::vector<std::string> kFamilies = {"Cactaceae", "Aizoaceae", "Crassulaceae"};
 
 // A one-plant collection with one line replaced (1-based), or appended.
-std::string Collection(int replace_line, const std::string& with) {
+std::string Collection(size_t replace_line, const std::string& with) {
   std::vector<std::string> lines = {
       "plant 3 Mammillaria bombycina",  // 1
       "  place N A1-B2",                // 2
@@ -122,7 +123,7 @@ std::string Collection(int replace_line, const std::string& with) {
       "  bloom 1994: 5 6; 1995: 5",     // 6
       "  note Fundort: Coahuila",       // 7
   };
-  if (replace_line > static_cast<int>(lines.size())) {
+  if (replace_line > lines.size()) {
     lines.push_back(with);
   } else if (replace_line > 0) {
     lines[replace_line - 1] = with;
@@ -135,7 +136,7 @@ std::string Collection(int replace_line, const std::string& with) {
 TEST(SampleSource, RefusesWhatTheFilesCannotHold) {
   const std::string genus26(26, 'a');
   const struct {
-    int line;
+    size_t line;
     std::string text;
     std::string error;
   } cases[] = {
@@ -276,7 +277,7 @@ struct Shipped {
   std::vector<std::string> families;
   std::vector<tools::SamplePlant> plants;
   tools::SampleFiles files;
-  int highest = 0;
+  uint16_t highest = 0;  // the highest info number
 
   Shipped() {
     std::string error;
@@ -287,7 +288,7 @@ struct Shipped {
                                        families, &plants, &error))
         << error;
     files = tools::BuildSampleFiles(families, plants);
-    for (const auto& p : plants) highest = std::max<int>(highest, p.plant.InfoNumber());
+    for (const auto& p : plants) highest = std::max(highest, p.plant.InfoNumber());
   }
 };
 
@@ -301,23 +302,23 @@ TEST(ShippedSample, FilesHaveTheirRecordSizesAndEveryNumberIsMarked) {
   EXPECT_EQ(s.files.idx.size(), 1024u);
   EXPECT_EQ(s.files.fam.size(), store::kFamilyRecordSize * s.families.size());
 
-  std::set<int> used;
+  std::set<size_t> used;
   for (size_t i = 0; i < s.plants.size(); ++i) {
     const PlantRecord r = PlantRecord::Decode(&s.files.dat[i * PlantRecord::kSize]);
     EXPECT_EQ(r, s.plants[i].plant);  // in the order of the source
     used.insert(r.InfoNumber());
     EXPECT_EQ(r.IDENT & ~PlantRecord::kInfoMask, 0);
   }
-  for (int n = 0; n < 8192; ++n) {
+  for (size_t n = 0; n < 8192; ++n) {
     const bool marked = (s.files.idx[n / 8] & (1 << (n % 8))) != 0;
     EXPECT_EQ(marked, used.count(n) == 1) << n;
   }
 
   // Info record n at position n - 1; numbers without a plant are empty.
-  std::map<int, const tools::SamplePlant*> by_number;
+  std::map<size_t, const tools::SamplePlant*> by_number;
   for (const auto& p : s.plants) by_number[p.plant.InfoNumber()] = &p;
   int empty = 0;
-  for (int n = 1; n <= s.highest; ++n) {
+  for (size_t n = 1; n <= s.highest; ++n) {
     const InfoRecord r = InfoRecord::Decode(&s.files.inf[(n - 1) * InfoRecord::kSize]);
     EXPECT_EQ(r.number, n);
     if (const auto it = by_number.find(n); it != by_number.end()) {
@@ -348,8 +349,9 @@ TEST(ShippedSample, TheProgramReadsTheWrittenFiles) {
   ASSERT_TRUE(families.Load(fs).ok());
   ASSERT_EQ(families.count(), static_cast<int>(s.families.size()));
   for (int k = 1; k <= families.count(); ++k) {
-    EXPECT_EQ(families.FamilyName(k), s.families[k - 1]);
-    EXPECT_EQ(families.FindFamily(s.families[k - 1]), k);
+    const std::string& name = s.families[static_cast<size_t>(k - 1)];
+    EXPECT_EQ(families.FamilyName(k), name);
+    EXPECT_EQ(families.FindFamily(name), k);
   }
 
   platform::DosFile f;
@@ -376,7 +378,7 @@ struct Rect {
   int row1, col1, row2, col2;
 };
 
-int RowIndex(char letter) { return letter - 'A' - (letter > 'J' ? 1 : 0); }
+int RowIndex(int letter) { return letter - 'A' - (letter > 'J' ? 1 : 0); }
 
 std::vector<Rect> BedsOf(const std::string& picture_source) {
   std::vector<Rect> beds;

@@ -136,7 +136,7 @@ TEST_F(SdlMachineTest, OpensPresentsAndSounds) {
   SdlMachine m(HostEnvironment());
   if (!m.OpenScreen()) GTEST_SKIP() << "no SDL video driver: " << SDL_GetError();
   m.SetGraphicsMode(true);
-  for (int x = 0; x < kScreenWidth; ++x) m.vga.pixels[240 * kScreenWidth + x] = 14;
+  for (size_t x = 0; x < kScreenWidth; ++x) m.vga.pixels[240 * kScreenWidth + x] = 14;
   m.Touch();
   m.Present();
   m.Present();  // nothing changed: nothing to do

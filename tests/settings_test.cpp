@@ -33,7 +33,7 @@ TEST(Settings, DefaultsByteByByte) {
   EXPECT_EQ(b[53], 0);
   EXPECT_EQ(b[126], 7);   // LeftMargin
   EXPECT_EQ(b[127], 17);  // PrinterName's length
-  for (int k = 1; k <= 9; ++k) EXPECT_EQ(Field(b, 210 + 13 * (k - 1)), std::to_string(k));
+  for (size_t k = 1; k <= 9; ++k) EXPECT_EQ(Field(b, 210 + 13 * (k - 1)), std::to_string(k));
   // Nothing is left in the bytes behind a string.
   EXPECT_EQ(b[0 + 1 + 12], 0);
   EXPECT_EQ(b[326], 0);

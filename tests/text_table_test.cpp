@@ -98,7 +98,7 @@ TEST(TextTable, EmptyAndDamagedStrings) {
 struct Element {
   const char* name;
   size_t offset;
-  int length;
+  size_t length;
   std::function<std::string(const TextTable&)> read;
 };
 
@@ -207,9 +207,9 @@ TEST(TextSets, GermanAndEnglishBuildCompleteWithTheirLetters) {
     ASSERT_TRUE(texts.LoadBytes(Build(ReadSource(c.file)))) << c.file;
     EXPECT_EQ(texts.DateFormatLetter(), c.date_format) << c.file;
     const auto yes = texts.YesSet();
-    for (uint8_t letter : {'J', 'j', 'Y', 'y'})
+    for (uint8_t letter : std::initializer_list<uint8_t>{'J', 'j', 'Y', 'y'})
       EXPECT_TRUE(InSet(yes, letter)) << c.file << " " << letter;
-    for (uint8_t letter : {'N', 'n', 'E', '\0'})
+    for (uint8_t letter : std::initializer_list<uint8_t>{'N', 'n', 'E', '\0'})
       EXPECT_FALSE(InSet(yes, letter)) << c.file << " " << letter;
     EXPECT_EQ(texts.KeyBarLabel(0, 1), c.f2_label) << c.file;
   }

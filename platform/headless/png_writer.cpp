@@ -16,6 +16,10 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// The picture's size as pixel counts, for indexing rows and Vga::pixels.
+constexpr size_t kWidth = kScreenWidth;
+constexpr size_t kHeight = kScreenHeight;
+
 }  // namespace
 
 bool WriteScreenPng(const Vga& vga, const std::string& host_path, std::string* error) {
@@ -41,17 +45,16 @@ bool WriteScreenPng(const Vga& vga, const std::string& host_path, std::string* e
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   const auto rgb = PaletteRgb(vga);
   png_color palette[16];
-  for (int i = 0; i < 16; ++i) {
+  for (size_t i = 0; i < rgb.size(); ++i) {
     palette[i].red = static_cast<png_byte>(rgb[i] >> 16);
     palette[i].green = static_cast<png_byte>(rgb[i] >> 8);
     palette[i].blue = static_cast<png_byte>(rgb[i]);
   }
   png_set_PLTE(png, info, palette, 16);
   png_write_info(png, info);
-  std::vector<png_byte> row(kScreenWidth);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x)
-      row[x] = static_cast<png_byte>(vga.pixels[static_cast<size_t>(y) * kScreenWidth + x] & 15);
+  std::vector<png_byte> row(kWidth);
+  for (size_t y = 0; y < kHeight; ++y) {
+    for (size_t x = 0; x < kWidth; ++x) row[x] = static_cast<png_byte>(vga.pixels[y * kWidth + x] & 15);
     png_write_row(png, row.data());
   }
   png_write_end(png, nullptr);
@@ -86,17 +89,16 @@ bool ReadScreenPng(const std::string& host_path, Vga* vga, std::string* error) {
     *error = host_path + " is not a screen picture";
     return false;
   }
-  std::vector<png_byte> row(kScreenWidth);
-  for (int y = 0; y < kScreenHeight; ++y) {
+  std::vector<png_byte> row(kWidth);
+  for (size_t y = 0; y < kHeight; ++y) {
     png_read_row(png, row.data(), nullptr);
-    for (int x = 0; x < kScreenWidth; ++x)
-      vga->pixels[static_cast<size_t>(y) * kScreenWidth + x] = row[x];
+    for (size_t x = 0; x < kWidth; ++x) vga->pixels[y * kWidth + x] = row[x];
   }
   png_colorp palette = nullptr;
   int count = 0;
   if (png_get_PLTE(png, info, &palette, &count) != 0) {
     for (int i = 0; i < count && i < 16; ++i) {
-      uint8_t* d = &vga->dac[DacOf(i) * 3];
+      uint8_t* d = &vga->dac[static_cast<size_t>(DacOf(i)) * 3];  // a register, 0 to 63
       d[0] = palette[i].red >> 2;
       d[1] = palette[i].green >> 2;
       d[2] = palette[i].blue >> 2;

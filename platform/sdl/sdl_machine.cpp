@@ -195,9 +195,11 @@ void SdlMachine::Present() {
     } else {
       staging_.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
       FrameToRgb(vga, staging_.data());
-      for (int y = 0; y < kScreenHeight; ++y)
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-                    staging_.data() + static_cast<size_t>(y) * kScreenWidth, kRowBytes);
+      // SDL gives a locked texture's pitch as a positive int.
+      const size_t row_pitch = static_cast<size_t>(pitch);
+      for (size_t y = 0; y < kScreenHeight; ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + y * row_pitch,
+                    staging_.data() + y * kScreenWidth, kRowBytes);
     }
     SDL_UnlockTexture(texture_);
     presented_generation_ = vga.generation;
