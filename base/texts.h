@@ -25,6 +25,7 @@ inline constexpr TextId kCannotCreateKeyScript{&l::kS41, 16};
 inline constexpr TextId kWithDictionary{&l::kS32b, 27};     // on the title picture
 inline constexpr TextId kContinue{&l::kS32b, 29};           // the title's key box
 inline constexpr TextId kRebuildingInfo{&l::kS21, 7};       // also: a notes record not written
+inline constexpr TextId kNotesCopyKept{&l::kS27, 1};        // the info file kept before a cut or rebuild
 
 // Windows and questions.
 inline constexpr TextId kPleaseWait{&l::kS41, 2};

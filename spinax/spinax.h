@@ -89,6 +89,8 @@ class Spinax {
   void DamagedCollection();
   void CheckCollectionSize();
   void RebuildInfoFiles();
+  void CheckInfoFiles();
+  void DropWorkingCopy();
   void ChooseCardImageStore();
   void TitleScreen(bool recovered);
 

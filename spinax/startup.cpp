@@ -132,8 +132,16 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     ui.CloseScripts();
   });
 
-  // A working copy left behind means the last run did not end cleanly.
+  // A restore that a killed run left half done is finished first, without
+  // asking: the collector said yes to it then, and the files are mixed.
   bool recovered = false;
+  if (const auto pending = collection.PendingRestore()) {
+    // Errors are shown there; a restore that fails again is tried again next time.
+    const bool done = ui::RestoreCollection(ui, collection, *pending).ok();
+    if (done && *pending == store::CopySet::kWorkingCopy) DropWorkingCopy();
+    recovered = true;
+  }
+  // A working copy left behind means the last run did not end cleanly.
   {
     platform::DosFile f;
     if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
@@ -162,7 +170,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     CheckCollectionSize();
   } while (state.Damaged);
 
-  if (!state.InfoFilesValid) RebuildInfoFiles();
+  CheckInfoFiles();
   state.LastKey = 0;
 }
 
@@ -220,6 +228,7 @@ void Spinax::RecoveryQuestion() {
   g.ClearDevice();
   state.ScreenMode = base::Screen::kRecoveryQuestion;
   ui.ShowKeyBar(true);
+  bool restore_failed = false;
   if (ui::Window window(ui, 195, 185, 405, 250, true); !window.opened()) {
     ui.ShowNoMemory();
   } else {
@@ -230,12 +239,31 @@ void Spinax::RecoveryQuestion() {
     ui.Tone(800, 200);
     ui.WaitAnswer(true, 200, 250, 195, 185, 405, texts.Text(base::text::kAttentionTitle), ui::colour::kRed);
     // Exactly the letters of the set: no case folding here.
+    // Errors are shown there.
     if (base::InSet(state.YesSet, state.LastKey))
-      (void)ui::RestoreCollection(ui, collection, store::CopySet::kWorkingCopy);  // errors shown there
+      restore_failed = !ui::RestoreCollection(ui, collection, store::CopySet::kWorkingCopy).ok() &&
+                       collection.PendingRestore().has_value();
   }
   state.LastKey = 0;
+  // A restore that failed half way (it is still marked) is finished at the
+  // next start, from the working copy, which stays for it.
+  if (!restore_failed) DropWorkingCopy();
+}
+
+void Spinax::DropWorkingCopy() {
   (void)machine.files.Erase(store::Collection::kWorkingCopy);  // gone either way
   info.DeleteWorkingInfo();
+}
+
+void Spinax::CheckInfoFiles() {
+  store::InfoFiles::Bitmap used{};
+  store::InfoCheck check;
+  platform::IoResult r = collection.UsedInfoNumbers(&used);
+  if (r.ok()) r = info.CheckAgainst(used, machine.heap, &state.InfoFilesValid, &check);
+  if (!r.ok()) ui.ShowError(ui::IoErrorText(r.code()));
+  // The collector learns where the notes were kept before they were cut or rebuilt.
+  if (check.copy_kept) ui.ShowNotice(texts.Text(base::text::kNotesCopyKept));
+  if (!state.InfoFilesValid) RebuildInfoFiles();
 }
 
 void Spinax::DamagedCollection() {

@@ -1,5 +1,8 @@
 #include "store/collection.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "store/copy_file.h"
 
 namespace spx::store {
@@ -34,6 +37,25 @@ IoResult Collection::ReadCurrentRecord() {
   return r;
 }
 
+IoResult Collection::UsedInfoNumbers(InfoFiles::Bitmap* used) {
+  used->fill(0);
+  auto& fs = machine_.files;
+  constexpr uint32_t kBlock = 256;  // records a read
+  std::vector<uint8_t> block(kBlock * PlantRecord::kSize);
+  uint32_t records = 0;
+  IoResult r = fs.FileSize(file_, &records);
+  for (uint32_t first = 0; r.ok() && first < records; first += kBlock) {
+    uint32_t done = 0;
+    r = fs.Seek(file_, first);
+    if (r.ok()) r = fs.Read(file_, block.data(), std::min(kBlock, records - first), &done);
+    for (uint32_t i = 0; r.ok() && i < done; ++i) {
+      const uint16_t n = PlantRecord::Decode(&block[i * PlantRecord::kSize]).InfoNumber();
+      if (n != 0 && n < InfoFiles::kBitmapSize * 8) (*used)[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
+    }
+  }
+  return r;
+}
+
 IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_info_b,
                                       bool with_info_files) {
   const bool to_working_copy = set == CopySet::kWorkingCopy;
@@ -65,13 +87,49 @@ IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_i
   return r;
 }
 
+namespace {
+const char* SetFile(CopySet set) {
+  return set == CopySet::kWorkingCopy ? Collection::kWorkingCopy : Collection::kBackup;
+}
+
+// All three files of a set are there: only such a set is restored.
+bool Complete(const platform::DosFs& fs, CopySet set) {
+  const bool working = set == CopySet::kWorkingCopy;
+  return fs.Exists(SetFile(set)) && fs.Exists(working ? "SPINAX.$DX" : "SPINAX.ID!") &&
+         fs.Exists(working ? "SPINAX.$NF" : "SPINAX.IN!");
+}
+}  // namespace
+
+std::optional<CopySet> Collection::PendingRestore() {
+  std::vector<uint8_t> mark;
+  if (!machine_.files.ReadWholeFile(kRestoreMark, &mark).ok()) return std::nullopt;
+  const std::string name(mark.begin(), mark.end());
+  for (CopySet set : {CopySet::kWorkingCopy, CopySet::kBackup}) {
+    if (name == SetFile(set) && Complete(machine_.files, set)) return set;
+  }
+  // A mark without its set cannot be finished.
+  ClearRestoreMark();
+  return std::nullopt;
+}
+
+void Collection::ClearRestoreMark() {
+  if (machine_.files.Exists(kRestoreMark)) (void)machine_.files.Erase(kRestoreMark);  // see PendingRestore
+}
+
 IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
   const bool from_working_copy = set == CopySet::kWorkingCopy;
   IoResult r = kOk;
   if (!state_.Damaged) {
+    auto& fs = machine_.files;
+    if (with_info_files) {
+      // An incomplete set would leave the files mixed: nothing is replaced.
+      if (!Complete(fs, set)) return platform::io::kFileNotFound;
+      const std::string name = SetFile(set);
+      r = fs.WriteWholeFile(kRestoreMark, std::vector<uint8_t>(name.begin(), name.end()));
+      if (!r.ok()) return r;  // nothing replaced yet
+    }
     // The collection file is copied over while it is closed here.
     Close();
-    auto& fs = machine_.files;
     r = CopyFile(fs, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
     if (r.ok() && with_info_files) {
       platform::DosFile f;
@@ -86,6 +144,7 @@ IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
         const IoResult reopened = info_.ReopenInf();
         if (r.ok()) r = reopened;
       }
+      if (r.ok()) ClearRestoreMark();
     }
   }
   // Browsing goes on whatever the copy did.

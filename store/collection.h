@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/state.h"
@@ -23,6 +24,9 @@ class Collection {
   static constexpr const char* kFile = "SPINAX.DAT";
   static constexpr const char* kBackup = "SPINAX.BAK";
   static constexpr const char* kWorkingCopy = "SPINAX.$AT";
+  // Present while a restore of the whole set is under way; it names the
+  // set, so that a start after a killed run finishes the restore.
+  static constexpr const char* kRestoreMark = "SPINAX.$RS";
 
   Collection(platform::Machine& machine, base::State& state, InfoFiles& info)
       : machine_(machine), state_(state), info_(info) {}
@@ -40,6 +44,10 @@ class Collection {
   platform::IoResult ReadCurrentRecord();
   PlantRecord current;
 
+  // The info numbers the plants carry, as a bitmap like SPINAX.IDX's
+  // (numbers beyond it left out); the file open with 66-byte records.
+  platform::IoResult UsedInfoNumbers(InfoFiles::Bitmap* used);
+
   // Copies the collection file to a set, and with_info_files the info
   // store too (its bitmap and SPINAX.INF). keep_info_a and keep_info_b
   // both false with the backup set empties the info store afterwards.
@@ -47,8 +55,14 @@ class Collection {
                                       bool with_info_files);
   // Copies a set back over the collection (and with_info_files the info
   // store), then opens SPINAX.DAT for browsing again. Nothing is copied
-  // while the collection is damaged.
+  // while the collection is damaged. A restore of all three files is
+  // marked as under way from before the first is replaced until the last
+  // one is, and a failed one stays marked.
   platform::IoResult RestoreCollection(CopySet set, bool with_info_files);
+  // The set of a restore a killed or failed run left unfinished; nothing
+  // when there is none (or its set is gone, when the mark is dropped).
+  std::optional<CopySet> PendingRestore();
+  void ClearRestoreMark();
 
  private:
   platform::Machine& machine_;

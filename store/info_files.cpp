@@ -1,5 +1,7 @@
 #include "store/info_files.h"
 
+#include "store/copy_file.h"
+
 namespace spx::store {
 namespace {
 using platform::IoResult;
@@ -40,25 +42,58 @@ IoResult InfoFiles::OpenRecords(bool* valid) {
     *valid = false;
     if (!files_.Rewrite(inf_, "SPINAX.INF", InfoRecord::kSize).ok()) return platform::io::kWriteError;
   }
-  if (!*valid) return kOk;
-  info_bytes_per_plant_ = InfoRecord::kSize;
-  uint16_t highest = 0;
-  for (int n = kHighestCheckedNumber; n > 0; --n) {
-    if (InfoSlotUsed(static_cast<uint16_t>(n))) {
-      highest = static_cast<uint16_t>(n);
-      break;
+  if (*valid) info_bytes_per_plant_ = InfoRecord::kSize;
+  return kOk;
+}
+
+IoResult InfoFiles::KeepCopy(platform::Heap& heap) {
+  CloseInf();
+  const IoResult copied = CopyFile(files_, heap, "SPINAX.INF", kKeptCopy);
+  const IoResult reopened = ReopenInf();
+  return copied.ok() ? reopened : copied;
+}
+
+IoResult InfoFiles::CheckAgainst(const Bitmap& used, platform::Heap& heap, bool* valid, InfoCheck* check) {
+  *check = InfoCheck{};
+  uint32_t highest = 0;
+  for (uint32_t n = 1; n < kBitmapSize * 8; ++n)
+    if ((used[n / 8] >> (n % 8)) & 1) highest = n;
+  uint32_t records = 0;
+  IoResult r = files_.FileSize(inf_, &records);
+  if (!r.ok()) return r;
+  bool cut = false;
+  if (*valid) {
+    // The plants' own numbers say which records are in use; a bitmap that
+    // disagrees (a damaged byte) is set from them, and no record a plant
+    // uses is lost over it.
+    if (bitmap_ != used) {
+      bitmap_ = used;
+      r = WriteBitmap();
+      if (!r.ok()) return r;
+      check->bitmap_repaired = true;
+    }
+    if (records < highest) {
+      *valid = false;  // a file shorter than its plants: rebuilt from the collection
+    } else if (records > highest) {
+      cut = true;  // numbers handed out after the bitmap was last written are free again
     }
   }
-  // A pending working copy will be restored or dropped first.
-  if (files_.Exists("SPINAX.$DX")) return kOk;
-  uint32_t records = 0;
-  (void)files_.FileSize(inf_, &records);  // an unreadable size is 0: rebuilt
-  if (records >= highest && records > 0) {
-    // Numbers handed out after the bitmap was last written are free again.
-    if (files_.Seek(inf_, highest) != kOk || files_.Truncate(inf_) != kOk) *valid = false;
-  } else {
-    *valid = false;
+  // Before any record is cut or rebuilt the file is kept as it was.
+  if ((cut || !*valid) && records > 0) {
+    r = KeepCopy(heap);
+    if (!r.ok()) {
+      // Without the copy nothing is changed: the notes stay as they are.
+      *valid = true;
+      return r;
+    }
+    check->copy_kept = true;
   }
+  if (cut) {
+    r = files_.Seek(inf_, highest);
+    if (r.ok()) r = files_.Truncate(inf_);
+    if (!r.ok()) return r;
+  }
+  check->rebuild = !*valid;
   return kOk;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "platform/heap.h"
 #include "store/info_record.h"
 
 namespace spx::store {
@@ -15,6 +16,13 @@ namespace spx::store {
 // The result of NewInfoRecord when every number is taken.
 constexpr int kNoFreeInfoNumber = 65520;
 constexpr int kHighestCheckedNumber = 8184;
+
+// What checking the info files against the collection did.
+struct InfoCheck {
+  bool bitmap_repaired = false;  // set from the plants' numbers, which it disagreed with
+  bool copy_kept = false;        // SPINAX.INF kept as SPINAX.IN~ before a cut or a rebuild
+  bool rebuild = false;          // the records are to be rebuilt from the collection
+};
 
 class InfoFiles {
  public:
@@ -24,15 +32,24 @@ class InfoFiles {
   explicit InfoFiles(platform::DosFs& files) : files_(files) {}
   ~InfoFiles();
 
-  // Opens or creates the two files, the bitmap first, then the records,
-  // which are checked against it. valid is cleared when they had to be
-  // created or do not agree, so that the start-up rebuilds them from the
-  // collection. The bitmap gives io::kWriteProtected when another run
-  // holds it; either gives io::kWriteError when it cannot be created.
+  // Opens or creates the two files, the bitmap first, then the records.
+  // valid is cleared when one had to be created, so that the start-up
+  // rebuilds them from the collection. The bitmap gives
+  // io::kWriteProtected when another run holds it; either gives
+  // io::kWriteError when it cannot be created.
   platform::IoResult OpenBitmap(bool* valid);
   platform::IoResult OpenRecords(bool* valid);
   // Both, the first failure returned.
   platform::IoResult Open(bool* valid);
+
+  // Brings the files in line with the numbers the collection's plants carry
+  // (used), once the collection is open: a bitmap that disagrees is set
+  // from them; records past the highest plant are cut; a file shorter than
+  // its plants, or one that had to be created, clears valid (the start-up
+  // rebuilds). Before a cut or a rebuild the file is kept as SPINAX.IN~; if
+  // that copy cannot be made, nothing is changed and valid is set again.
+  platform::IoResult CheckAgainst(const Bitmap& used, platform::Heap& heap, bool* valid, InfoCheck* check);
+  static constexpr const char* kKeptCopy = "SPINAX.IN~";
   // Writes the bitmap back and closes both files.
   void Close();
   bool is_open() const { return inf_.is_open(); }
@@ -69,6 +86,8 @@ class InfoFiles {
   InfoRecord EmptyRecord(uint16_t n) const;
 
  private:
+  platform::IoResult KeepCopy(platform::Heap& heap);
+
   platform::DosFs& files_;
   platform::DosFile idx_, inf_;
   Bitmap bitmap_{};

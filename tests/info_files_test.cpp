@@ -41,25 +41,95 @@ TEST(InfoFiles, MissingFilesAreCreatedAndMarkedForTheRebuild) {
   EXPECT_EQ(f.dir.Read("SPINAX.IDX"), std::string(1024, '\0'));
 }
 
-TEST(InfoFiles, OpeningCutsTheFileBackToTheHighestNumberInUse) {
+InfoFiles::Bitmap BitmapOf(const std::vector<uint16_t>& numbers) {
+  InfoFiles::Bitmap b{};
+  for (uint16_t n : numbers) b[n / 8] = static_cast<uint8_t>(b[n / 8] | (1 << (n % 8)));
+  return b;
+}
+
+// The info files against the numbers the collection's plants carry.
+TEST(InfoFiles, CheckedAgainstThePlantsNothingAPlantUsesIsLost) {
+  struct Case {
+    const char* what;
+    std::vector<uint16_t> idx;     // the bitmap on disk
+    uint16_t inf_records;          // SPINAX.INF holds records 1..n
+    std::vector<uint16_t> plants;  // the plants' numbers
+    bool repaired, copy_kept, rebuild;
+    uint16_t records_after;
+  } cases[] = {
+      {"all agree", {1, 5, 12}, 12, {1, 5, 12}, false, false, false, 12},
+      {"numbers handed out after the last bitmap are cut, the file kept first", {1, 5, 12}, 20, {1, 5, 12},
+       false, true, false, 12},
+      {"a damaged byte far up is mended from the plants", {1, 5, 12, 4000, 4001}, 12, {1, 5, 12}, true, false,
+       false, 12},
+      {"a lost bit does not cut a plant's record", {1, 5}, 12, {1, 5, 12}, true, false, false, 12},
+      {"a file shorter than its plants is rebuilt, the old one kept", {1, 2, 12}, 2, {1, 2, 12}, false, true, true,
+       2},
+  };
+  for (const Case& k : cases) {
+    Files f;
+    std::vector<uint16_t> numbers;
+    for (uint16_t n = 1; n <= k.inf_records; ++n) numbers.push_back(n);
+    f.WriteInf(numbers);
+    f.WriteIdx(k.idx);
+    const std::string inf_before = f.dir.Read("SPINAX.INF");
+    platform::Heap heap(1 << 20);
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk) << k.what;
+    ASSERT_TRUE(valid) << k.what;
+    InfoCheck check;
+    ASSERT_EQ(info.CheckAgainst(BitmapOf(k.plants), heap, &valid, &check), platform::io::kOk) << k.what;
+    EXPECT_EQ(check.bitmap_repaired, k.repaired) << k.what;
+    EXPECT_EQ(check.copy_kept, k.copy_kept) << k.what;
+    EXPECT_EQ(check.rebuild, k.rebuild) << k.what;
+    EXPECT_EQ(valid, !k.rebuild) << k.what;
+    info.Close();
+    EXPECT_EQ(f.dir.Read("SPINAX.INF"), inf_before.substr(0, size_t{k.records_after} * 199)) << k.what;
+    const auto bitmap = BitmapOf(k.plants);
+    EXPECT_EQ(f.dir.Read("SPINAX.IDX"), std::string(bitmap.begin(), bitmap.end())) << k.what;
+    EXPECT_EQ(f.dir.Exists("SPINAX.IN~"), k.copy_kept) << k.what;
+    if (k.copy_kept) {
+      EXPECT_EQ(f.dir.Read("SPINAX.IN~"), inf_before) << k.what;
+    }
+  }
+}
+
+TEST(InfoFiles, NewFilesNeedTheRebuildAndAnOldInfoFileIsKeptFirst) {
+  Files f;
+  f.WriteInf({1, 2, 3});  // notes without their bitmap
+  const std::string inf = f.dir.Read("SPINAX.INF");
+  platform::Heap heap(1 << 20);
+  InfoFiles info(f.fs);
+  bool valid = true;
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  EXPECT_FALSE(valid);
+  InfoCheck check;
+  ASSERT_EQ(info.CheckAgainst(BitmapOf({1, 2, 3}), heap, &valid, &check), platform::io::kOk);
+  EXPECT_TRUE(check.rebuild);
+  EXPECT_TRUE(check.copy_kept);
+  info.Close();
+  EXPECT_EQ(f.dir.Read("SPINAX.IN~"), inf);
+}
+
+TEST(InfoFiles, WithoutRoomForTheCopyNothingIsCut) {
   Files f;
   std::vector<uint16_t> numbers;
   for (uint16_t n = 1; n <= 20; ++n) numbers.push_back(n);
   f.WriteInf(numbers);
   f.WriteIdx({1, 5, 12});
+  f.dir.MakeDir("SPINAX.IN~");  // the copy cannot be written
+  const std::string inf = f.dir.Read("SPINAX.INF");
+  platform::Heap heap(1 << 20);
   InfoFiles info(f.fs);
   bool valid = true;
   ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  InfoCheck check;
+  EXPECT_NE(info.CheckAgainst(BitmapOf({1, 5, 12}), heap, &valid, &check), platform::io::kOk);
   EXPECT_TRUE(valid);
-  EXPECT_EQ(info.info_bytes_per_plant(), 199);
+  EXPECT_FALSE(check.rebuild);
   info.Close();
-  EXPECT_EQ(f.dir.Read("SPINAX.INF").size(), 12u * 199);
-  // Fewer records than the highest number: both are rebuilt.
-  f.WriteInf({1, 2});
-  InfoFiles again(f.fs);
-  valid = true;
-  EXPECT_EQ(again.Open(&valid), platform::io::kOk);
-  EXPECT_FALSE(valid);
+  EXPECT_EQ(f.dir.Read("SPINAX.INF"), inf);
 }
 
 TEST(InfoFiles, NumbersAreHandedOutLowestFirst) {

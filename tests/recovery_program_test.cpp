@@ -1,0 +1,165 @@
+// The real program at start-up after damage and after a killed run: the
+// notes survive a damaged bitmap, and a restore of the working copy is
+// finished whatever moment the run before it was killed at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "store/plant_record.h"
+#include "tests/support/installation.h"
+
+namespace spx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bitmap of the numbers the installation's plants carry.
+std::string PlantsBitmap(const Installation& inst) {
+  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  std::string bitmap(1024, '\0');
+  for (size_t at = 0; at + store::PlantRecord::kSize <= dat.size(); at += store::PlantRecord::kSize) {
+    const uint16_t n = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + at).InfoNumber();
+    if (n != 0) bitmap[n / 8] = static_cast<char>(bitmap[n / 8] | (1 << (n % 8)));
+  }
+  return bitmap;
+}
+
+const char* const kQuit = "Enter\nEsc\ntext j\n";
+
+TEST(StartUpRepair, ADamagedBitmapIsMendedFromThePlantsAndNoNoteIsLost) {
+  struct Case {
+    const char* what;
+    size_t byte;
+    char value;
+  } cases[] = {
+      {"a byte far past the plants set", 500, '\xff'},
+      {"the last used byte cleared", 0, '\0'},  // byte filled in below
+      {"a used bit lost in the middle", 1, '\0'},
+  };
+  for (Case k : cases) {
+    Installation inst;
+    const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+    const std::string good = PlantsBitmap(inst);
+    ASSERT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), good);
+    if (k.byte == 0) k.byte = good.find_last_not_of('\0');
+    std::string damaged = good;
+    damaged[k.byte] = k.value;
+    inst.drive_c().Write("SPINDEX/spinax.IDX", damaged);
+    const RunResult r = inst.Run("spinax.EXE", {}, kQuit);
+    EXPECT_EQ(r.exit_code, 0) << k.what << r.err;
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF"), inf) << k.what;
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), good) << k.what;
+    EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.IN~")) << k.what;
+  }
+}
+
+TEST(StartUpRepair, RecordsNoPlantUsesAreCutOnlyAfterTheFileIsKept) {
+  Installation inst;
+  const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+  // Three records past the highest plant: numbers handed out by a run that
+  // ended before it wrote its bitmap.
+  const std::string longer = inf + inf.substr(0, 3 * 199);
+  inst.drive_c().Write("SPINDEX/spinax.INF", longer);
+  const RunResult r = inst.Run("spinax.EXE", {}, kQuit);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF"), inf);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.IN~"), longer);
+  // The notice that says so: Tone(1000, 100) before the title's key.
+  bool notice = false;
+  for (const auto& t : r.tones) notice = notice || t == std::pair<unsigned, unsigned>{1000, 100};
+  EXPECT_TRUE(notice);
+}
+
+// The working copy differs from the collection in one plant's name and in
+// one note, so every one of the three files tells old from restored.
+struct Recovery {
+  Recovery() {
+    const Installation probe;
+    old_dat = probe.drive_c().Read("SPINDEX/spinax.DAT");
+    old_idx = probe.drive_c().Read("SPINDEX/spinax.IDX");
+    old_inf = probe.drive_c().Read("SPINDEX/spinax.INF");
+    new_dat = old_dat;
+    new_dat.replace(1, 5, "Zzzzz");
+    new_inf = old_inf;
+    new_inf.replace(3, 7, "RESTORE");
+    new_idx = old_idx;  // the same numbers in use
+  }
+  void LayOut(const Installation& inst) const {
+    inst.drive_c().Write("SPINDEX/SPINAX.$AT", new_dat);
+    inst.drive_c().Write("SPINDEX/SPINAX.$DX", new_idx);
+    inst.drive_c().Write("SPINDEX/SPINAX.$NF", new_inf);
+  }
+  // "old", "restored", or what is mixed.
+  std::string State(const Installation& inst) const {
+    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+    const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+    if (dat == old_dat && idx == old_idx && inf == old_inf) return "old";
+    if (dat == new_dat && idx == new_idx && inf == new_inf) return "restored";
+    return std::string("mixed: collection ") + (dat == new_dat ? "restored" : dat == old_dat ? "old" : "other") +
+           ", notes " + (inf == new_inf ? "restored" : inf == old_inf ? "old" : "other");
+  }
+  std::string old_dat, old_idx, old_inf, new_dat, new_idx, new_inf;
+};
+
+std::map<std::string, std::string> Faults(const Installation& inst, long at, const std::string& log,
+                                          const std::string& action = "kill") {
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  return {{"LD_PRELOAD", SPINAX_FAULT_SHIM},
+          {"SPINAX_FAULT_DIR", inst.dir()},
+          {"SPINAX_FAULT_AT", std::to_string(at)},
+          {"SPINAX_FAULT_ACTION", action},
+          {"SPINAX_FAULT_LOG", log},
+          // The sanitizers' runtime does not mind the injector before it.
+          {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0"}};
+}
+
+long CountLines(const std::string& path) {
+  std::ifstream in(path);
+  long n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+TEST(StartUpRepair, ARestoreKilledOrFailedAtAnyFileChangeIsFinishedOrNeverBegun) {
+  const Recovery set;
+  // Yes to the question: the working copy is restored; then quit.
+  const std::string yes = "text j\nEsc\ntext j\n";
+  // The next start, asked or not: No, then quit (a quick find prompt, if
+  // the 'n' lands on the browse screen, is left with Esc).
+  const std::string no = "text n\nEsc\nEsc\ntext j\n";
+  long changes = 0;
+  {
+    Installation inst;
+    set.LayOut(inst);
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r = inst.Run("spinax.EXE", {}, yes, Faults(inst, 0, log));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(set.State(inst), "restored");
+    changes = CountLines(log);
+  }
+  ASSERT_GT(changes, 8);  // the mark, three files, the working copy's removal
+  for (const std::string action : {"kill", "eio"}) {
+    for (long at = 1; at <= changes; ++at) {
+      Installation inst;
+      set.LayOut(inst);
+      const std::string log = inst.drive_c().path() + "/changes.txt";
+      const RunResult faulty = inst.Run("spinax.EXE", {}, yes, Faults(inst, at, log, action));
+      if (action == "kill") {
+        EXPECT_NE(faulty.exit_code, 0) << "change " << at;
+      }
+      const RunResult next = inst.Run("spinax.EXE", {}, no);
+      EXPECT_EQ(next.exit_code, 0) << action << " at change " << at << next.err;
+      const std::string state = set.State(inst);
+      EXPECT_TRUE(state == "old" || state == "restored") << action << " at change " << at << ": " << state;
+      EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << action << " at change " << at;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace spx::testing
