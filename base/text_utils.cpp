@@ -48,19 +48,29 @@ std::string Trim(const std::string& s) {
   return Limit(std::string(first, last));
 }
 
-char UpcaseChar(char c) {
-  const uint8_t b = static_cast<uint8_t>(c);
-  if (b >= 'a' && b <= 'z') return static_cast<char>(b - 'a' + 'A');
-  switch (b) {
-    case kCp437_ae:
-      return static_cast<char>(kCp437_AE);
-    case kCp437_oe:
-      return static_cast<char>(kCp437_OE);
-    case kCp437_ue:
-      return static_cast<char>(kCp437_UE);
-    default:
-      return c;
+FoldedFinder::FoldedFinder(const std::string& upper_pattern) : pattern_(upper_pattern) {
+  // Patterns are short (at most a line of notes): every shift fits a byte.
+  const size_t m = std::min<size_t>(pattern_.size(), 255);
+  shift_.fill(static_cast<uint8_t>(m));
+  for (size_t i = 0; i + 1 < m; ++i) shift_[static_cast<uint8_t>(pattern_[i])] = static_cast<uint8_t>(m - 1 - i);
+}
+
+bool FoldedFinder::In(const uint8_t* text, size_t n) const {
+  const size_t m = pattern_.size();
+  if (m == 0) return true;
+  if (m > n) return false;
+  const auto fold = [](uint8_t b) { return static_cast<uint8_t>(detail::kUpcase[b]); };
+  // A pattern longer than a shift can say moves on by one.
+  const bool shifts = m <= 255;
+  for (size_t at = 0; at + m <= n;) {
+    size_t j = m - 1;
+    while (fold(text[at + j]) == static_cast<uint8_t>(pattern_[j])) {
+      if (j == 0) return true;
+      --j;
+    }
+    at += shifts ? size_t{shift_[fold(text[at + m - 1])]} : size_t{1};
   }
+  return false;
 }
 
 std::string UpperGerman(const std::string& s) {

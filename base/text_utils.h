@@ -3,6 +3,7 @@
 // exported files, and that order names in the collection and dictionary.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,21 @@ constexpr uint8_t kCp437_oe = 148;  // ö
 constexpr uint8_t kCp437_OE = 153;  // Ö
 constexpr uint8_t kCp437_UE = 154;  // Ü
 constexpr uint8_t kCp437_sz = 225;  // ß, which has no capital and stays as it is
+
+// Finds an upper-case pattern in texts as UpcaseChar would make them,
+// without making the upper-cased copy (Boyer-Moore-Horspool on the folded
+// characters): the searches ask it of every plant's names and notes.
+class FoldedFinder {
+ public:
+  FoldedFinder() = default;
+  explicit FoldedFinder(const std::string& upper_pattern);
+  const std::string& pattern() const { return pattern_; }
+  bool In(const uint8_t* text, size_t length) const;
+
+ private:
+  std::string pattern_;
+  std::array<uint8_t, 256> shift_{};
+};
 
 // Comparison results of CompareNoCase.
 constexpr int kLess = 0, kEqual = 1, kGreater = 2;
@@ -37,8 +53,24 @@ std::string Center(const std::string& s, int width, char ch = ' ');
 // s without leading and trailing spaces and control characters (codes <= 32).
 std::string Trim(const std::string& s);
 
+namespace detail {
+constexpr std::array<char, 256> MakeUpcaseTable() {
+  std::array<char, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    int up = b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b;
+    if (b == kCp437_ae) up = kCp437_AE;
+    if (b == kCp437_oe) up = kCp437_OE;
+    if (b == kCp437_ue) up = kCp437_UE;
+    t[static_cast<size_t>(b)] = static_cast<char>(up);
+  }
+  return t;
+}
+// A table, because the searches ask it of every character of every plant.
+inline constexpr std::array<char, 256> kUpcase = MakeUpcaseTable();
+}  // namespace detail
+
 // 'a'..'z' and ä, ö, ü to capitals; everything else, ß included, unchanged.
-char UpcaseChar(char c);
+inline char UpcaseChar(char c) { return detail::kUpcase[static_cast<uint8_t>(c)]; }
 std::string UpperGerman(const std::string& s);
 
 // Compares byte values after UpcaseChar, so names are in code page order:

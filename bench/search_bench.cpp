@@ -5,11 +5,13 @@
 // every record read, as the program does.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +200,50 @@ void BM_ExtendedSearchGenus(benchmark::State& st) {
 void BM_ExtendedSearchNoteText(benchmark::State& st) {
   Run(st, false, st.range(0) != 0, Find::kExtended, "NOTE:NIRGENDS");
 }
+
+// The same note search by the tool a collector might keep notes in instead:
+// sqlite3 with the four note lines as columns of a table in a file beside
+// the collection, LIKE '%...%' on each (case-blind, as the search is).
+void BM_SqliteNoteText(benchmark::State& state) {
+  const std::string dir = LayOut("spinax-search-bench-sqlite", false);
+  std::ifstream in(dir + "/SPINAX.INF", std::ios::binary);
+  const std::vector<uint8_t> inf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  sqlite3* db = nullptr;
+  if (sqlite3_open((dir + "/notes.db").c_str(), &db) != SQLITE_OK) {
+    state.SkipWithError("sqlite3_open");
+    return;
+  }
+  sqlite3_exec(db, "CREATE TABLE notes(info1 TEXT, info2 TEXT, info3 TEXT, info4 TEXT); BEGIN;", nullptr,
+               nullptr, nullptr);
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO notes VALUES(?, ?, ?, ?)", -1, &insert, nullptr);
+  for (size_t at = 0; at + store::InfoRecord::kSize <= inf.size(); at += store::InfoRecord::kSize) {
+    const store::InfoRecord rec = store::InfoRecord::Decode(&inf[at]);
+    const std::string lines[4] = {rec.fields.INFO1.str(), rec.fields.INFO2.str(), rec.fields.INFO3.str(),
+                                  rec.fields.INFO4.str()};
+    for (int k = 0; k < 4; ++k) sqlite3_bind_text(insert, k + 1, lines[k].c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT rowid FROM notes WHERE info1 LIKE ?1 OR info2 LIKE ?1 OR info3 LIKE ?1 "
+                     "OR info4 LIKE ?1 LIMIT 1",
+                     -1, &query, nullptr);
+  sqlite3_bind_text(query, 1, "%NIRGENDS%", -1, SQLITE_STATIC);
+  int64_t found = 0;
+  for (auto _ : state) {
+    while (sqlite3_step(query) == SQLITE_ROW) found = sqlite3_column_int64(query, 0);
+    sqlite3_reset(query);
+  }
+  state.counters["found"] = static_cast<double>(found);
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_SqliteNoteText)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_QuickFindUnsorted)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuickFindSortedAbsent)->ArgName("cold")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

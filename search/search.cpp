@@ -4,6 +4,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "base/text_utils.h"
 #include "base/texts.h"
@@ -36,20 +37,10 @@ bool Contains(const std::string& text, const std::string& pattern) {
   return text.find(pattern) != std::string::npos;
 }
 
-// Whether an upper-case pattern occurs in the text once that is upper-cased
-// (umlauts too), without making the upper-cased copy: the scans ask this
-// of every plant's name and notes.
+// Whether the finder's pattern occurs in the field once that is upper-cased.
 template <size_t N>
-bool ContainsUpper(const base::PascalString<N>& field, const std::string& pattern) {
-  const size_t n = field.length(), m = pattern.size();
-  if (m > n) return false;
-  const auto* text = reinterpret_cast<const char*>(&field.bytes[1]);
-  for (size_t at = 0; at + m <= n; ++at) {
-    size_t j = 0;
-    while (j < m && base::UpcaseChar(text[at + j]) == pattern[j]) ++j;
-    if (j == m) return true;
-  }
-  return false;
+bool ContainsUpper(const base::PascalString<N>& field, const base::FoldedFinder& finder) {
+  return finder.In(&field.bytes[1], field.length());
 }
 
 bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
@@ -447,19 +438,24 @@ void Search::QuickFindRun(bool continue_search) {
 
 // ----------------------------------------------------------- extended search
 
+const base::FoldedFinder& Search::FinderFor(const std::string& pattern, base::FoldedFinder& finder) const {
+  if (finder.pattern() != pattern) finder = base::FoldedFinder(pattern);
+  return finder;
+}
+
 bool Search::MatchesCriteria() const {
   const store::PlantRecord& r = c_.collection.current;
   const SearchCriteria& s = criteria;
-  if (!s.genus.empty() && !ContainsUpper(r.NAME, s.genus)) return false;
-  if (!s.species.empty() && !ContainsUpper(r.SPEC, s.species)) return false;
+  if (!s.genus.empty() && !ContainsUpper(r.NAME, FinderFor(s.genus, genus_finder_))) return false;
+  if (!s.species.empty() && !ContainsUpper(r.SPEC, FinderFor(s.species, species_finder_))) return false;
   if (!s.bowl.empty() && !Contains(r.SCHALE.str(), s.bowl)) return false;
   if (!s.map.empty() && s.map[0] != static_cast<char>(r.KARTE)) return false;
   if (s.text_or_family) {
     const store::InfoFields& info = c_.info.info;
     if (!s.text.empty()) {
-      const bool in_notes = ContainsUpper(info.INFO1, s.text) ||
-                            ContainsUpper(info.INFO2, s.text) ||
-                            ContainsUpper(info.INFO3, s.text) || ContainsUpper(info.INFO4, s.text);
+      const base::FoldedFinder& text = FinderFor(s.text, text_finder_);
+      const bool in_notes = ContainsUpper(info.INFO1, text) || ContainsUpper(info.INFO2, text) ||
+                            ContainsUpper(info.INFO3, text) || ContainsUpper(info.INFO4, text);
       if (!in_notes) return false;
     }
     if (s.family != 0 && s.family != info.FamilyNumber) return false;
@@ -471,8 +467,8 @@ namespace {
 
 // The plant's notes and family into the shared info buffer. A plant whose
 // notes cannot be read has none, so the notes of another cannot match.
-void ReadNotes(store::InfoFiles& info, const store::PlantRecord& r) {
-  if (!info.ReadInfoRecord(r.InfoNumber()).ok()) info.info = store::InfoFields{};
+void ReadNotes(store::InfoScan& notes, store::InfoFiles& info, const store::PlantRecord& r) {
+  if (!notes.Read(r.InfoNumber()).ok()) info.info = store::InfoFields{};
 }
 
 // One pass over the collection from after the current record (when that
@@ -480,14 +476,15 @@ void ReadNotes(store::InfoFiles& info, const store::PlantRecord& r) {
 bool ForwardScan(const SearchContext& c, Search& s, ProgressBar& bar) {
   base::State& st = c.state;
   store::PlantRecord& current = c.collection.current;
-  if (s.criteria.text_or_family) ReadNotes(c.info, current);
+  store::InfoScan notes(c.info);
+  if (s.criteria.text_or_family) ReadNotes(notes, c.info, current);
   const int start = s.MatchesCriteria() ? st.CurrentIndex + 1 : 0;
   RecordReader reader(c, s.records_read);
   bar.Restart();
   for (int i = start; i < st.RecordCount; ++i) {
     bar.FillTo(kBarX1 + i * kBarWidth / st.RecordCount);
     reader.Read(i);
-    if (s.criteria.text_or_family) ReadNotes(c.info, current);
+    if (s.criteria.text_or_family) ReadNotes(notes, c.info, current);
     if (s.MatchesCriteria()) {
       st.CurrentIndex = static_cast<int16_t>(i);
       return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/state.h"
+#include "base/text_utils.h"
 #include "store/collection.h"
 #include "store/family_table.h"
 #include "store/info_files.h"
@@ -80,6 +81,9 @@ class Search : public ui::Feature {
   std::function<bool(SynonymList&)> consult_synonyms;
 
  private:
+  // The criteria's patterns, prepared once for a scan's every record.
+  const base::FoldedFinder& FinderFor(const std::string& pattern, base::FoldedFinder& finder) const;
+  mutable base::FoldedFinder genus_finder_, species_finder_, text_finder_;
   SearchContext c_;
 };
 

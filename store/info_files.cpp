@@ -1,5 +1,7 @@
 #include "store/info_files.h"
 
+#include <algorithm>
+
 #include "store/copy_file.h"
 
 namespace spx::store {
@@ -198,6 +200,35 @@ void InfoFiles::DeleteWorkingInfo() {
   // Either may be missing already.
   (void)files_.Erase("SPINAX.$DX");
   (void)files_.Erase("SPINAX.$NF");
+}
+
+IoResult InfoScan::Read(uint16_t n) {
+  if (n == 0) return platform::io::kReadError;
+  platform::DosFs& fs = info_.files_;
+  if (!sized_) {
+    const IoResult r = fs.FileSize(info_.inf_, &records_);
+    if (!r.ok()) return r;
+    sized_ = true;
+    bytes_.assign(size_t{records_} * InfoRecord::kSize, 0);
+    loaded_.assign((records_ + kBlockRecords - 1) / kBlockRecords, false);
+  }
+  // Past the end of the file as it was when the scan began: not there.
+  if (n > records_) return platform::io::kReadError;
+  const uint32_t block = (n - 1u) / kBlockRecords;
+  if (!loaded_[block]) {
+    const uint32_t first = block * kBlockRecords;
+    const uint32_t count = std::min(kBlockRecords, records_ - first);
+    uint32_t done = 0;
+    IoResult r = fs.Seek(info_.inf_, first);
+    if (r.ok()) r = fs.Read(info_.inf_, &bytes_[size_t{first} * InfoRecord::kSize], count, &done);
+    if (r.ok() && done != count) r = platform::io::kReadError;
+    if (!r.ok()) return r;
+    loaded_[block] = true;
+  }
+  const InfoRecord rec = InfoRecord::Decode(&bytes_[size_t{n - 1u} * InfoRecord::kSize]);
+  if (rec.number != n) return platform::io::kReadError;
+  info_.info = rec.fields;
+  return kOk;
 }
 
 }  // namespace spx::store

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/dos_files.h"
 #include "platform/heap.h"
@@ -86,6 +87,7 @@ class InfoFiles {
   InfoRecord EmptyRecord(uint16_t n) const;
 
  private:
+  friend class InfoScan;
   platform::IoResult KeepCopy(platform::Heap& heap);
 
   platform::DosFs& files_;
@@ -93,6 +95,25 @@ class InfoFiles {
   Bitmap bitmap_{};
   std::string default_info4_;
   int info_bytes_per_plant_ = 0;
+};
+
+// The info records as a scan over the whole collection reads them: the file
+// is read in large blocks, each block once, so that a scan costs a few reads
+// rather than one a plant, in whatever order the plants' numbers come.
+// Nothing may write the info file while a scan reads it.
+class InfoScan {
+ public:
+  explicit InfoScan(InfoFiles& info) : info_(info) {}
+  // As InfoFiles::ReadInfoRecord: record n into the shared info buffer.
+  platform::IoResult Read(uint16_t n);
+
+ private:
+  static constexpr uint32_t kBlockRecords = 512;
+  InfoFiles& info_;
+  uint32_t records_ = 0;
+  bool sized_ = false;
+  std::vector<uint8_t> bytes_;   // the file, block by block as read
+  std::vector<bool> loaded_;     // which blocks are in bytes_
 };
 
 }  // namespace spx::store

@@ -195,3 +195,38 @@ TEST(TextUtilsTest, DecimalValue) {
 
 }  // namespace
 }  // namespace spx::base
+
+namespace spx::base {
+namespace {
+
+TEST(TextUtilsTest, FoldedFinderFindsThePatternInTheUpperCasedText) {
+  struct Case {
+    std::string text, pattern;
+    bool found;
+  } cases[] = {
+      {"Fundort: Coahuila", "COAHUILA", true},
+      {"Fundort: Coahuila", "FUNDORT", true},       // at the start
+      {"Fundort: Coahuila", "A", true},             // at the end, one character
+      {"Fundort: Coahuila", "COAHUILAS", false},    // runs past the end
+      {"Fundort", "FUNDORTE", false},               // longer than the text
+      {"Gekauft bei M\x81ller", "M\x9aLLER", true},  // ü folds to Ü
+      {"Stra\xe1" "e", "STRA\xe1" "E", true},       // ß stays as it is
+      {"aaaaab", "AAB", true},                      // a shift past a near match
+      {"abcabcabd", "ABD", true},
+      {"abcabcabc", "ABD", false},
+      {"", "A", false},
+      {"anything", "", true},
+  };
+  for (const Case& k : cases) {
+    const FoldedFinder finder(k.pattern);
+    EXPECT_EQ(finder.In(reinterpret_cast<const uint8_t*>(k.text.data()), k.text.size()), k.found)
+        << k.text << " / " << k.pattern;
+    // The same answer as upper-casing the whole text first.
+    if (!k.pattern.empty()) {
+      EXPECT_EQ(UpperGerman(k.text).find(k.pattern) != std::string::npos, k.found) << k.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace spx::base
