@@ -28,7 +28,10 @@ std::string LayOut() {
   return dir.string();
 }
 
-void BM_KeyToBrowseFrame(benchmark::State& state) {
+// PgDn and PgUp between the plants at first and first + 20 (the sample's
+// plants 30 and 50 lie on the north and the south bed: every key changes
+// the map).
+void KeyToBrowseFrame(benchmark::State& state, int16_t first) {
   const std::string dir = LayOut();
   platform::HeadlessMachine m(platform::Environment{{"SPINAX_DRIVE_C", dir}});
   m.program_path = "C:\\SPINAX.EXE";
@@ -36,9 +39,11 @@ void BM_KeyToBrowseFrame(benchmark::State& state) {
   m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
   s.SetUpModules();
   s.StartUp({});
+  s.state.CurrentIndex = first;
+  s.ShowBrowseFrame();
   bool down = true;
   for (auto _ : state) {
-    // Up and down between the first records, across maps N and S.
+    // PgDn, PgUp, ...
     m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {0, static_cast<uint8_t>(down ? 81 : 73)}});
     down = !down;
     s.BrowseKey();
@@ -47,7 +52,10 @@ void BM_KeyToBrowseFrame(benchmark::State& state) {
   m.RunExitChain();
   fs::remove_all(dir);
 }
+void BM_KeyToBrowseFrame(benchmark::State& state) { KeyToBrowseFrame(state, 0); }
+void BM_KeyToBrowseFrameAcrossMaps(benchmark::State& state) { KeyToBrowseFrame(state, 29); }
 BENCHMARK(BM_KeyToBrowseFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToBrowseFrameAcrossMaps)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -272,6 +272,17 @@ uint32_t Graphics::ImageSize(int x1, int y1, int x2, int y2) {
   return size >= 65536 ? 0 : size;
 }
 
+void Graphics::ReadPixels(int x1, int y1, int x2, int y2, uint8_t* out) const {
+  const size_t w = static_cast<size_t>(x2 - x1 + 1);
+  for (int y = y1; y <= y2; ++y, out += w) std::memcpy(out, &machine_.vga.pixels[PixelIndex(x1, y)], w);
+}
+
+void Graphics::WritePixels(int x1, int y1, int x2, int y2, const uint8_t* in) {
+  const size_t w = static_cast<size_t>(x2 - x1 + 1);
+  for (int y = y1; y <= y2; ++y, in += w) std::memcpy(&machine_.vga.pixels[PixelIndex(x1, y)], in, w);
+  machine_.Touch();
+}
+
 void Graphics::GetImage(int x1, int y1, int x2, int y2, uint8_t* image) const {
   const int w = x2 - x1 + 1, h = y2 - y1 + 1;
   if (w <= 0 || h <= 0) return;

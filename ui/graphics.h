@@ -92,6 +92,12 @@ class Graphics {
   // mode kCopyPut or kXorPut; the top-left corner goes to (x, y).
   void PutImage(int x, int y, const uint8_t* image, int mode);
 
+  // A rectangle's colour indices row by row (w x h bytes), and back: how a
+  // picture already decoded is kept and drawn again with a copy a row.
+  // The rectangle must lie on the screen.
+  void ReadPixels(int x1, int y1, int x2, int y2, uint8_t* out) const;
+  void WritePixels(int x1, int y1, int x2, int y2, const uint8_t* in);
+
   // Writes 8 pixels per byte from four plane rows (plane k = bit k of the
   // colour) at the left of row y: how a picture goes into video memory.
   void WritePlaneRow(int y, const uint8_t* const planes[4], int bytes);

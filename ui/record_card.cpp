@@ -96,8 +96,25 @@ std::string RecordCard::SpillFileName(int number) const {
 
 void RecordCard::PutImages(int number) {
   const CardLayout& l = Layout(number);
-  g_.PutImage(l.image_a.x1, l.image_a.y1, CacheOf(number).a.data(), kCopyPut);
-  g_.PutImage(l.image_b.x1, l.image_b.y1, CacheOf(number).b.data(), kCopyPut);
+  Cached& c = CacheOf(number);
+  if (c.pixels_a.empty()) {
+    // First time from the saved images: decoded once, kept decoded.
+    g_.PutImage(l.image_a.x1, l.image_a.y1, c.a.data(), kCopyPut);
+    g_.PutImage(l.image_b.x1, l.image_b.y1, c.b.data(), kCopyPut);
+    KeepPixels(c, l);
+    return;
+  }
+  g_.WritePixels(l.image_a.x1, l.image_a.y1, l.image_a.x2, l.image_a.y2, c.pixels_a.data());
+  g_.WritePixels(l.image_b.x1, l.image_b.y1, l.image_b.x2, l.image_b.y2, c.pixels_b.data());
+}
+
+void RecordCard::KeepPixels(Cached& c, const CardLayout& l) {
+  const auto keep = [&](std::vector<uint8_t>& pixels, const Rect& r) {
+    pixels.resize(static_cast<size_t>((r.x2 - r.x1 + 1) * (r.y2 - r.y1 + 1)));
+    g_.ReadPixels(r.x1, r.y1, r.x2, r.y2, pixels.data());
+  };
+  keep(c.pixels_a, l.image_a);
+  keep(c.pixels_b, l.image_b);
 }
 
 bool RecordCard::EvictLayout() {
@@ -164,6 +181,8 @@ void RecordCard::MoveOut(int number) {
   c.spilled = stored;
   c.a = platform::Block();
   c.b = platform::Block();
+  c.pixels_a = {};
+  c.pixels_b = {};
   c.in_memory = false;
 }
 
@@ -244,6 +263,7 @@ bool RecordCard::ShowCard(const store::PlantRecord& r) {
         c.a = std::move(*a);
         c.b = std::move(*b);
         c.in_memory = true;
+        KeepPixels(c, l);
       }
     }
   }
@@ -362,6 +382,8 @@ void RecordCard::Release() {
   for (Cached& c : cache_) {
     c.a = platform::Block();
     c.b = platform::Block();
+    c.pixels_a = {};
+    c.pixels_b = {};
     c.in_memory = c.spilled = false;
   }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/memory.h"
 #include "store/plant_record.h"
@@ -80,7 +81,10 @@ class RecordCard {
 
  private:
   struct Cached {
+    // The two images as the memory (and a spill store) holds them.
     platform::Block a, b;
+    // The same, decoded: a switch of maps draws them with a copy a row.
+    std::vector<uint8_t> pixels_a, pixels_b;
     bool in_memory = false;
     bool spilled = false;
   };
@@ -90,6 +94,7 @@ class RecordCard {
   void MoveOut(int number);
   bool BringBack(int number);
   void PutImages(int number);
+  void KeepPixels(Cached& c, const CardLayout& l);
   std::string SpillFileName(int number) const;
 
   Ui& ui_;
