@@ -111,8 +111,9 @@ bool SdlMachine::OpenScreen() {
     CloseScreen();
     return false;
   }
-  if (!audio_failed_ && SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-    audio_failed_ = true;  // tones become silent waits
+  // Sound is settled at the start, so a machine without it says so before
+  // the first key is refused in silence.
+  (void)OpenAudio();  // without sound, tones are silent waits
 
   const int scale = WindowScale();
   const uint32_t flags = SDL_WINDOW_RESIZABLE | (vga.graphics ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
@@ -342,8 +343,8 @@ void SdlMachine::HandleEvent(const SDL_Event& e) {
 bool SdlMachine::OpenAudio() {
   if (audio_device_ != 0) return true;
   if (audio_failed_ || finished_) return false;
-  if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    audio_failed_ = true;
+  if (!StartAudioDriver()) {
+    SoundOff();
     return false;
   }
   SDL_AudioSpec want{};
@@ -355,12 +356,31 @@ bool SdlMachine::OpenAudio() {
   SDL_AudioSpec have{};
   audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (audio_device_ == 0) {
-    audio_failed_ = true;
+    SoundOff();
     return false;
   }
   audio_rate_ = have.freq > 0 ? have.freq : kAudioRate;
   SDL_PauseAudioDevice(audio_device_, 0);
   return true;
+}
+
+bool SdlMachine::StartAudioDriver() {
+  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // SDL starts its ALSA driver even on a machine without a sound card, and
+  // opening ALSA's default device there prints a page of the library's
+  // errors on the terminal. A driver that lists no device to play on is
+  // not opened at all (-1: it cannot tell, so it is tried).
+  if (SDL_GetNumAudioDevices(0) != 0) return true;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return false;
+}
+
+void SdlMachine::SoundOff() {
+  if (audio_failed_) return;
+  audio_failed_ = true;
+  // Said once, since refused keys and questions now make no sound.
+  std::fprintf(stderr, "spinax: no sound device, sound is off\n");
 }
 
 void SdlMachine::Tone(unsigned frequency_hz, unsigned duration_ms) {

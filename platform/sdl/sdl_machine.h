@@ -41,7 +41,13 @@ class SdlMachine : public Machine {
   void PumpEvents(uint32_t wait_ms);
   void HandleEvent(const SDL_Event& e);
   void ShowCursorAsDriverSays();
+  // Opens the sound device once; false, and sound off for the run, when
+  // there is none.
   bool OpenAudio();
+  // The audio subsystem with a driver that has a device to play on.
+  bool StartAudioDriver();
+  // Sound is off for the rest of the run; the user is told once.
+  void SoundOff();
   void CloseScreen();
 
   uint64_t start_ms_ = 0;
