@@ -37,6 +37,43 @@ IoResult Collection::ReadCurrentRecord() {
   return r;
 }
 
+IoResult Collection::ReadAll(std::vector<PlantRecord>* records) {
+  records->clear();
+  auto& fs = machine_.files;
+  uint32_t count = 0;
+  IoResult r = fs.FileSize(file_, &count);
+  std::vector<uint8_t> bytes(size_t{count} * PlantRecord::kSize);
+  uint32_t done = 0;
+  if (r.ok()) r = fs.Seek(file_, 0);
+  if (r.ok() && count > 0) r = fs.Read(file_, bytes.data(), count, &done);
+  if (r.ok() && done != count) r = platform::io::kReadError;
+  if (!r.ok()) return r;
+  records->reserve(count);
+  for (uint32_t i = 0; i < count; ++i) records->push_back(PlantRecord::Decode(&bytes[size_t{i} * PlantRecord::kSize]));
+  return kOk;
+}
+
+IoResult Collection::ReplaceAll(const std::vector<PlantRecord>& records) {
+  auto& fs = machine_.files;
+  std::vector<uint8_t> bytes(records.size() * PlantRecord::kSize);
+  for (size_t i = 0; i < records.size(); ++i) records[i].Encode(&bytes[i * PlantRecord::kSize]);
+  platform::DosFile out;
+  IoResult r = fs.BeginReplace(out, kFile, PlantRecord::kSize);
+  if (r.ok() && !records.empty())
+    r = fs.Write(out, bytes.data(), static_cast<uint32_t>(records.size()));
+  if (!r.ok()) {
+    if (out.is_open()) fs.AbortReplace(out);
+    return r;
+  }
+  // The old file stays open for reading until the new one is in its place.
+  Close();
+  r = fs.CommitReplace(out);
+  const IoResult reopened = Open(PlantRecord::kSize);
+  if (r.ok()) r = reopened;
+  if (r.ok()) state_.RecordCount = static_cast<int16_t>(records.size());
+  return r;
+}
+
 IoResult Collection::UsedInfoNumbers(InfoFiles::Bitmap* used) {
   used->fill(0);
   auto& fs = machine_.files;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/state.h"
 #include "platform/dos_files.h"
@@ -43,6 +44,15 @@ class Collection {
   // the first record reads nothing.
   platform::IoResult ReadCurrentRecord();
   PlantRecord current;
+
+  // Every plant of SPINAX.DAT in file order (the file open with 66-byte
+  // records).
+  platform::IoResult ReadAll(std::vector<PlantRecord>* records);
+  // Replaces SPINAX.DAT by these plants, crash-safe: the new file is
+  // written beside the old one and renamed over it only when complete, so
+  // a failure or a kill leaves the old file as it was. SPINAX.DAT is open
+  // for browsing again afterwards, and RecordCount follows the new count.
+  platform::IoResult ReplaceAll(const std::vector<PlantRecord>& records);
 
   // The info numbers the plants carry, as a bitmap like SPINAX.IDX's
   // (numbers beyond it left out); the file open with 66-byte records.

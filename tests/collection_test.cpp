@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "store/copy_file.h"
 #include "tests/support/desk.h"
 #include "ui/collection_windows.h"
@@ -124,6 +126,31 @@ TEST(Collection, ACopyErrorIsShownAndReported) {
             platform::io::kAccessDenied);
   ASSERT_FALSE(d.m.tones().empty());  // the error window's tone
   EXPECT_EQ(d.m.tones().back().duration_ms, 100u);
+}
+
+}  // namespace
+}  // namespace spx::store
+
+namespace spx::store {
+namespace {
+
+TEST(Collection, ReplaceAllWritesTheWholeFileAndKeepsItOpen) {
+  Desk d;
+  std::vector<PlantRecord> plants;
+  ASSERT_EQ(d.collection.ReadAll(&plants), 0);
+  ASSERT_EQ(plants.size(), 4u);
+  EXPECT_EQ(plants[3].SPEC.str(), "sp. 4");
+  std::reverse(plants.begin(), plants.end());
+  plants.pop_back();
+  ASSERT_EQ(d.collection.ReplaceAll(plants), 0);
+  EXPECT_EQ(d.state.RecordCount, 3);
+  EXPECT_EQ(d.dir.Read("SPINAX.DAT").size(), 3u * PlantRecord::kSize);
+  d.state.CurrentIndex = 0;
+  ASSERT_EQ(d.collection.ReadCurrentRecord(), 0);  // open for browsing again
+  EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 4");
+  std::vector<PlantRecord> back;
+  ASSERT_EQ(d.collection.ReadAll(&back), 0);
+  EXPECT_EQ(back, plants);
 }
 
 }  // namespace
