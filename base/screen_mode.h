@@ -11,6 +11,7 @@ namespace spx::base {
 enum class Screen : uint8_t {
   kBrowse = 0,
   kSearchForm = 1,
+  kMoveWindow = 2,       // the record form's window follows the mouse (F5)
   kLetterPrompt = 3,     // quick find started by a letter
   kRecoveryQuestion = 4,
   kDigitPrompt = 5,      // quick find for a bowl
@@ -18,8 +19,13 @@ enum class Screen : uint8_t {
   kPlantInformation = 7,
   kRecordForm = 11,
   kRecordFormMapLine = 12,
+  kSortChoice = 13,
+  kConfirmDelete = 14,   // the delete question (a plant, a synonym)
+  kSortWarning = 15,     // not enough memory: sort on the file?
   kDictionaryQuestion = 16,  // a dictionary question with the name's place
   kNotes = 17,
+  kFloweringCalendar = 18,
+  kPhotoNumbers = 19,    // the Photo-CD and picture numbers
   kFamilyList = 20,
   kDictionaryWindow = 21,
   kSynonymLine = 22,

@@ -13,6 +13,19 @@ platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection) {
   return collection.ReadCurrentRecord();
 }
 
+void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, bool force_map) {
+  card.HideMarker();
+  if (!ReadCurrentRecord(ui, collection).ok()) ui.ShowError(IoErrorText(152));
+  if (force_map) card.ForgetShownLayout();
+  if (card.ShowCard(collection.current)) {
+    card.DrawMapGrid(collection.current);
+    ui.ShowKeyBar(true);
+  } else {
+    ui.ShowKeyBar(false);
+  }
+  card.ShowMarker(collection.current, false);
+}
+
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
                                     store::CopySet set, bool keep_info_b) {
   Window window(ui, 200, 200, 400, 250, true);
