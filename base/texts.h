@@ -40,6 +40,8 @@ inline constexpr TextId kNoteTitle{&l::kS32b, 30};
 inline constexpr TextId kAttentionTitle{&l::kS32b, 31};
 inline constexpr TextId kSelectionTitle{&l::kS32b, 32};
 inline constexpr TextId kInsertMark{&l::kS23, 3};
+inline constexpr TextId kRecordFormTitle{&l::kS23, 2};
+inline constexpr TextId kDictionaryTitle{&l::kS23, 26};     // also after the form's title in new-record entry
 
 // Beds, families and plant notes.
 inline constexpr TextId kNorth{&l::kS23, 4};
@@ -65,6 +67,10 @@ inline constexpr TextId kFindName{&l::kS32b, 20};
 inline constexpr TextId kLabelGenus{&l::kS7, 0};
 inline constexpr TextId kLabelSpecies{&l::kS7, 1};
 inline constexpr TextId kLabelBed{&l::kS7, 2};
+inline constexpr TextId kLabelFirstRow{&l::kS7, 3};
+inline constexpr TextId kLabelLastRow{&l::kS7, 4};
+inline constexpr TextId kLabelFirstColumn{&l::kS7, 5};
+inline constexpr TextId kLabelLastColumn{&l::kS7, 6};
 inline constexpr TextId kLabelPot{&l::kS7, 7};
 inline constexpr TextId kLabelFamily{&l::kS7, 11};
 inline constexpr TextId kLabelNotes{&l::kS7, 12};

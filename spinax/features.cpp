@@ -2,15 +2,22 @@
 // connected to each other. A new feature is one line here (and its folder).
 #include <memory>
 
+#include "edit/record_editor.h"
 #include "search/search.h"
 #include "spinax/spinax.h"
 
 namespace spx::spinax {
 
 void Spinax::BuildFeatures() {
-  AddFeature(std::make_unique<search::Search>(
-                 search::SearchContext{ui, state, card, collection, info, jump_index, families}),
-             search::Search::BrowseKeys());
+  auto& search = AddFeature(std::make_unique<search::Search>(
+                                search::SearchContext{ui, state, card, collection, info, jump_index, families}),
+                            search::Search::BrowseKeys());
+  auto& editor = AddFeature(std::make_unique<edit::RecordEditor>(
+                                edit::RecordEditorContext{ui, state, card, collection, info, jump_index, families}),
+                            {base::key::kF2});
+
+  // The editor's "#" is the quick find for a plant number.
+  editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };
 }
 
 }  // namespace spx::spinax

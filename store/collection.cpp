@@ -37,6 +37,14 @@ IoResult Collection::ReadCurrentRecord() {
   return r;
 }
 
+IoResult Collection::WriteCurrentRecord() {
+  if (state_.CurrentIndex < 0) return platform::io::kWriteError;
+  const auto bytes = current.Bytes();
+  IoResult r = machine_.files.Seek(file_, static_cast<uint32_t>(state_.CurrentIndex));
+  if (r.ok()) r = machine_.files.Write(file_, bytes.data(), 1);
+  return r;
+}
+
 IoResult Collection::ReadAll(std::vector<PlantRecord>* records) {
   records->clear();
   auto& fs = machine_.files;

@@ -44,6 +44,9 @@ class Collection {
   // the first record reads nothing.
   platform::IoResult ReadCurrentRecord();
   PlantRecord current;
+  // Writes the shared buffer back at CurrentIndex: one record in place, as
+  // the format has it.
+  platform::IoResult WriteCurrentRecord();
 
   // Every plant of SPINAX.DAT in file order (the file open with 66-byte
   // records).

@@ -76,27 +76,32 @@ FormStep Form::Key(uint8_t k) {
 
 void DrawForm(Ui& ui, const FormLayout& l, const Form& form, const std::vector<std::string>& labels,
               const std::vector<std::string>& values) {
+  DrawForm(ui, l, form.line(), form.column(), labels, values);
+}
+
+void DrawForm(Ui& ui, const FormLayout& l, int line, int column, const std::vector<std::string>& labels,
+              const std::vector<std::string>& values) {
   Graphics& g = ui.g();
   ui.DrawTitle(l.x1, l.y1, l.x2, l.title, true, l.title_colour);
   if (ui.state().InsertMode) {
     g.SetColor(colour::kRed);
     g.OutTextXY(l.insert_mark_x, l.insert_mark_y, ui.texts().Text(base::text::kInsertMark));
   }
-  const int current_y = l.first_line_y + 15 * form.line();
+  const int current_y = l.first_line_y + 15 * line;
   g.SetFillStyle(1, colour::kMagenta);
   g.Bar(l.band_x1, l.first_line_y - l.band_above, l.band_x2, l.area_bottom);
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(l.band_x1, current_y - l.band_above, l.band_x2, current_y + l.band_below);
-  for (int i = 0; i < form.line_count(); ++i) {
-    const int y = l.first_line_y + 15 * i;
-    g.SetColor(i == form.line() ? colour::kLightGreen : colour::kBlack);
-    g.OutTextXY(l.label_x, y, labels[static_cast<size_t>(i)]);
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const int y = l.first_line_y + 15 * static_cast<int>(i);
+    g.SetColor(static_cast<int>(i) == line ? colour::kLightGreen : colour::kBlack);
+    g.OutTextXY(l.label_x, y, labels[i]);
     g.SetColor(colour::kBlack);
-    g.OutTextXY(l.value_x, y, values[static_cast<size_t>(i)]);
+    g.OutTextXY(l.value_x, y, values[i]);
   }
   // The bars above have painted over the old cursor.
   ui.ForgetCursor();
-  ui.DrawCursor(l.cursor_x + 8 * form.column(), current_y, colour::kBlack, colour::kWhite, true);
+  ui.DrawCursor(l.cursor_x + 8 * column, current_y, colour::kBlack, colour::kWhite, true);
 }
 
 }  // namespace spx::ui

@@ -85,5 +85,9 @@ struct FormLayout {
 // cursor at the form's column.
 void DrawForm(Ui& ui, const FormLayout& layout, const Form& form, const std::vector<std::string>& labels,
               const std::vector<std::string>& values);
+// The same for a form whose keys are decided elsewhere: the current line
+// and the column the cursor stands at.
+void DrawForm(Ui& ui, const FormLayout& layout, int line, int column, const std::vector<std::string>& labels,
+              const std::vector<std::string>& values);
 
 }  // namespace spx::ui

@@ -1,0 +1,482 @@
+#include "edit/record_editor.h"
+
+#include <algorithm>
+
+#include "base/keys.h"
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "ui/collection_windows.h"
+#include "ui/form.h"
+
+namespace spx::edit {
+namespace {
+
+namespace key = base::key;
+namespace colour = ui::colour;
+using base::Screen;
+
+constexpr int kWidth = 293;
+// The map's place lines take clicks on the map: rows on these, columns beside.
+bool IsPlaceLine(int l) { return l >= line::kMap && l <= line::kLastColumn; }
+
+std::string MapText(const base::TextTable& t, uint8_t map) {
+  switch (map) {
+    case 'N': return t.Text(base::text::kNorth) + t.Text(base::text::kBedSuffix);
+    case 'S': return t.Text(base::text::kSouth) + t.Text(base::text::kBedSuffix);
+    case 'A': return t.Text(base::text::kAnnex);
+    case '*': return "******";
+    default: return "";
+  }
+}
+
+// The sorted flag goes when an edit may have moved the plant in the order.
+void ClearSortedFlagFor(store::JumpIndex& j, int line_number) {
+  const uint8_t kind = j.sort_kind;
+  const bool names = line_number == line::kGenus || line_number == line::kSpecies;
+  const bool place = IsPlaceLine(line_number);
+  if ((names && (kind == store::sort_kind::kGenus || kind == store::sort_kind::kSpecies ||
+                 kind == store::sort_kind::kFamily)) ||
+      (place && kind == store::sort_kind::kLocation) ||
+      (line_number == line::kPot && kind == store::sort_kind::kBowl))
+    j.valid = 0;
+}
+
+}  // namespace
+
+ui::AfterFeature RecordEditor::OnBrowseKey(uint8_t) {
+  EditCurrentRecord();
+  // The map may have been covered or changed: the card is drawn anew.
+  return ui::AfterFeature::kRedrawMap;
+}
+
+void RecordEditor::EditCurrentRecord() {
+  base::State& st = c_.state;
+  st.ScreenMode = Screen::kRecordForm;
+  c_.ui.ShowKeyBar(true);
+  RecordForm();
+  if (!ui::ReadCurrentRecord(c_.ui, c_.collection).ok()) c_.ui.ShowError(ui::IoErrorText(152));
+  c_.card.ForgetShownLayout();
+  st.LastKey = 0;
+}
+
+int RecordEditor::Bottom() const { return y_ + (new_entry_ ? 135 : 150); }
+
+bool RecordEditor::OpenWindow() {
+  window_.emplace(c_.ui, x_, y_, x_ + kWidth, Bottom(), true);
+  if (window_->opened()) return true;
+  window_.reset();
+  c_.ui.ShowNoMemory();
+  return false;
+}
+
+void RecordEditor::CloseWindow() {
+  c_.ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+  window_.reset();
+}
+
+std::vector<std::string> RecordEditor::Values() const {
+  const store::PlantRecord& r = c_.collection.current;
+  std::vector<std::string> v = {r.NAME.str(), r.SPEC.str(),  MapText(c_.ui.texts(), r.KARTE), Letter(r.ORT1),
+                                Letter(r.ORT2), r.ORT3.str(), r.ORT4.str(),                    r.SCHALE.str()};
+  v.resize(static_cast<size_t>(Lines()));
+  return v;
+}
+
+void RecordEditor::DrawTitle(bool active) {
+  const base::TextTable& t = c_.ui.texts();
+  std::string title = t.Text(base::text::kRecordFormTitle);
+  if (new_entry_) title += " " + t.Text(base::text::kDictionaryTitle);
+  c_.ui.DrawTitle(x_, y_, x_ + kWidth, title, active, colour::kBlue);
+}
+
+void RecordEditor::Draw() {
+  ui::Ui& ui = c_.ui;
+  const base::TextTable& t = ui.texts();
+  c_.card.DrawStatusLine(c_.collection.current, c_.state.CurrentIndex, c_.state.RecordCount, true);
+  std::string title = t.Text(base::text::kRecordFormTitle);
+  if (new_entry_) title += " " + t.Text(base::text::kDictionaryTitle);
+  const ui::FormLayout layout{x_,      y_,      x_ + kWidth, title,    colour::kBlue, x_ + 240, y_ + 10, x_ + 10,
+                              x_ + 80, y_ + 30, x_ + 78,     x_ + 288, 3,             10,       Bottom() - 5,
+                              x_ + 72};
+  static constexpr base::TextId kLabels[] = {base::text::kLabelGenus,    base::text::kLabelSpecies,
+                                             base::text::kLabelBed,      base::text::kLabelFirstRow,
+                                             base::text::kLabelLastRow,  base::text::kLabelFirstColumn,
+                                             base::text::kLabelLastColumn, base::text::kLabelPot};
+  std::vector<std::string> labels;
+  for (int i = 0; i < Lines(); ++i) labels.push_back(t.Text(kLabels[i]));
+  const std::vector<std::string> values = Values();
+  // The cursor stands within the value on the text lines, at 1 on the others.
+  int column = c_.state.CursorPos;
+  const int length = static_cast<int>(values[static_cast<size_t>(line_)].size());
+  if (line_ == line::kGenus || line_ == line::kSpecies || line_ == line::kFirstColumn ||
+      line_ == line::kLastColumn)
+    column = std::min(column, length + 1);
+  else if (line_ != line::kPot)
+    column = 1;
+  ui::DrawForm(ui, layout, line_, column, labels, values);
+  // The negation boxes of the lines (all off outside the lists' selection).
+  ui::Graphics& g = ui.g();
+  g.SetFillStyle(1, colour::kLightGrey);
+  for (int i = 0; i < Lines(); ++i) g.Bar(x_ + 69, y_ + 29 + 15 * i, x_ + 76, y_ + 38 + 15 * i);
+  g.SetColor(colour::kBlack);
+}
+
+bool RecordEditor::Save() {
+  Normalise(c_.collection.current, c_.card.shown_layout());
+  if (!c_.collection.WriteCurrentRecord().ok()) {
+    c_.ui.ShowError(ui::IoErrorText(101));
+    return false;
+  }
+  return true;
+}
+
+void RecordEditor::RedrawForPlace() {
+  // The window comes off so that the card shows the plant's new place.
+  CloseWindow();
+  ui::RecordCard& card = c_.card;
+  card.HideMarker();
+  if (card.ShowCard(c_.collection.current)) c_.ui.ShowKeyBar(true);
+  card.ShowMarker(c_.collection.current, false);
+  if (!OpenWindow()) pending_.assign(1, key::kEsc);
+}
+
+void RecordEditor::AfterFieldEdit(int line_number) {
+  ClearSortedFlagFor(c_.jump_index, line_number);
+  if (Complete(c_.collection.current)) complete_ = true;
+  if (IsPlaceLine(line_number)) RedrawForPlace();
+}
+
+bool RecordEditor::MapClick(int mx, int my) {
+  const int shown = c_.card.shown_layout();
+  if (shown == 0) return false;
+  const ui::CardLayout& l = ui::Layout(shown);
+  if (!(mx < l.click_x && my < l.click_y)) return false;
+  store::PlantRecord& r = c_.collection.current;
+  if (line_ == line::kMap) {
+    Refuse();  // the map's detail pictures come with the map objects
+    return true;
+  }
+  int row = my / l.cell;
+  if ('A' + row > 'I') ++row;  // there is no row J
+  const uint8_t letter = static_cast<uint8_t>('A' + row);
+  const std::string column = std::to_string(mx / l.cell + 1);
+  if (line_ == line::kFirstRow || line_ == line::kFirstColumn) {
+    r.ORT1 = letter;
+    r.ORT3 = column;
+  } else if (line_ == line::kLastRow || line_ == line::kLastColumn) {
+    r.ORT2 = letter;
+    r.ORT4 = column;
+  } else {
+    Refuse();
+    return true;
+  }
+  if (c_.jump_index.sort_kind == store::sort_kind::kLocation) c_.jump_index.valid = 0;
+  if (Complete(r)) complete_ = true;
+  RedrawForPlace();
+  return true;
+}
+
+void RecordEditor::MoveWindow() {
+  // The window's outline follows the arrows (and a click puts it there);
+  // Enter or Esc ends and the window opens at its new place.
+  base::State& st = c_.state;
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  const Screen saved = st.ScreenMode;
+  st.ScreenMode = Screen::kMoveWindow;
+  const int height = Bottom() - y_;
+  CloseWindow();
+  int nx = x_, ny = y_;
+  const auto outline = [&] {
+    g.SetWriteMode(ui::kXorPut);
+    g.SetLineStyle(ui::kDashedLine, 0, ui::kThickWidth);
+    g.SetColor(colour::kBrown);
+    g.Rectangle(nx, ny, nx + kWidth, ny + height);
+    g.SetLineStyle(ui::kSolidLine, 0, ui::kNormWidth);
+    g.SetWriteMode(ui::kCopyPut);
+    g.SetColor(colour::kBlack);
+  };
+  const auto clamp = [&] {
+    nx = std::clamp(nx, 1, 560 - kWidth - 7);
+    ny = std::clamp(ny, 1, 435 - height - 7);
+  };
+  outline();
+  uint8_t& k = st.LastKey;
+  for (bool done = false; !done;) {
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      ui.MouseKeyBar();
+      if (k == key::kClick) {
+        outline();
+        nx = ui.mouse_x;
+        ny = ui.mouse_y;
+        clamp();
+        outline();
+        continue;
+      }
+    }
+    outline();
+    switch (k) {
+      case key::kUp: if (ny > 11) ny -= 10; break;
+      case key::kDown: if (ny + height < 418) ny += 10; break;
+      case key::kLeft: if (nx > 11) nx -= 10; break;
+      case key::kRight: if (nx + kWidth < 544) nx += 10; break;
+      case key::kF1: ui.ShowInfoScreen(); break;
+      case key::kEnter:
+      case key::kEsc: done = true; break;
+      default:
+        // F2-F8 from the key bar are not taken here.
+        if (!(k >= key::kF2 && k <= key::kF8)) Refuse();
+        break;
+    }
+    if (!done) outline();
+  }
+  k = 0;
+  x_ = nx;
+  y_ = ny;
+  st.ScreenMode = saved;
+  ui.ShowKeyBar(true);
+  if (!OpenWindow()) pending_.assign(1, key::kEsc);
+}
+
+RecordEditor::Leave RecordEditor::Key(uint8_t k) {
+  base::State& st = c_.state;
+  ui::Ui& ui = c_.ui;
+  FieldState f{st.CursorPos, st.InsertMode, false};
+  const auto keep_column = [&] { st.CursorPos = f.column; };
+  const auto step_to = [&](int index) {
+    st.CurrentIndex = static_cast<int16_t>(index);
+    ui::RedrawCard(ui, c_.card, c_.collection, false);
+  };
+  switch (k) {
+    case key::kUp:
+      line_ = (line_ + Lines() - 1) % Lines();
+      st.CursorPos = 1;
+      return Leave::kStay;
+    case key::kDown:
+      line_ = (line_ + 1) % Lines();
+      st.CursorPos = 1;
+      return Leave::kStay;
+    case key::kLeft:
+      if (st.CursorPos <= 1) {
+        Refuse();
+      } else {
+        --st.CursorPos;
+      }
+      return Leave::kStay;
+    case key::kRight:
+      if (st.CursorPos >= kLastColumn) {
+        Refuse();
+      } else {
+        ++st.CursorPos;
+      }
+      return Leave::kStay;
+    case key::kHome: st.CursorPos = 1; return Leave::kStay;
+    case key::kEnd: st.CursorPos = kLastColumn; return Leave::kStay;
+    case key::kIns: st.InsertMode = !st.InsertMode; return Leave::kStay;
+    case key::kDel:
+      if (!Delete(c_.collection.current, line_, f)) {
+        Refuse();
+        return Leave::kStay;
+      }
+      keep_column();
+      AfterFieldEdit(line_);
+      if (!IsPlaceLine(line_)) RedrawForPlace();  // the card is redrawn after every deletion
+      return Leave::kStay;
+    case key::kBackspace:
+      if (!Backspace(c_.collection.current, line_, f)) {
+        Refuse();
+        return Leave::kStay;
+      }
+      keep_column();
+      AfterFieldEdit(line_);
+      return Leave::kStay;
+    case key::kF1: {
+      DrawTitle(false);
+      const Screen saved = st.ScreenMode;
+      if (line_ == line::kMap) st.ScreenMode = Screen::kRecordFormMapLine;
+      ui.ShowInfoScreen();
+      st.ScreenMode = saved;
+      return Leave::kStay;
+    }
+    case key::kF2:
+      if (!complete_ || !hooks.insert_record) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (!Save()) return Leave::kStay;
+      hooks.insert_record();
+      complete_ = false;
+      return Leave::kStay;
+    case key::kF3:
+      if (st.RecordCount <= 1 || !hooks.confirm_delete) {
+        Refuse();
+        return Leave::kStay;
+      }
+      hooks.confirm_delete(new_entry_, [this] { CloseWindow(); });
+      if (!window_ && !OpenWindow()) return Leave::kDiscard;
+      complete_ = Complete(c_.collection.current);
+      return Leave::kStay;
+    case key::kF4:
+      if (!complete_ || !hooks.sort_collection) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (!Save()) return Leave::kStay;
+      CloseWindow();
+      hooks.sort_collection();
+      ui.FlushKeyboard();
+      st.ScreenMode = Screen::kRecordForm;
+      ui.ShowKeyBar(true);
+      if (!OpenWindow()) return Leave::kDiscard;
+      return Leave::kStay;
+    case key::kF5: MoveWindow(); return Leave::kStay;
+    case key::kF6:
+      if (!complete_ || !hooks.consult_dictionary) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (!Save()) return Leave::kStay;
+      hooks.consult_dictionary();
+      return Leave::kStay;
+    case key::kF7: {
+      if (new_entry_ || !hooks.notes_window) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (complete_ && !Save()) return Leave::kStay;
+      CloseWindow();
+      const uint8_t back = hooks.notes_window();
+      st.ScreenMode = Screen::kRecordForm;
+      ui.ShowKeyBar(true);
+      if (!OpenWindow()) return Leave::kDiscard;
+      // Left for a neighbour: step there, then open the notes again.
+      if (back == key::kPgUp || back == key::kPgDn) pending_ = {back, key::kF7};
+      return Leave::kStay;
+    }
+    case '#':
+      if (!complete_ || !hooks.quick_find_number) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (!Save()) return Leave::kStay;
+      CloseWindow();
+      st.LastKey = '#';
+      hooks.quick_find_number();
+      st.ScreenMode = Screen::kRecordForm;
+      ui::RedrawCard(ui, c_.card, c_.collection, false);
+      if (!OpenWindow()) return Leave::kDiscard;
+      return Leave::kStay;
+    case key::kPgUp:
+    case key::kShiftTab:
+      if (!complete_ || st.CurrentIndex == 0) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (!Save()) return Leave::kStay;
+      step_to(st.CurrentIndex - 1);
+      return Leave::kStay;
+    case key::kPgDn:
+    case key::kTab:
+      if (!complete_) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (!Save()) return Leave::kStay;
+      if (st.CurrentIndex + 1 >= st.RecordCount) {
+        if (!hooks.insert_record) {
+          Refuse();
+          return Leave::kStay;
+        }
+        // Past the last plant a new one is made, a copy to be named.
+        st.CurrentIndex = static_cast<int16_t>(st.RecordCount);
+        hooks.insert_record();
+        complete_ = false;
+        Refuse();
+        ui::RedrawCard(ui, c_.card, c_.collection, false);
+        return Leave::kStay;
+      }
+      step_to(st.CurrentIndex + 1);
+      return Leave::kStay;
+    case key::kEnter:
+      if (complete_) return Save() ? Leave::kSave : Leave::kStay;
+      return Leave::kDiscard;
+    case key::kEsc: return Leave::kDiscard;
+    default: break;
+  }
+  if (k >= 32 && k <= 126) {
+    bool beep = false;
+    if (!TypeKey(c_.collection.current, line_, k, f, &beep)) {
+      Refuse();
+      return Leave::kStay;
+    }
+    keep_column();
+    if (beep) Refuse();
+    AfterFieldEdit(line_);
+    return Leave::kStay;
+  }
+  Refuse();
+  return Leave::kStay;
+}
+
+void RecordEditor::RecordForm() {
+  base::State& st = c_.state;
+  ui::Ui& ui = c_.ui;
+  new_entry_ = false;
+  complete_ = true;
+  pending_.clear();
+  ui::RecordCard& card = c_.card;
+  card.HideMarker();
+  card.ShowCard(c_.collection.current);
+  card.ShowMarker(c_.collection.current, false);
+  if (!OpenWindow()) return;
+  line_ = 0;
+  st.CursorPos = 1;
+  uint8_t& k = st.LastKey;
+  Leave leave = Leave::kStay;
+  while (leave == Leave::kStay) {
+    if (!window_) break;
+    Draw();
+    if (!pending_.empty()) {
+      k = pending_.front();
+      pending_.erase(pending_.begin());
+    } else {
+      ui.WaitKey(true);
+    }
+    if (k == key::kClick) {
+      const int mx = ui.mouse_x, my = ui.mouse_y;
+      if (mx >= x_ && mx <= x_ + kWidth && my >= y_ && my <= Bottom()) {
+        if (my > y_ + 10 && my < y_ + 20) {
+          k = key::kEnter;
+        } else if (my > y_ + 30 && my < Bottom()) {
+          const int l = (my - y_ - 30) / 15;
+          if (l < Lines()) {
+            line_ = l;
+            if (mx > x_ + 80) st.CursorPos = (mx - x_ - 80) / 8 + 1;
+          }
+          continue;
+        } else {
+          continue;
+        }
+      } else if (MapClick(mx, my)) {
+        continue;
+      } else {
+        ui.MouseScroll();
+        if (k == key::kUp) k = key::kPgUp;
+        else if (k == key::kDown) k = key::kPgDn;
+        else ui.MouseKeyBar();
+        if (k == key::kClick) {
+          Refuse();
+          continue;
+        }
+      }
+    }
+    leave = Key(k);
+  }
+  // An incomplete plant does not stay in the collection.
+  if (!complete_ && hooks.delete_record) hooks.delete_record();
+  st.ScreenMode = Screen::kRecordForm;
+  CloseWindow();
+}
+
+}  // namespace spx::edit

@@ -1,0 +1,95 @@
+// The record editor: F2 on the browse screen opens a small movable form over
+// the card that edits the current plant's names, map, place and pot line by
+// line, and from which the collector steps to the previous or next plant,
+// inserts, deletes, sorts and opens the notes. The other features it hands
+// over to are reached through hooks the program fills in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "edit/record_form.h"
+#include "store/collection.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "store/jump_index.h"
+#include "ui/feature.h"
+#include "ui/record_card.h"
+#include "ui/ui.h"
+
+namespace spx::edit {
+
+struct RecordEditorContext {
+  ui::Ui& ui;
+  base::State& state;
+  ui::RecordCard& card;
+  store::Collection& collection;
+  store::InfoFiles& info;
+  store::JumpIndex& jump_index;
+  const store::FamilyTable& families;
+};
+
+// What the editor hands over to. An empty hook refuses its key with the
+// error beep (the feature has not arrived).
+struct RecordEditorHooks {
+  std::function<void()> insert_record;  // a copy of the current plant before it, which becomes current
+  std::function<void()> delete_record;  // the current plant, without asking
+  // Asks, then deletes the current plant; close_form closes the editor's
+  // window first when the question is answered.
+  std::function<void(bool new_record_entry, const std::function<void()>& close_form)> confirm_delete;
+  std::function<void()> sort_collection;
+  // The plant's notes; gives back the key it was left with (PgUp and PgDn
+  // step to the neighbour and open the notes again there).
+  std::function<uint8_t()> notes_window;
+  // The quick find for a plant number, "#" already typed.
+  std::function<void()> quick_find_number;
+  // The species dictionary's window for the plant (F6).
+  std::function<void()> consult_dictionary;
+};
+
+class RecordEditor : public ui::Feature {
+ public:
+  explicit RecordEditor(RecordEditorContext context) : c_(context) {}
+
+  // F2 on the browse screen.
+  ui::AfterFeature OnBrowseKey(uint8_t key) override;
+  void EditCurrentRecord();
+
+  RecordEditorHooks hooks;
+
+  // The window's top-left corner, kept for the run (F5 moves it).
+  int x() const { return x_; }
+  int y() const { return y_; }
+
+ private:
+  enum class Leave { kStay, kSave, kDiscard };
+  void RecordForm();
+  bool OpenWindow();
+  void CloseWindow();
+  void Draw();
+  void DrawTitle(bool active);
+  int Bottom() const;
+  int Lines() const { return new_entry_ ? kNewEntryLines : kEditLines; }
+  std::vector<std::string> Values() const;
+  bool Save();
+  void AfterFieldEdit(int line_number);
+  void RedrawForPlace();
+  Leave Key(uint8_t k);
+  bool MapClick(int x, int y);
+  void MoveWindow();
+  void Refuse() { c_.ui.ErrorBeep(); }
+
+  RecordEditorContext c_;
+  int x_ = 240, y_ = 10;
+  int line_ = 0;
+  bool complete_ = true;
+  bool new_entry_ = false;
+  std::optional<ui::Window> window_;
+  std::vector<uint8_t> pending_;  // keys handed back, taken before waiting
+};
+
+}  // namespace spx::edit

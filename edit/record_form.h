@@ -1,0 +1,49 @@
+// The record form's field rules, apart from the screen: what a typed key,
+// Backspace or Del does to a line of the plant being edited, and how the
+// plant is put in order before it is saved. The form (edit/record_editor.h)
+// draws, waits for keys and hands over to the other features.
+#pragma once
+
+#include <cstdint>
+
+#include "store/plant_record.h"
+
+namespace spx::edit {
+
+// The lines of the form in edit mode.
+namespace line {
+constexpr int kGenus = 0, kSpecies = 1, kMap = 2, kFirstRow = 3, kLastRow = 4, kFirstColumn = 5;
+constexpr int kLastColumn = 6, kPot = 7;
+}  // namespace line
+constexpr int kEditLines = 8;
+constexpr int kNewEntryLines = 7;  // the pot line is not shown
+constexpr int kLastColumn = 26;    // of the cursor, whatever the field's length
+
+// Where a key leaves the line: the cursor's column (1-based) and whether the
+// error beep sounds. The insert switch is the line editors'.
+struct FieldState {
+  int column = 1;
+  bool insert = false;
+  bool filter = false;  // "*" stands for any value
+};
+
+// A character (32..126) typed on a line; false: refused, the error beep.
+// True also when the field took the key's last place with a beep of its own
+// (beep is set then).
+bool TypeKey(store::PlantRecord& r, int line_number, uint8_t key, FieldState& f, bool* beep);
+// Backspace on a line; false: the error beep.
+bool Backspace(store::PlantRecord& r, int line_number, FieldState& f);
+// Del on a line; false: the error beep.
+bool Delete(store::PlantRecord& r, int line_number, FieldState& f);
+// The text a line shows.
+std::string Letter(uint8_t c);
+
+// Before a save: names trimmed, a pot's leading "0" dropped, the place's
+// rows and columns each in order, and both held within the map shown
+// (1..3; 0: no map, nothing held).
+void Normalise(store::PlantRecord& r, int shown_map);
+
+// A record counts as complete when neither name begins with "?".
+bool Complete(const store::PlantRecord& r);
+
+}  // namespace spx::edit

@@ -1,0 +1,173 @@
+// The record form's field rules without a screen, and the editor in the
+// real program: what reaches SPINAX.DAT.
+#include "edit/record_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/keys.h"
+#include "tests/support/installation.h"
+
+namespace spx::edit {
+namespace {
+
+store::PlantRecord Plant() {
+  store::PlantRecord r;
+  r.NAME = "Mammillaria";
+  r.SPEC = "bombycina";
+  r.KARTE = 'N';
+  r.ORT1 = 'C';
+  r.ORT2 = 'D';
+  r.ORT3 = "4";
+  r.ORT4 = "5";
+  r.SCHALE = "12";
+  return r;
+}
+
+std::string Field(const store::PlantRecord& r, int l) {
+  switch (l) {
+    case line::kGenus: return r.NAME.str();
+    case line::kSpecies: return r.SPEC.str();
+    case line::kMap: return Letter(r.KARTE);
+    case line::kFirstRow: return Letter(r.ORT1);
+    case line::kLastRow: return Letter(r.ORT2);
+    case line::kFirstColumn: return r.ORT3.str();
+    case line::kLastColumn: return r.ORT4.str();
+    default: return r.SCHALE.str();
+  }
+}
+
+TEST(RecordForm, TypedKeysTable) {
+  struct Case {
+    const char* what;
+    int line, column;
+    uint8_t key;
+    bool taken;
+    std::string after;
+  } cases[] = {
+      {"a genus letter at column 1 is upper-cased", line::kGenus, 1, 'x', true, "Xammillaria"},
+      {"later letters stay as typed", line::kGenus, 3, 'x', true, "Maxmillaria"},
+      {"no digits in a genus", line::kGenus, 2, '7', false, "Mammillaria"},
+      {"no \"*\" outside the lists", line::kGenus, 2, '*', false, "Mammillaria"},
+      {"a species takes digits", line::kSpecies, 10, '2', true, "bombycina2"},
+      {"but no comma", line::kSpecies, 2, ',', false, "bombycina"},
+      {"nor a semicolon", line::kSpecies, 2, ';', false, "bombycina"},
+      {"a map letter, upper-cased", line::kMap, 1, 's', true, "S"},
+      {"no map X", line::kMap, 1, 'x', false, "N"},
+      {"j on a row line stores I", line::kFirstRow, 1, 'j', true, "I"},
+      {"rows end at T", line::kLastRow, 1, 'u', false, "D"},
+      {"a column digit", line::kFirstColumn, 1, '9', true, "9"},
+      {"no letter in a column", line::kFirstColumn, 1, 'a', false, "4"},
+      {"no \"*\" in a column outside the lists", line::kLastColumn, 1, '*', false, "5"},
+      {"a pot digit", line::kPot, 1, '7', true, "72"},
+  };
+  for (const Case& k : cases) {
+    store::PlantRecord r = Plant();
+    FieldState f{k.column, false, false};
+    bool beep = false;
+    EXPECT_EQ(TypeKey(r, k.line, k.key, f, &beep), k.taken) << k.what;
+    EXPECT_EQ(Field(r, k.line), k.after) << k.what;
+  }
+}
+
+TEST(RecordForm, BackspaceAndDelete) {
+  store::PlantRecord r = Plant();
+  FieldState f{2, false, false};
+  ASSERT_TRUE(Backspace(r, line::kGenus, f));
+  EXPECT_EQ(r.NAME.str(), "Ammillaria");  // the first letter upper-cased again
+  EXPECT_EQ(f.column, 1);
+  EXPECT_FALSE(Backspace(r, line::kGenus, f));  // at column 1
+  r.ORT3 = "**";
+  f.column = 2;
+  ASSERT_TRUE(Backspace(r, line::kFirstColumn, f));
+  EXPECT_EQ(r.ORT3.str(), "");
+  EXPECT_FALSE(Delete(r, line::kMap, f));  // map and rows: refused
+  r.ORT4 = "**";
+  ASSERT_TRUE(Delete(r, line::kLastColumn, f));
+  EXPECT_EQ(r.ORT4.str(), "");
+}
+
+TEST(RecordForm, NormalisingBeforeASave) {
+  store::PlantRecord r = Plant();
+  r.NAME = "  Mammillaria ";
+  r.SCHALE = "07";
+  r.ORT1 = 'D';
+  r.ORT2 = 'B';
+  r.ORT3 = "12";
+  r.ORT4 = "3";
+  Normalise(r, 0);
+  EXPECT_EQ(r.NAME.str(), "Mammillaria");
+  EXPECT_EQ(r.SCHALE.str(), "7");
+  EXPECT_EQ(r.ORT1, 'B');
+  EXPECT_EQ(r.ORT2, 'D');
+  EXPECT_EQ(r.ORT3.str(), "3");
+  EXPECT_EQ(r.ORT4.str(), "12");
+  // Held within the south map (rows to R, 13 columns).
+  r.ORT2 = 'T';
+  r.ORT4 = "20";
+  Normalise(r, 2);
+  EXPECT_EQ(r.ORT2, 'R');
+  EXPECT_EQ(r.ORT4.str(), "13");
+}
+
+TEST(RecordForm, CompleteUnlessANameBeginsWithAQuestionMark) {
+  store::PlantRecord r = Plant();
+  EXPECT_TRUE(Complete(r));
+  r.NAME.bytes[1] = '?';
+  EXPECT_FALSE(Complete(r));
+  r.NAME.bytes[0] = 0;  // an empty genus keeps the "?" behind its length
+  EXPECT_FALSE(Complete(r));
+}
+
+// The editor in the real program on the sample installation.
+std::string Plant0(const testing::Installation& inst) {
+  return inst.drive_c().Read("SPINDEX/spinax.DAT").substr(0, 66);
+}
+
+TEST(RecordEditor, EditsReachTheFileOnlyWhenSaved) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool changed;
+  } cases[] = {
+      {"Enter saves", "Enter\nF2\nEnd\ntext X\nEnter\nEsc\ntext j\n", true},
+      {"Esc discards", "Enter\nF2\nEnd\ntext X\nEsc\nEsc\ntext j\n", false},
+      {"PgDn saves and steps on", "Enter\nF2\nEnd\ntext X\nPgDn\nEsc\nEsc\ntext j\n", true},
+  };
+  for (const Case& k : cases) {
+    testing::Installation inst;
+    const std::string before = Plant0(inst);
+    const testing::RunResult r = inst.Run("spinax.EXE", {}, k.keys);
+    EXPECT_EQ(r.exit_code, 0) << k.what << r.err;
+    EXPECT_EQ(Plant0(inst) != before, k.changed) << k.what;
+    if (k.changed) {
+      const store::PlantRecord p = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(Plant0(inst).data()));
+      EXPECT_EQ(p.NAME.str(), "MammillariaX") << k.what;
+    }
+  }
+}
+
+TEST(RecordEditor, AClickOnTheMapSetsThePlace) {
+  testing::Installation inst;
+  // The last row's line: a click at (110, 190) on the north map (cells of
+  // 20) is row 9 (K, since there is no J) and column 6.
+  const testing::RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF2\nDown*4\nclick 110 190\nEnter\nEsc\ntext j\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const store::PlantRecord p = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(Plant0(inst).data()));
+  EXPECT_EQ(p.ORT2, 'K');
+  EXPECT_EQ(p.ORT4.str(), "6");
+}
+
+TEST(RecordEditor, TheCursorStopsAtColumn26) {
+  testing::Installation inst;
+  const testing::RunResult at_end = inst.Run("spinax.EXE", {}, "Enter\nF2\nEnd\nRight\nEsc\nEsc\ntext j\n");
+  const testing::RunResult before = inst.Run("spinax.EXE", {}, "Enter\nF2\nEnd\nLeft\nRight\nEsc\nEsc\ntext j\n");
+  size_t beeps_end = 0, beeps_before = 0;
+  for (const auto& t : at_end.tones) beeps_end += t == std::pair<unsigned, unsigned>{1000, 50};
+  for (const auto& t : before.tones) beeps_before += t == std::pair<unsigned, unsigned>{1000, 50};
+  EXPECT_EQ(beeps_end, beeps_before + 1);
+}
+
+}  // namespace
+}  // namespace spx::edit
