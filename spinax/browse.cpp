@@ -58,6 +58,12 @@ void Spinax::BrowseKey() {
           case ui::AfterFeature::kShowRecord: break;
           case ui::AfterFeature::kRedrawMap: card.ForgetShownLayout(); break;
           case ui::AfterFeature::kThenInformation: next_key_ = key::kF7; break;
+          case ui::AfterFeature::kHandOverKey:
+            // The key handed back is taken now, as if typed; then F7.
+            next_key_ = k;
+            BrowseKey();
+            next_key_ = key::kF7;
+            break;
         }
       } else if (k == key::kEnter) {
         // Enter on the card is the picture viewer's, which is not built yet.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "edit/record_editor.h"
+#include "notes/plant_notes.h"
 #include "search/search.h"
 #include "spinax/spinax.h"
 
@@ -15,9 +16,13 @@ void Spinax::BuildFeatures() {
   auto& editor = AddFeature(std::make_unique<edit::RecordEditor>(
                                 edit::RecordEditorContext{ui, state, card, collection, info, jump_index, families}),
                             {base::key::kF2});
+  auto& notes = AddFeature(
+      std::make_unique<notes::PlantNotes>(notes::NotesContext{ui, state, collection, info, families}),
+      {base::key::kF7});
 
   // The editor's "#" is the quick find for a plant number.
   editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };
+  editor.hooks.notes_window = [&notes] { return notes.NotesWindow(); };
 }
 
 }  // namespace spx::spinax

@@ -13,6 +13,8 @@ enum class AfterFeature : uint8_t {
   kShowRecord,       // show the plant at CurrentIndex: the usual way back
   kRedrawMap,        // the map picture was covered: draw the card anew
   kThenInformation,  // show the plant once, then open the information window as F7 would
+  kHandOverKey,      // take LastKey as if typed now, then (the plant shown) open the
+                     // information window as F7 would: the window walks on with the user
 };
 
 class Feature {

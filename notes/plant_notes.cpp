@@ -1,0 +1,450 @@
+// The information window, the notes window and its two sub-editors. The
+// decisions of each key are in NoteLines, CalendarCursor and PhotoNumbers;
+// here they meet the screen, the mouse and the info file.
+#include "notes/plant_notes.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "notes/calendar.h"
+#include "notes/note_lines.h"
+#include "notes/notes_texts.h"
+#include "notes/photo_numbers.h"
+#include "notes/plant_header.h"
+#include "ui/family_list.h"
+
+namespace spx::notes {
+namespace {
+
+namespace key = base::key;
+namespace colour = ui::colour;
+using base::Screen;
+
+constexpr int kX1 = 150, kX2 = 490;
+constexpr int kInformationY1 = 118, kNotesY1 = 165, kY2 = 320;
+constexpr int kTitleColour = colour::kRed;
+// A pause after a refused Up and after a click on a year button, so that a
+// held button does not race.
+constexpr uint32_t kPauseMs = 200;
+
+bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
+
+// The keys the information window hands back to the browse screen as they
+// are: they find or show plants there.
+bool HandedBackAsIs(uint8_t k) {
+  return k == key::kEnter || k == key::kSpace || k == '#' || IsDigit(k) || (k >= 65 && k <= 122);
+}
+
+void Beeps(ui::Ui& ui, const ui::FormStep& step) {
+  for (int i = 0; i < step.beeps; ++i) ui.ErrorBeep();
+}
+
+// A click on the key bar, where only help and leaving mean anything.
+void HelpOrLeaveClick(ui::Ui& ui) {
+  ui.MouseKeyBar();
+  uint8_t& k = ui.state().LastKey;
+  if (k != key::kF1 && k != key::kEsc) k = key::kClick;
+}
+
+}  // namespace
+
+ui::AfterFeature PlantNotes::OnBrowseKey(uint8_t) {
+  return InformationWindow() != 0 ? ui::AfterFeature::kHandOverKey : ui::AfterFeature::kShowRecord;
+}
+
+// ------------------------------------------------------ information window
+
+void PlantNotes::ShowTimeStamp() {
+  platform::FileTime time;
+  if (!c_.ui.machine().files.GetFTime(c_.collection.file(), &time).ok()) return;
+  const std::string stamp = TimeStampText(time, c_.state.DateFormatLetter);
+  if (stamp.empty()) return;
+  ui::Graphics& g = c_.ui.g();
+  const std::string line = c_.ui.texts().Text(text::kLastChanged) + stamp;
+  // The English stamp with its AM/PM is longer than the German one.
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(306, 147, std::clamp(167 + g.TextWidth(line), 462, kX2 - 4), 160);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(165, 150, line);
+}
+
+void PlantNotes::ShowDictionarySize() {
+  if (!c_.state.DictionaryAvailable || !dictionary_size) return;
+  ui::Graphics& g = c_.ui.g();
+  const base::TextTable& t = c_.ui.texts();
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(306, 167, 342, 180);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(165, 170,
+              t.Text(text::kDictionarySize) + base::PadRight(std::to_string(dictionary_size()), 4) +
+                  t.Text(text::kNames));
+}
+
+void PlantNotes::RecordTodaysFlowering(uint16_t number) {
+  const platform::DateTime& today = c_.state.Today;
+  store::InfoFields& info = c_.info.info;
+  if (store::BloomIndex(today.year, today.month) < 0) {
+    // Today lies past the years an info record holds.
+    c_.ui.ErrorBeep();
+    return;
+  }
+  info.ToggleBloomBit(today.year, today.month);
+  if (!c_.info.WriteInfoRecord(number).ok()) {
+    // The window shows what the file holds.
+    info.ToggleBloomBit(today.year, today.month);
+    c_.ui.ShowError(c_.ui.texts().Text(text::kInfoFileError));
+  }
+}
+
+uint8_t PlantNotes::InformationWindow() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  uint8_t& k = st.LastKey;
+  const Screen saved_screen = st.ScreenMode;
+  uint8_t hand_over = 0;
+  {
+    ui::Window window(ui, kX1, kInformationY1, kX2, kY2, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+      k = 0;
+      return 0;
+    }
+    const auto title = [&](bool active) {
+      ui.DrawTitle(kX1, kInformationY1, kX2, t.Text(text::kPlantInformation), active, kTitleColour);
+    };
+    title(true);
+    st.ScreenMode = Screen::kPlantInformation;
+    ui.ShowKeyBar(true);
+    ShowTimeStamp();
+    ShowDictionarySize();
+
+    const uint16_t number = c_.collection.current.InfoNumber();
+    if (!c_.info.ReadInfoRecord(number).ok()) {
+      ui.ShowError(t.Text(text::kInfoFileError));
+    } else {
+      g.SetColor(colour::kBlack);
+      g.Line(152, 190, 488, 190);
+      DrawPlantHeader(ui, c_.collection.current, c_.info.info, c_.families);
+      ui::Window calendar = OpenCalendarWindow(ui);
+      if (!calendar.opened()) ui.ShowNoMemory();
+      CalendarCursor grid(CalendarEndFor(st.Today));
+      bool leave = !calendar.opened();
+      while (!leave) {
+        DrawCalendarGrid(ui, c_.info.info, grid.top(), std::nullopt);
+        ui.WaitKey(true);
+        if (k == key::kClick) {
+          if (OnYearBackButton(ui.mouse_x, ui.mouse_y) || OnYearOnButton(ui.mouse_x, ui.mouse_y)) {
+            k = OnYearBackButton(ui.mouse_x, ui.mouse_y) ? key::kPgUp : key::kPgDn;
+            ui.machine().Delay(kPauseMs);
+          } else {
+            ui.MouseScroll();
+            if (k == key::kClick) ui.MouseKeyBar();
+          }
+        }
+        if (HandedBackAsIs(k)) {
+          hand_over = k;
+          break;
+        }
+        switch (k) {
+          case key::kPgUp:
+            if (!grid.Back()) ui.ErrorBeep();
+            break;
+          case key::kPgDn:
+            if (!grid.On()) ui.ErrorBeep();
+            break;
+          case key::kF10:
+            RecordTodaysFlowering(number);
+            break;
+          case key::kUp:
+            if (st.CurrentIndex > 0) {
+              hand_over = k;
+            } else {
+              ui.ErrorBeep();
+              ui.machine().Delay(kPauseMs);
+            }
+            break;
+          case key::kDown:
+            if (st.CurrentIndex < st.RecordCount - 1) {
+              hand_over = k;
+            } else {
+              ui.ErrorBeep();
+            }
+            break;
+          case key::kF2:
+            hand_over = key::kEnter;
+            break;  // the plant's picture
+          case key::kF3:
+            hand_over = key::kF6;
+            break;  // the search
+          case key::kF1:
+            title(false);
+            DrawCalendarTitle(ui, false);
+            ui.ShowInfoScreen();
+            title(true);
+            DrawCalendarTitle(ui, true);
+            break;
+          case key::kEsc:
+            leave = true;
+            break;
+          default:
+            ui.ErrorBeep();
+            break;
+        }
+        if (hand_over != 0) leave = true;
+      }
+    }
+  }
+  st.ScreenMode = saved_screen;
+  ui.ShowKeyBar(true);
+  k = hand_over;
+  return hand_over;
+}
+
+// ------------------------------------------------------------ notes window
+
+uint8_t PlantNotes::NotesWindow() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  store::InfoFields& info = c_.info.info;
+  uint8_t& k = st.LastKey;
+  const Screen saved_screen = st.ScreenMode;
+  uint8_t leave_with = 0;
+  {
+    ui::Window window(ui, kX1, kNotesY1, kX2, kY2, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+      k = 0;
+      return 0;
+    }
+    const auto title = [&](bool active) {
+      ui.DrawTitle(kX1, kNotesY1, kX2, t.Text(text::kPlantInformation), active, kTitleColour);
+    };
+    title(true);
+    st.ScreenMode = Screen::kNotes;
+    ui.ShowKeyBar(true);
+    const uint16_t number = c_.collection.current.InfoNumber();
+    if (!c_.info.ReadInfoRecord(number).ok()) {
+      ui.ShowError(t.Text(text::kInfoFileError));
+      window.Close();
+      st.ScreenMode = saved_screen;
+      ui.ShowKeyBar(true);
+      k = 0;
+      return 0;
+    }
+    DrawPlantHeader(ui, c_.collection.current, info, c_.families);
+    NoteLines lines(info);
+    int shown_line = lines.line();
+    // A cursor of the caller's lies under this window; it is not ours to erase.
+    ui.ForgetCursor();
+    bool leave = false;
+    while (!leave) {
+      if (st.InsertMode) {
+        // Yellow, as the red of the title would hide a red mark.
+        g.SetColor(colour::kYellow);
+        g.OutTextXY(440, 175, ui.texts().Text(base::text::kInsertMark));
+      } else {
+        g.SetFillStyle(1, kTitleColour);
+        g.Bar(440, 170, 472, 186);
+      }
+      if (lines.redraw()) {
+        DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
+        lines.Redrawn();
+      }
+      const bool line_changed = lines.line() != shown_line;
+      if (line_changed) {
+        DrawNoteLine(ui, shown_line, lines.text(shown_line), colour::kMagenta);
+        DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
+        shown_line = lines.line();
+      }
+      ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack,
+                    line_changed ? colour::kMagenta : colour::kWhite, true);
+      ui.WaitKey(true);
+
+      if (k == key::kClick) {
+        const int x = ui.mouse_x, y = ui.mouse_y;
+        if (lines.Click(x, y)) continue;
+        if (y >= 198 && y <= 209 && x >= 415 && x <= 480) {
+          k = key::kF3;
+        } else if (y >= 218 && y <= 229 && x >= 235 && x <= 351) {
+          k = key::kF4;
+        } else {
+          ui.MouseScroll();
+          if (k == key::kUp) k = key::kPgUp;
+          if (k == key::kDown) k = key::kPgDn;
+          if (k == key::kClick) ui.MouseKeyBar();
+        }
+        if (k == key::kClick) {
+          ui.ErrorBeep();
+          continue;
+        }
+      }
+
+      const ui::FormStep step = lines.Key(k, st.InsertMode);
+      Beeps(ui, step);
+      if (step.outcome != ui::FormOutcome::kOther) continue;
+      switch (k) {
+        case key::kF1:
+          title(false);
+          ui.ShowInfoScreen();
+          title(true);
+          break;
+        case key::kF2:
+          FlowerCalendar();
+          break;
+        case key::kF3:
+          PictureNumberEntry();
+          DrawPhotoNumbers(ui, info);
+          break;
+        case key::kF4: {
+          uint8_t family = info.FamilyNumber;
+          if (ui::ChooseFamily(ui, c_.families, family)) info.FamilyNumber = family;
+          DrawFamily(ui, info, c_.families);
+          break;
+        }
+        case key::kPgUp:
+        case key::kShiftTab:
+          if (st.CurrentIndex > 0) {
+            leave_with = key::kPgUp;
+            leave = true;
+          } else {
+            ui.ErrorBeep();
+          }
+          break;
+        case key::kPgDn:
+        case key::kTab:
+          leave_with = key::kPgDn;
+          leave = true;
+          break;
+        case key::kEsc:
+          leave = true;
+          break;
+        default:
+          ui.ErrorBeep();
+          break;
+      }
+    }
+    lines.StoreInto(info);
+    if (!c_.info.WriteInfoRecord(number).ok()) ui.ShowError(t.Text(text::kInfoFileError));
+    ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack, colour::kWhite,
+                  false);
+  }
+  st.ScreenMode = saved_screen;
+  ui.ShowKeyBar(true);
+  k = leave_with;
+  return leave_with;
+}
+
+void PlantNotes::FlowerCalendar() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  store::InfoFields& info = c_.info.info;
+  uint8_t& k = st.LastKey;
+  const Screen saved_screen = st.ScreenMode;
+  {
+    ui::Window window = OpenCalendarWindow(ui);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+      return;
+    }
+    st.ScreenMode = Screen::kFloweringCalendar;
+    CalendarCursor cursor(CalendarEndFor(st.Today));
+    for (bool leave = false; !leave;) {
+      DrawCalendarGrid(ui, info, cursor.top(), CalendarCell{cursor.row(), cursor.month()});
+      ui.WaitKey(true);
+      if (k == key::kClick) {
+        const int x = ui.mouse_x, y = ui.mouse_y;
+        if (const std::optional<CalendarCell> cell = CalendarCellAt(x, y)) {
+          if (cell->row == cursor.row() && cell->month == cursor.month()) {
+            k = key::kEnter;
+          } else {
+            if (!cursor.Select(cell->row, cell->month)) ui.ErrorBeep();
+            continue;
+          }
+        } else if (OnYearBackButton(x, y)) {
+          k = key::kUp;
+        } else if (OnYearOnButton(x, y)) {
+          k = key::kDown;
+        } else {
+          HelpOrLeaveClick(ui);
+        }
+      }
+      bool moved = true;
+      switch (k) {
+        case key::kEnter:
+          info.ToggleBloomBit(cursor.year(), cursor.month());
+          break;
+        case key::kUp:
+          moved = cursor.Up();
+          break;
+        case key::kDown:
+          moved = cursor.Down();
+          break;
+        case key::kLeft:
+          moved = cursor.Left();
+          break;
+        case key::kRight:
+          moved = cursor.Right();
+          break;
+        case key::kF1:
+          ui.ShowInfoScreen();
+          break;
+        case key::kEsc:
+          leave = true;
+          break;
+        default:
+          moved = false;
+          break;
+      }
+      if (!moved) ui.ErrorBeep();
+    }
+  }
+  st.ScreenMode = saved_screen;
+  k = 0;
+}
+
+void PlantNotes::PictureNumberEntry() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  ui::Graphics& g = ui.g();
+  store::InfoFields& info = c_.info.info;
+  uint8_t& k = st.LastKey;
+  const Screen saved_screen = st.ScreenMode;
+  st.ScreenMode = Screen::kPhotoNumbers;
+  PhotoNumbers entry(info.CD_NR, info.BILD_NR);
+  while (entry.step() != PhotoNumbers::Step::kDone) {
+    const bool on_cd = entry.step() == PhotoNumbers::Step::kCd;
+    g.SetFillStyle(1, on_cd ? colour::kWhite : colour::kMagenta);
+    g.Bar(414, 197, 425, 210);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(416, 200, std::to_string(entry.cd()));
+    if (!on_cd) {
+      g.SetFillStyle(1, colour::kWhite);
+      g.Bar(445, 197, 481, 210);
+      g.SetColor(colour::kBlack);
+      g.OutTextXY(448, 200, entry.picture_text());
+    }
+    ui.WaitKey(true);
+    if (k == key::kClick) HelpOrLeaveClick(ui);
+    const ui::FormStep step = entry.Key(k);
+    Beeps(ui, step);
+    if (step.outcome != ui::FormOutcome::kOther) continue;
+    if (k == key::kF1) {
+      ui.ShowInfoScreen();
+    } else {
+      ui.ErrorBeep();
+    }
+  }
+  info.CD_NR = entry.cd();
+  info.BILD_NR = entry.picture();
+  st.ScreenMode = saved_screen;
+  k = 0;
+}
+
+}  // namespace spx::notes

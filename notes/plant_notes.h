@@ -1,0 +1,72 @@
+// A plant's notes and flowering: the information window (F7 on the browse
+// screen), which shows the plant and records today's flowering, and the
+// notes window (F7 in the record editor), which edits the note lines and,
+// through its own keys, the flowering calendar, the Photo-CD and picture
+// numbers and the family.
+//
+// Both windows can end by handing a key back to their caller, which takes
+// it as if typed and then opens the window again: so the user walks
+// through the plants without leaving it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "base/state.h"
+#include "store/collection.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "ui/feature.h"
+#include "ui/ui.h"
+
+namespace spx::notes {
+
+// Everything the windows work with, owned by the program.
+struct NotesContext {
+  ui::Ui& ui;
+  base::State& state;
+  store::Collection& collection;  // the plant shown: the current-record buffer
+  store::InfoFiles& info;         // the shared info buffer and SPINAX.INF
+  const store::FamilyTable& families;
+};
+
+class PlantNotes : public ui::Feature {
+ public:
+  explicit PlantNotes(NotesContext context) : c_(context) {}
+
+  // F7: the information window; a key it hands back is the browse
+  // screen's next (kHandOverKey, the key in LastKey).
+  ui::AfterFeature OnBrowseKey(uint8_t key) override;
+
+  // The information window of the plant in the current-record buffer. It
+  // writes the info record only for F10 (today's flowering). Returns the
+  // key it hands back (also left in LastKey): Up, Down, Enter for F2, F6
+  // for F3, or a quick-find key; 0 (and LastKey 0) when left with Esc.
+  uint8_t InformationWindow();
+
+  // The notes window of the plant in the current-record buffer; writes its
+  // info record once, when it closes (also when left with Esc, its "done").
+  // Returns PgUp or PgDn (also left in LastKey) when the user left with
+  // them: the caller moves to the previous or next plant and opens the
+  // notes window again for it. Returns 0 (and LastKey 0) otherwise.
+  uint8_t NotesWindow();
+
+  // The sub-editors of the notes window; they change only the shared info
+  // buffer, which the notes window writes.
+  void FlowerCalendar();
+  void PictureNumberEntry();
+
+  // The number of names in the species dictionary, for the information
+  // window's second line. The dictionary installs it; while it is empty,
+  // or the dictionary is not available, the line is not shown.
+  std::function<int()> dictionary_size;
+
+ private:
+  void ShowTimeStamp();
+  void ShowDictionarySize();
+  void RecordTodaysFlowering(uint16_t number);
+
+  NotesContext c_;
+};
+
+}  // namespace spx::notes
