@@ -4,6 +4,7 @@
 
 #include "edit/record_editor.h"
 #include "notes/plant_notes.h"
+#include "records/record_rewrite.h"
 #include "search/search.h"
 #include "spinax/spinax.h"
 
@@ -23,6 +24,16 @@ void Spinax::BuildFeatures() {
   // The editor's "#" is the quick find for a plant number.
   editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };
   editor.hooks.notes_window = [&notes] { return notes.NotesWindow(); };
+
+  // Insert and delete keep no browse key of their own: the editor's F2, F3,
+  // PgDn at the end and an unfinished plant reach them.
+  auto rewrite = std::make_shared<records::RecordRewrite>(
+      records::RecordRewriteContext{ui, state, card, collection, info, jump_index});
+  editor.hooks.insert_record = [rewrite] { (void)rewrite->InsertRecord(); };  // errors shown there
+  editor.hooks.delete_record = [rewrite] { (void)rewrite->DeleteRecord(); };
+  editor.hooks.confirm_delete = [rewrite](bool new_entry, const std::function<void()>& close_form) {
+    (void)rewrite->ConfirmDeleteRecord(new_entry, close_form);
+  };
 }
 
 }  // namespace spx::spinax

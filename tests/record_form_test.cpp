@@ -171,3 +171,32 @@ TEST(RecordEditor, TheCursorStopsAtColumn26) {
 
 }  // namespace
 }  // namespace spx::edit
+
+namespace spx::edit {
+namespace {
+
+size_t Plants(const testing::Installation& inst) { return inst.drive_c().Read("SPINDEX/spinax.DAT").size() / 66; }
+
+TEST(RecordEditor, InsertsAndDeletesThroughItsKeys) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int change;  // in the number of plants
+  } cases[] = {
+      // F2 makes a copy before the first plant; Home and "Z" name it over the "?".
+      {"F2 then a name", "Enter\nF2\nF2\nHome\ntext Zzz\nDown\nHome\ntext z\nEnter\nEsc\ntext j\n", +1},
+      {"F2 left unnamed is removed again", "Enter\nF2\nF2\nEsc\nEsc\ntext j\n", 0},
+      {"F3 answered yes", "Enter\nF2\nF3\ntext j\nEsc\nEsc\ntext j\n", -1},
+      {"F3 answered no", "Enter\nF2\nF3\ntext n\nEsc\nEsc\ntext j\n", 0},
+  };
+  for (const Case& k : cases) {
+    testing::Installation inst;
+    const size_t before = Plants(inst);
+    const testing::RunResult r = inst.Run("spinax.EXE", {}, k.keys);
+    EXPECT_EQ(r.exit_code, 0) << k.what << r.err;
+    EXPECT_EQ(static_cast<int>(Plants(inst)) - static_cast<int>(before), k.change) << k.what;
+  }
+}
+
+}  // namespace
+}  // namespace spx::edit
