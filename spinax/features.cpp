@@ -6,6 +6,7 @@
 #include "notes/plant_notes.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
+#include "sort/collection_sort.h"
 #include "spinax/spinax.h"
 
 namespace spx::spinax {
@@ -34,6 +35,9 @@ void Spinax::BuildFeatures() {
   editor.hooks.confirm_delete = [rewrite](bool new_entry, const std::function<void()>& close_form) {
     (void)rewrite->ConfirmDeleteRecord(new_entry, close_form);
   };
+  auto sort = std::make_shared<sort::CollectionSort>(
+      sort::SortContext{ui, state, card, collection, info, jump_index, families});
+  editor.hooks.sort_collection = [sort] { sort->SortCollection(); };
 }
 
 }  // namespace spx::spinax

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "base/keys.h"
+#include "base/text_utils.h"
 #include "tests/support/installation.h"
 
 namespace spx::edit {
@@ -196,6 +198,31 @@ TEST(RecordEditor, InsertsAndDeletesThroughItsKeys) {
     EXPECT_EQ(r.exit_code, 0) << k.what << r.err;
     EXPECT_EQ(static_cast<int>(Plants(inst)) - static_cast<int>(before), k.change) << k.what;
   }
+}
+
+}  // namespace
+}  // namespace spx::edit
+
+namespace spx::edit {
+namespace {
+
+TEST(RecordEditor, F4SortsTheCollection) {
+  testing::Installation inst;
+  // Right from the genus button to the species one, Enter, then leave.
+  const testing::RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF2\nF4\nRight\nEnter\nEsc\nEsc\ntext j\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  ASSERT_EQ(dat.size() % 66, 0u);
+  std::vector<std::string> keys;
+  for (size_t at = 0; at < dat.size(); at += 66) {
+    const auto p = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + at);
+    keys.push_back(base::UpperGerman(p.SPEC.str() + p.NAME.str()));
+  }
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  const std::string ind = inst.drive_c().Read("SPINDEX/SPINAX.IND");
+  ASSERT_EQ(ind.size(), 203u);
+  EXPECT_EQ(ind[0], 1);  // sorted
+  EXPECT_EQ(ind[1], 1);  // by species
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+// The sort killed (SIGKILL) and failed (EIO, ENOSPC) at each of its file
+// changes, in memory and on the file: SPINAX.DAT always holds the old order
+// or the new one with every plant, and SPINAX.IND claims an order only for
+// the file in that order. The probe runs SPINAX with the fault injector
+// preloaded (support/fault_shim.c).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/info_files.h"
+#include "store/info_record.h"
+#include "store/jump_index.h"
+#include "store/plant_record.h"
+#include "tests/support/installation.h"
+
+namespace spx::testing {
+namespace {
+
+// A collection of `count` plants in no order, with notes and families.
+void LayOut(const Installation& inst, int count) {
+  static const char* const genera[] = {"Mammillaria", "Aloe", "Rebutia", "Lobivia", "Astrophytum"};
+  static const char* const species[] = {"hahniana", "ferox", "minuscula", "aurea", "asterias", "x"};
+  std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');
+  for (int n = 1; n <= count; ++n) {
+    store::PlantRecord r;
+    r.NAME = genera[(n * 7) % 5];
+    r.SPEC = species[(n * 11) % 6];
+    r.SCHALE = std::to_string(n % 13);
+    r.IDENT = static_cast<uint16_t>((n * 37) % count + 1);
+    const auto b = r.Bytes();
+    dat.append(b.begin(), b.end());
+  }
+  for (int n = 1; n <= count; ++n) {
+    store::InfoRecord rec;
+    rec.number = static_cast<uint16_t>(n);
+    rec.fields.FamilyNumber = static_cast<uint8_t>(n % 4);
+    const auto b = rec.Bytes();
+    inf.append(b.begin(), b.end());
+    idx[static_cast<size_t>(n / 8)] =
+        static_cast<char>(idx[static_cast<size_t>(n / 8)] | (1 << (n % 8)));
+  }
+  inst.drive_c().Write("SPINDEX/spinax.DAT", dat);
+  inst.drive_c().Write("SPINDEX/spinax.INF", inf);
+  inst.drive_c().Write("SPINDEX/spinax.IDX", idx);
+  std::filesystem::remove(inst.Path("spinax.IND"));
+  std::filesystem::create_symlink(SORT_PROBE, inst.Path("sortprobe"));
+}
+
+std::map<std::string, std::string> Faults(const Installation& inst, long at, const std::string& log,
+                                          const std::string& action, const std::string& memory) {
+  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+  std::map<std::string, std::string> env = {
+      {"LD_PRELOAD", SPINAX_FAULT_SHIM},
+      {"SPINAX_FAULT_DIR", inst.dir()},
+      {"SPINAX_FAULT_AT", std::to_string(at)},
+      {"SPINAX_FAULT_ACTION", action},
+      {"SPINAX_FAULT_LOG", log},
+      {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0"}};
+  if (!memory.empty()) env["SPINAX_MEMORY"] = memory;
+  return env;
+}
+
+long CountLines(const std::string& path) {
+  std::ifstream in(path);
+  long n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+std::vector<std::string> Records(const std::string& dat) {
+  std::vector<std::string> v;
+  for (size_t at = 0; at + 66 <= dat.size(); at += 66) v.push_back(dat.substr(at, 66));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Plants of `before` that `after` does not hold (as a multiset).
+size_t Lost(const std::string& before, const std::string& after) {
+  const auto a = Records(before), b = Records(after);
+  std::vector<std::string> missing;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(missing));
+  return missing.size();
+}
+
+// The change points to try: every one of the first and last 30 (all of a
+// sort in memory, and the copy, the commit and the index of one on the
+// file), and 40 spread over the exchanges of a sort on the file in between,
+// so that the whole test run stays a few minutes.
+std::vector<long> Points(long changes) {
+  std::vector<long> at;
+  for (long n = 1; n <= changes; ++n) {
+    const bool edge = n <= 30 || n > changes - 30;
+    if (edge || (n - 30) % std::max<long>(1, (changes - 60) / 40) == 0) at.push_back(n);
+  }
+  return at;
+}
+
+struct Scenario {
+  const char* name;
+  int plants;
+  const char* memory;  // SPINAX_MEMORY
+  const char* keys;    // the title, the choice, the warning
+  const char* printed;
+};
+
+TEST(SortFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNewAndComplete) {
+  const Scenario scenarios[] = {
+      {"in memory", 300, "", "Enter\nRight\nEnter\nwait 5000\n", "sorted in-memory kind 1\n"},
+      {"on the file", 2000, "100K", "Enter\nLeft\nEnter\ntext j\nwait 5000\n",
+       "sorted on-file kind 4\n"},
+  };
+  long tried = 0;
+  size_t lost = 0;
+  for (const Scenario& sc : scenarios) {
+    std::string old_dat, new_dat, new_ind;
+    long changes = 0;
+    {
+      Installation inst;
+      LayOut(inst, sc.plants);
+      old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+      const std::string log = inst.drive_c().path() + "/changes.txt";
+      const RunResult r =
+          inst.Run("sortprobe", {}, sc.keys, Faults(inst, 0, log, "kill", sc.memory));
+      ASSERT_EQ(r.exit_code, 0) << sc.name << r.err;
+      ASSERT_EQ(r.out, sc.printed) << sc.name;
+      new_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+      new_ind = inst.drive_c().Read("SPINDEX/SPINAX.IND");
+      changes = CountLines(log);
+    }
+    ASSERT_NE(new_dat, old_dat) << sc.name;
+    ASSERT_EQ(Lost(old_dat, new_dat), 0u) << sc.name;
+    ASSERT_EQ(new_ind.size(), store::JumpIndex::kSize);
+    ASSERT_EQ(new_ind[0], 1);
+    ASSERT_GT(changes, 10) << sc.name;
+    const std::vector<long> points = Points(changes);
+    std::printf("%s: %ld file changes, %zu points tried per action\n", sc.name, changes,
+                points.size());
+    std::fflush(stdout);  // not again in each forked run
+    for (const std::string action : {"kill", "eio", "enospc"}) {
+      for (long at : points) {
+        Installation inst;
+        LayOut(inst, sc.plants);
+        const std::string log = inst.drive_c().path() + "/changes.txt";
+        const RunResult r =
+            inst.Run("sortprobe", {}, sc.keys, Faults(inst, at, log, action, sc.memory));
+        ++tried;
+        const std::string where =
+            std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
+        if (action == "kill") {
+          EXPECT_NE(r.exit_code, 0) << where;
+        } else {
+          // A failed call is shown and the run goes on to its end.
+          EXPECT_EQ(r.exit_code, 0) << where << r.err;
+        }
+        const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+        const size_t lost_here = Lost(old_dat, dat);
+        lost += lost_here;
+        EXPECT_EQ(lost_here, 0u) << where;
+        EXPECT_TRUE(dat == old_dat || dat == new_dat) << where;
+        // The index claims an order only when the file is in it.
+        const std::string ind = inst.drive_c().Exists("SPINDEX/SPINAX.IND")
+                                    ? inst.drive_c().Read("SPINDEX/SPINAX.IND")
+                                    : "";
+        if (ind.size() == store::JumpIndex::kSize && ind[0] == 1) {
+          EXPECT_EQ(dat, new_dat) << where;
+          EXPECT_EQ(ind, new_ind) << where;
+        }
+        // The sort claims success only for a file in the new order.
+        if (r.out == sc.printed && action != "kill") {
+          EXPECT_EQ(dat, new_dat) << where;
+        }
+        if (r.out == "not sorted\n") {
+          EXPECT_EQ(dat, old_dat) << where;
+        }
+        // The next start takes the collection as it is: quit at once.
+        const RunResult next = inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
+        EXPECT_EQ(next.exit_code, 0) << where << next.err;
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat) << where;
+      }
+    }
+  }
+  std::printf("fault points tried: %ld, plants lost: %zu\n", tried, lost);
+  std::fflush(stdout);
+  EXPECT_EQ(lost, 0u);
+}
+
+}  // namespace
+}  // namespace spx::testing
