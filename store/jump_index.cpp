@@ -95,7 +95,8 @@ platform::IoResult JumpIndex::Build(platform::DosFs& files, platform::DosFile& c
   }
   // Browsing reads by position; where the file pointer is left is no result.
   (void)files.Seek(collection, 0);
-  valid = 1;
+  // A table built from a file that could not be read all through is no guide.
+  valid = r.ok() ? 1 : 0;
   return r;
 }
 

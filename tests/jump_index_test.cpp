@@ -116,3 +116,18 @@ TEST(JumpIndex, SavedAndLoadedByteForByte) {
 
 }  // namespace
 }  // namespace spx::store
+
+namespace spx::store {
+namespace {
+
+TEST(JumpIndex, ATableFromAnUnreadableFileIsNotValid) {
+  platform::DosFs fs{platform::DosFs::Env{}};
+  platform::DosFile closed;  // nothing to read
+  JumpIndex j;
+  j.sort_kind = sort_kind::kGenus;
+  EXPECT_NE(j.Build(fs, closed, 0), platform::io::kOk);
+  EXPECT_EQ(j.valid, 0);
+}
+
+}  // namespace
+}  // namespace spx::store
