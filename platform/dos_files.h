@@ -29,7 +29,7 @@ namespace spx::platform {
 
 namespace io {
 constexpr int kOk = 0, kFileNotFound = 2, kPathNotFound = 3, kTooManyFiles = 4;
-constexpr int kAccessDenied = 5, kInvalidHandle = 6, kInvalidDrive = 15;
+constexpr int kAccessDenied = 5, kInvalidHandle = 6, kNotEnoughMemory = 8, kInvalidDrive = 15;
 constexpr int kNoMoreFiles = 18, kReadError = 100, kWriteError = 101;
 constexpr int kNotOpen = 103, kWriteProtected = 150, kDriveNotReady = 152;
 }  // namespace io

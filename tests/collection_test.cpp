@@ -155,3 +155,18 @@ TEST(Collection, ReplaceAllWritesTheWholeFileAndKeepsItOpen) {
 
 }  // namespace
 }  // namespace spx::store
+
+namespace spx::store {
+namespace {
+
+TEST(Collection, NoBackupWithoutMemoryForItsWindowAndTheCallerIsTold) {
+  Desk d;
+  d.dir.Write("SPINAX.BAK", "old backup");
+  d.m.heap.Reset(100);  // not enough for the wait window
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, true),
+            platform::io::kNotEnoughMemory);
+  EXPECT_EQ(d.dir.Read("SPINAX.BAK"), "old backup");
+}
+
+}  // namespace
+}  // namespace spx::store

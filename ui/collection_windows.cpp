@@ -30,8 +30,9 @@ platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool 
                                     store::CopySet set, bool keep_info_b) {
   Window window(ui, 200, 200, 400, 250, true);
   if (!window.opened()) {
+    // No backup was made: a caller must not go on as if there were one.
     ui.ShowNoMemory();
-    return platform::io::kOk;
+    return platform::io::kNotEnoughMemory;
   }
   ui.g().OutTextXY(230, 220, ui.texts().Text(base::text::kPleaseWait));
   const platform::IoResult r =

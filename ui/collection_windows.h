@@ -21,7 +21,8 @@ void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, bool fo
 
 // BackupCollection under the wait window; an error is shown before the
 // window closes. In the record form (screen mode 11) only the collection
-// file is copied. Without memory for the window nothing is copied.
+// file is copied. Without memory for the window nothing is copied and the
+// result is io::kNotEnoughMemory (the notice has been shown).
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
                                     store::CopySet set, bool keep_info_b);
 // RestoreCollection, an error shown in the error window.
