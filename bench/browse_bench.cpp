@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_installation.h"
 #include "spinax/spinax.h"
 #include "platform/headless/headless_machine.h"
 
@@ -13,26 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace spx;
 
-// A sample installation laid out in a temporary directory.
-std::string LayOut() {
-  const fs::path dir = fs::temp_directory_path() / "spinax-browse-bench";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path dist = SPINAX_DIST_DIR;
-  const std::pair<const char*, const char*> files[] = {
-      {"spinax.2", "SPINAX.T"},   {"spinax.3", "SPINAX.N"},   {"spinax.4", "SPINAX.S"},
-      {"spinax.5", "SPINAX.A"},   {"spinax.7", "SPINAX.HLP"}, {"spinax.8", "SPINAX.DAT"},
-      {"spinax.11", "SPINAX.INF"}, {"spinax.12", "SPINAX.IDX"}, {"spinax.19", "SPINAX.FAM"}};
-  for (const auto& [from, to] : files) fs::copy_file(dist / from, dir / to);
-  fs::copy_file(dist.parent_path() / "SPINAX.CFG", dir / "SPINAX.CFG");
-  return dir.string();
-}
-
 // PgDn and PgUp between the plants at first and first + 20 (the sample's
 // plants 30 and 50 lie on the north and the south bed: every key changes
 // the map).
 void KeyToBrowseFrame(benchmark::State& state, int16_t first) {
-  const std::string dir = LayOut();
+  const std::string dir = bench::LayOutInstallation("spinax-browse-bench", true);
   platform::HeadlessMachine m(platform::Environment{{"SPINAX_DRIVE_C", dir}});
   m.program_path = "C:\\SPINAX.EXE";
   spinax::Spinax s(m);

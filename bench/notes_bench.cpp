@@ -9,6 +9,7 @@
 #include "base/keys.h"
 #include "notes/plant_notes.h"
 #include "platform/headless/headless_machine.h"
+#include "bench/support/bench_installation.h"
 #include "spinax/spinax.h"
 
 namespace {
@@ -16,24 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace spx;
 
-// A sample installation laid out in a temporary directory.
-std::string LayOut() {
-  const fs::path dir = fs::temp_directory_path() / "spinax-notes-bench";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path dist = SPINAX_DIST_DIR;
-  const std::pair<const char*, const char*> files[] = {
-      {"spinax.2", "SPINAX.T"},    {"spinax.3", "SPINAX.N"},    {"spinax.4", "SPINAX.S"},
-      {"spinax.5", "SPINAX.A"},    {"spinax.7", "SPINAX.HLP"},  {"spinax.8", "SPINAX.DAT"},
-      {"spinax.11", "SPINAX.INF"}, {"spinax.12", "SPINAX.IDX"}, {"spinax.19", "SPINAX.FAM"}};
-  for (const auto& [from, to] : files) fs::copy_file(dist / from, dir / to);
-  fs::copy_file(dist.parent_path() / "SPINAX.CFG", dir / "SPINAX.CFG");
-  return dir.string();
-}
-
 template <typename Open>
 void OpenAndLeave(benchmark::State& state, Open open) {
-  const std::string dir = LayOut();
+  const std::string dir = bench::LayOutInstallation("spinax-notes-bench", true);
   platform::HeadlessMachine m(
       platform::Environment{{"SPINAX_DRIVE_C", dir}, {"SPINAX_TODAY", "1996-06-15 10:00:00"}});
   m.program_path = "C:\\SPINAX.EXE";

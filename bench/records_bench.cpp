@@ -13,6 +13,7 @@
 
 #include "platform/headless/headless_machine.h"
 #include "records/record_rewrite.h"
+#include "bench/support/bench_installation.h"
 #include "spinax/spinax.h"
 #include "store/info_files.h"
 #include "store/info_record.h"
@@ -26,24 +27,10 @@ using namespace spx;
 
 constexpr int kPlants = store::kHighestCheckedNumber;  // 8,184
 
-void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 // The sample installation's pictures, texts and settings around 8,184
 // plants with numbers 1..8184 and their notes.
 std::string LayOut(const std::string& name) {
-  const fs::path dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path dist = SPINAX_DIST_DIR;
-  const std::pair<const char*, const char*> files[] = {
-      {"spinax.2", "SPINAX.T"}, {"spinax.3", "SPINAX.N"},   {"spinax.4", "SPINAX.S"},
-      {"spinax.5", "SPINAX.A"}, {"spinax.7", "SPINAX.HLP"}, {"spinax.19", "SPINAX.FAM"}};
-  for (const auto& [from, to] : files) fs::copy_file(dist / from, dir / to);
-  fs::copy_file(dist.parent_path() / "SPINAX.CFG", dir / "SPINAX.CFG");
+  const fs::path dir = bench::LayOutInstallation(name, false);
   std::vector<uint8_t> dat, inf, idx(store::InfoFiles::kBitmapSize, 0);
   constexpr uint8_t kMaps[] = {'N', 'S', 'A'};
   for (int n = 1; n <= kPlants; ++n) {
@@ -64,9 +51,9 @@ std::string LayOut(const std::string& name) {
     inf.insert(inf.end(), ib.begin(), ib.end());
     idx[static_cast<size_t>(n / 8)] |= static_cast<uint8_t>(1 << (n % 8));
   }
-  WriteFile(dir / "SPINAX.DAT", dat);
-  WriteFile(dir / "SPINAX.INF", inf);
-  WriteFile(dir / "SPINAX.IDX", idx);
+  bench::WriteFile(dir / "SPINAX.DAT", dat);
+  bench::WriteFile(dir / "SPINAX.INF", inf);
+  bench::WriteFile(dir / "SPINAX.IDX", idx);
   return dir.string();
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "search/search.h"
+#include "bench/support/bench_installation.h"
 #include "spinax/spinax.h"
 #include "ui/collection_windows.h"
 #include "platform/headless/headless_machine.h"
@@ -31,25 +32,11 @@ using namespace spx;
 
 constexpr int kPlants = store::kHighestCheckedNumber;  // 8,184
 
-void WriteFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  std::ofstream(p, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 // The sample installation's pictures, texts and settings around a
 // collection of 8,184 plants: 40 genera, plant numbers 1..8184, four note
 // lines and a family each. "Zygocactus" is the last plant either way.
 std::string LayOut(const std::string& name, bool sorted_by_genus) {
-  const fs::path dir = fs::temp_directory_path() / name;
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path dist = SPINAX_DIST_DIR;
-  const std::pair<const char*, const char*> files[] = {
-      {"spinax.2", "SPINAX.T"}, {"spinax.3", "SPINAX.N"},   {"spinax.4", "SPINAX.S"},
-      {"spinax.5", "SPINAX.A"}, {"spinax.7", "SPINAX.HLP"}, {"spinax.19", "SPINAX.FAM"}};
-  for (const auto& [from, to] : files) fs::copy_file(dist / from, dir / to);
-  fs::copy_file(dist.parent_path() / "SPINAX.CFG", dir / "SPINAX.CFG");
+  const fs::path dir = bench::LayOutInstallation(name, false);
 
   static const char* const kGenera[] = {
       "Acanthocalycium", "Aloe",          "Ariocarpus",   "Astrophytum",   "Aztekium",
@@ -102,9 +89,9 @@ std::string LayOut(const std::string& name, bool sorted_by_genus) {
     inf.insert(inf.end(), b.begin(), b.end());
     idx[static_cast<size_t>(n / 8)] |= static_cast<uint8_t>(1 << (n % 8));
   }
-  WriteFile(dir / "SPINAX.DAT", dat);
-  WriteFile(dir / "SPINAX.INF", inf);
-  WriteFile(dir / "SPINAX.IDX", idx);
+  bench::WriteFile(dir / "SPINAX.DAT", dat);
+  bench::WriteFile(dir / "SPINAX.INF", inf);
+  bench::WriteFile(dir / "SPINAX.IDX", idx);
   return dir.string();
 }
 
