@@ -305,8 +305,7 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
         return Leave::kStay;
       }
       if (!Save()) return Leave::kStay;
-      hooks.insert_record();
-      complete_ = false;
+      if (hooks.insert_record()) complete_ = false;
       return Leave::kStay;
     case key::kF3:
       if (st.RecordCount <= 1 || !hooks.confirm_delete) {
@@ -389,9 +388,13 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
           return Leave::kStay;
         }
         // Past the last plant a new one is made, a copy to be named.
+        const int16_t last = st.CurrentIndex;
         st.CurrentIndex = static_cast<int16_t>(st.RecordCount);
-        hooks.insert_record();
-        complete_ = false;
+        if (hooks.insert_record()) {
+          complete_ = false;
+        } else {
+          st.CurrentIndex = last;
+        }
         Refuse();
         ui::RedrawCard(ui, c_.card, c_.collection, false);
         return Leave::kStay;

@@ -36,7 +36,9 @@ struct RecordEditorContext {
 // What the editor hands over to. An empty hook refuses its key with the
 // error beep (the feature has not arrived).
 struct RecordEditorHooks {
-  std::function<void()> insert_record;  // a copy of the current plant before it, which becomes current
+  // A copy of the current plant before it (or past the last), which becomes
+  // current; false when nothing was inserted (the error has been shown).
+  std::function<bool()> insert_record;
   std::function<void()> delete_record;  // the current plant, without asking
   // Asks, then deletes the current plant; close_form closes the editor's
   // window first when the question is answered.

@@ -58,13 +58,16 @@ bool RecordRewrite::Backup() {
   return r.ok();
 }
 
-bool RecordRewrite::ReadPlants(std::vector<PlantRecord>* plants) {
+bool RecordRewrite::ReadPlants(std::vector<PlantRecord>* plants, bool past_the_last) {
   const IoResult r = c_.collection.ReadAll(plants);
   if (!r.ok()) {
     c_.ui.ShowError(ui::IoErrorText(r.code()));
     return false;
   }
-  if (c_.state.CurrentIndex < 0 || static_cast<size_t>(c_.state.CurrentIndex) >= plants->size()) {
+  // An insert may go just past the last plant (the record form's PgDn
+  // there); anything further, or a delete there, has no plant to work on.
+  const size_t end = plants->size() + (past_the_last ? 1 : 0);
+  if (c_.state.CurrentIndex < 0 || static_cast<size_t>(c_.state.CurrentIndex) >= end) {
     // The file is shorter than the position: nothing to insert before or delete.
     c_.ui.ShowError(ui::IoErrorText(platform::io::kDriveNotReady));
     return false;
@@ -109,7 +112,7 @@ bool RecordRewrite::InsertRecord() {
   const uint8_t family = RememberFamily();
   if (!Backup()) return false;
   std::vector<PlantRecord> plants;
-  if (!ReadPlants(&plants)) return false;
+  if (!ReadPlants(&plants, true)) return false;
   const store::JumpIndex sorted_before = c_.jump_index;
   const auto& texts = c_.ui.texts();
 
@@ -162,7 +165,7 @@ bool RecordRewrite::DeleteRecord() {
   (void)RememberFamily();  // the shared info buffer holds the plant's notes, as for an insert
   if (!Backup()) return false;
   std::vector<PlantRecord> plants;
-  if (!ReadPlants(&plants)) return false;
+  if (!ReadPlants(&plants, false)) return false;
   const store::JumpIndex sorted_before = c_.jump_index;
   const uint16_t n = plants[static_cast<size_t>(c_.state.CurrentIndex)].InfoNumber();
   plants.erase(plants.begin() + c_.state.CurrentIndex);

@@ -69,7 +69,7 @@ class RecordRewrite {
   // backups) under the wait window; false when it failed or could not be
   // shown, and the rewrite is then not begun.
   bool Backup();
-  bool ReadPlants(std::vector<store::PlantRecord>* plants);
+  bool ReadPlants(std::vector<store::PlantRecord>* plants, bool past_the_last);
   // The sorted flag cleared on disk before the order changes, so that a
   // killed run never leaves a start table that points past the change.
   platform::IoResult ClearSortedFlag();

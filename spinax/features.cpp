@@ -30,7 +30,7 @@ void Spinax::BuildFeatures() {
   // PgDn at the end and an unfinished plant reach them.
   auto rewrite = std::make_shared<records::RecordRewrite>(
       records::RecordRewriteContext{ui, state, card, collection, info, jump_index});
-  editor.hooks.insert_record = [rewrite] { (void)rewrite->InsertRecord(); };  // errors shown there
+  editor.hooks.insert_record = [rewrite] { return rewrite->InsertRecord(); };  // errors shown there
   editor.hooks.delete_record = [rewrite] { (void)rewrite->DeleteRecord(); };
   editor.hooks.confirm_delete = [rewrite](bool new_entry, const std::function<void()>& close_form) {
     (void)rewrite->ConfirmDeleteRecord(new_entry, close_form);

@@ -190,6 +190,9 @@ TEST(RecordEditor, InsertsAndDeletesThroughItsKeys) {
       {"F2 left unnamed is removed again", "Enter\nF2\nF2\nEsc\nEsc\ntext j\n", 0},
       {"F3 answered yes", "Enter\nF2\nF3\ntext j\nEsc\nEsc\ntext j\n", -1},
       {"F3 answered no", "Enter\nF2\nF3\ntext n\nEsc\nEsc\ntext j\n", 0},
+      // PgDn past the last plant makes a copy to be named; left unnamed, it goes again.
+      {"PgDn at the end, then Esc", "Enter\nEnd\nF2\nPgDn\nEsc\nEsc\ntext j\n", 0},
+      {"PgDn at the end, named", "Enter\nEnd\nF2\nPgDn\nHome\ntext Zzz\nDown\nHome\ntext z\nEnter\nEsc\ntext j\n", +1},
   };
   for (const Case& k : cases) {
     testing::Installation inst;
