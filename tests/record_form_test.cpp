@@ -230,3 +230,26 @@ TEST(RecordEditor, F4SortsTheCollection) {
 
 }  // namespace
 }  // namespace spx::edit
+
+namespace spx::edit {
+namespace {
+
+TEST(RecordEditor, F7OpensTheNotesAndTheyAreWritten) {
+  testing::Installation inst;
+  const std::string before = inst.drive_c().Read("SPINDEX/spinax.INF");
+  // The first plant's notes: one letter over the first note line, leave.
+  const testing::RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF2\nF7\ntext Q\nEsc\nEsc\nEsc\ntext j\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string after = inst.drive_c().Read("SPINDEX/spinax.INF");
+  ASSERT_EQ(after.size(), before.size());
+  EXPECT_NE(after, before);
+  // Only the first plant's record changed.
+  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  const uint16_t n = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data())).InfoNumber();
+  const size_t at = (n - 1u) * 199u;
+  EXPECT_EQ(after.substr(0, at), before.substr(0, at));
+  EXPECT_EQ(after.substr(at + 199), before.substr(at + 199));
+}
+
+}  // namespace
+}  // namespace spx::edit
