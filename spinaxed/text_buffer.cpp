@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "spinaxed/file_replace.h"
+
 namespace spx::spinaxed {
 
 namespace {
@@ -108,13 +110,14 @@ FileResult TextBuffer::Load(const std::string& path) {
   return SetBytes(bytes);
 }
 
-FileResult TextBuffer::Save(const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return FileResult::kCreateError;
-  std::string bytes = Bytes();
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  if (!out) return FileResult::kWriteError;
+FileResult TextBuffer::Save(const std::string& path, std::string* reason) {
+  // Never written in place: a save that fails or is cut off leaves the old
+  // file as it was.
+  ReplaceError error;
+  if (!ReplaceFile(path, Bytes(), &error)) {
+    if (reason) *reason = error.reason;
+    return error.create ? FileResult::kCreateError : FileResult::kWriteError;
+  }
   modified_ = false;
   return FileResult::kOk;
 }

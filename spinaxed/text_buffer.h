@@ -50,7 +50,9 @@ class TextBuffer {
   // The file's bytes: lines joined by the remembered line end.
   std::string Bytes() const;
   FileResult Load(const std::string& path);
-  FileResult Save(const std::string& path);
+  // Replaces the file whole (see file_replace.h); on an error `reason`
+  // gets the system's words for it.
+  FileResult Save(const std::string& path, std::string* reason = nullptr);
 
   int LineCount() const { return static_cast<int>(lines_.size()); }
   // n is a line of the text, 0 to LineCount() - 1.

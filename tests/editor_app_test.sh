@@ -1,9 +1,11 @@
 #!/bin/sh
 # SPINAXED driven for real in a terminal: tmux gives it the TTY it needs.
-# Usage: editor_app_test.sh SPINAXED WORKDIR
+# Usage: editor_app_test.sh SPINAXED WORKDIR [FAULT_SHIM]
 set -u
 BIN=$1
 WORK=$2
+SHIM=${3:-}
+PRE=""  # environment for the next start
 command -v tmux >/dev/null 2>&1 || { echo "tmux missing"; exit 77; }
 SOCK="spinaxed_test_$$"
 T="tmux -L $SOCK"
@@ -17,8 +19,8 @@ start() {
   $T kill-server >/dev/null 2>&1
   sleep 0.3
   # One key per send below: the editor reads a burst of keys for one widget.
-  $T new-session -d -s ed -x 100 -y 30 "cd '$WORK' && env LANG=C.UTF-8 '$BIN' $*; sleep 30" ||
-    { sleep 0.5; $T new-session -d -s ed -x 100 -y 30 "cd '$WORK' && env LANG=C.UTF-8 '$BIN' $*; sleep 30"; } || exit 1
+  $T new-session -d -s ed -x 100 -y 30 "cd '$WORK' && env LANG=C.UTF-8 $PRE '$BIN' $*; sleep 30" ||
+    { sleep 0.5; $T new-session -d -s ed -x 100 -y 30 "cd '$WORK' && env LANG=C.UTF-8 $PRE '$BIN' $*; sleep 30"; } || exit 1
 }
 
 # wait_for TEXT [SECONDS]: true once TEXT is on the screen.
@@ -34,6 +36,18 @@ wait_for() {
 }
 
 key() { for k in "$@"; do $T send-keys -t ed "$k"; sleep 0.2; done; }
+
+# caret_at "X,Y": true once the terminal's cursor shows at X,Y (from 0).
+caret_at() {
+  i=0
+  while [ $i -lt 30 ]; do
+    [ "$($T display -p -t ed '#{cursor_flag} #{cursor_x},#{cursor_y}')" = "1 $1" ] && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  echo "caret: $($T display -p -t ed '#{cursor_flag} #{cursor_x},#{cursor_y}'), not 1 $1"
+  return 1
+}
 
 check() {  # check NAME COMMAND...
   name=$1; shift
@@ -53,13 +67,18 @@ check "line 1 puts the cursor on line 1" wait_for "QZeile eins"
 # Line 5: four lines down, then the box; the cursor on line 5.
 start A.TXT 5 x
 check "line 5 shows the box" wait_for "in Zeile 5"
-key Enter Q
+key Enter
+# Rows: menu bar, window title, frame, then the text from row 3.
+check "the caret shows on line 5 after the box" caret_at "1,7"
+key Q
 check "line 5 puts the cursor on line 5" wait_for "QZeile fünf"
+check "the caret moves with the typing" caret_at "2,7"
 
 # Line 0 and a word: the file, no box.
 start A.TXT 0 x
 check "line 0 opens the file" wait_for "Zeile eins"
 check "line 0 shows no box" absent "Fehler"
+check "the caret shows at the start of the text" caret_at "1,3"
 start A.TXT zwei x
 check "a word for the line opens the file" wait_for "Zeile eins"
 check "a word for the line shows no box" absent "Fehler"
@@ -117,6 +136,73 @@ printf 'K\204ktus\r\n\204M\201ller \224\r\n' > "$WORK/C.expected"
 check "CP437 file saved byte for byte" cmp "$WORK/C.TXT" "$WORK/C.expected"
 start C.TXT 0 x
 check "saved file reads back" wait_for "äMüller ö"
+
+# F10: the menu bar on its first menu, then the keys of every menu.
+start A.TXT 0 x
+wait_for "Zeile eins"
+key F10 Enter
+check "F10 and Enter open the first menu" wait_for "About"
+key Escape
+check "Esc closes the menu" absent "About"
+key Q
+check "after Esc keys go to the text again" wait_for "QZeile eins"
+key F10 Right Down
+check "Right and Down open the next menu" wait_for "Change dir..."
+key Down Enter
+check "Enter takes the item under the bar" wait_for "Untitled"
+
+# Save as: the mask is selected, so a typed name takes its place; the
+# name comes back from the line's history.
+mkdir -p "$WORK/sub"
+start A.TXT 0 x
+wait_for "Zeile eins"
+key M-f a
+check "Save as offers *.*" wait_for "*.*"
+key s u b / P F L A N Z E . T X T
+check "a typed name replaces the mask" wait_for " sub/PFLANZE.TXT "
+key Enter
+sleep 0.5
+check "Save as writes the typed name" cmp "$WORK/A.TXT" "$WORK/sub/PFLANZE.TXT"
+key M-f a
+wait_for "*.*"
+key Down
+# The list opens below the line, inside the dialog's frame.
+check "the name is offered again" wait_for "│ │ sub/PFLANZE.TXT"
+key Enter
+check "the picked name fills the line" wait_for "│   sub/PFLANZE.TXT"
+key Escape
+
+# Find: the last text is offered selected, typing replaces it, and the
+# history lists the earlier ones.
+start A.TXT 0 x
+wait_for "Zeile eins"
+key M-s f v i e r Enter
+check "the caret shows after the match once Find is closed" caret_at "11,6"
+key M-s f
+check "Find offers the last text" wait_for "│   vier "
+key s e c h s
+check "typing replaces the offered text" wait_for "│   sechs "
+key Enter M-s f Down
+check "Find lists the earlier texts" wait_for "│ │ vier"
+key Escape Escape
+
+# A save that fails keeps the old file and says why.
+if [ -n "$SHIM" ]; then
+  printf 'alt\r\n' > "$WORK/E.TXT"
+  PRE="SPINAX_FAULT_DIR='$WORK' SPINAX_FAULT_AT=2 SPINAX_FAULT_ACTION=enospc LD_PRELOAD='$SHIM'"
+  PRE="$PRE ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+  start E.TXT 0 x
+  PRE=""
+  wait_for "alt"
+  key Q F2
+  check "a failed save names the file" wait_for "Error writing file E.TXT."
+  check "a failed save names the reason" wait_for "No space left on device."
+  printf 'alt\r\n' > "$WORK/E.expected"
+  check "a failed save leaves the old file" cmp "$WORK/E.TXT" "$WORK/E.expected"
+  check "a failed save leaves no hidden file" test -z "$(ls -A "$WORK" | grep spinaxed-)"
+  key Enter
+  check "the text stays after a failed save" wait_for "Qalt"
+fi
 
 # Files that cannot be read.
 mkdir -p "$WORK/D.TXT"

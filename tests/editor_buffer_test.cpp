@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace spx::spinaxed {
@@ -291,6 +292,79 @@ TEST(EditorBuffer, LoadAndSaveGiveTheProperResults) {
   EXPECT_EQ(b.Save((dir / "NO" / "C.TXT").string()), FileResult::kCreateError);
   TextBuffer small(5);
   EXPECT_EQ(small.Load((dir / "A.TXT").string()), FileResult::kOutOfMemory);
+  fs::remove_all(dir);
+}
+
+// A save replaces the file whole through a hidden file beside it: what a
+// replacement must keep, and the reasons given when it cannot be made.
+TEST(EditorBuffer, SaveReplacesTheFileWholeAndKeepsWhatItShould) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+      ("spinaxed_save_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "sub");
+  auto write = [](const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+  };
+  auto read = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  // A file made the usual way shows what the umask leaves of 0666.
+  write(dir / "umask", "");
+  const fs::perms fresh = fs::status(dir / "umask").permissions();
+  fs::remove(dir / "umask");
+
+  const std::string text("Opuntia\r\nM\x81ller\r\n", 17);
+  struct Case {
+    const char* what;
+    std::function<void()> before;
+    const char* save_as;
+    FileResult result;
+    const char* reason;
+    const char* holds_text;  // the file that must hold the new text
+    fs::perms perms;
+  };
+  const Case cases[] = {
+      {"an old file keeps its bits", [&] {
+         write(dir / "A.TXT", "alt");
+         fs::permissions(dir / "A.TXT", fs::perms::owner_read | fs::perms::owner_write |
+                                            fs::perms::others_read);
+       }, "A.TXT", FileResult::kOk, "", "A.TXT",
+       fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read},
+      {"a new file gets 0666 less the umask", [] {}, "NEU.TXT", FileResult::kOk, "", "NEU.TXT", fresh},
+      {"a link stays a link to the file", [&] {
+         write(dir / "sub" / "ZIEL.TXT", "alt");
+         fs::create_symlink(fs::path("sub") / "ZIEL.TXT", dir / "LINK.TXT");
+       }, "LINK.TXT", FileResult::kOk, "", "sub/ZIEL.TXT", fresh},
+      {"a dead editor's hidden file goes", [&] {
+         write(dir / "B.TXT", "alt");
+         write(dir / ".B.TXT.spinaxed-999999999", "halb");
+       }, "B.TXT", FileResult::kOk, "", "B.TXT", fresh},
+      {"a directory is not replaced", [] {}, "sub", FileResult::kCreateError, "Is a directory",
+       nullptr, fresh},
+      {"a missing directory", [] {}, "FEHLT/C.TXT", FileResult::kCreateError,
+       "No such file or directory", nullptr, fresh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.before();
+    TextBuffer b;
+    ASSERT_EQ(b.SetBytes(text), FileResult::kOk);
+    b.set_modified(true);
+    std::string reason;
+    EXPECT_EQ(b.Save((dir / c.save_as).string(), &reason), c.result);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(b.modified(), c.result != FileResult::kOk);
+    if (c.holds_text) {
+      EXPECT_EQ(read(dir / c.holds_text), text);
+      EXPECT_EQ(fs::status(dir / c.holds_text).permissions(), c.perms);
+    }
+    // Nothing hidden stays behind.
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      EXPECT_NE(e.path().filename().string().front(), '.') << e.path();
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "LINK.TXT"));
   fs::remove_all(dir);
 }
 

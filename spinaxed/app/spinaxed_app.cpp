@@ -1,6 +1,9 @@
 #include "spinaxed/app/spinaxed_app.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -26,20 +29,27 @@ constexpr FKey kCtrlF5 = FKey::F29;
 class Desktop;
 
 // The application: hands every pass of its event loop, idle ones
-// included, to the desktop first.
+// included, to the desktop first, and then waits for the terminal itself.
 class Application : public finalcut::FApplication {
  public:
-  Application(int argc, char* argv[]) : finalcut::FApplication(argc, argv) {}
+  Application(int argc, char* argv[]);
   Desktop* desktop = nullptr;
 
  protected:
   void processExternalUserEvent() override;
+
+ private:
+  void WaitForInput();
+  TimeValue last_key_{};                    // when the keyboard last read, at the last wait
+  TimeValue next_timer_ = TimeValue::max();  // the first timer due, at the last wait
 };
 
 class Desktop : public finalcut::FWidget, public Host {
  public:
   Desktop(Application& app, StartState start, platform::DosFs& fs);
-  void Step();
+  // One step of the start-up; true when it did something (there may be
+  // more to do at once).
+  bool Step();
 
   // Host
   bool GlobalKey(FKey key) override;
@@ -100,8 +110,60 @@ class Desktop : public finalcut::FWidget, public Host {
   Calculator calc_;
 };
 
+Application::Application(int argc, char* argv[]) : finalcut::FApplication(argc, argv) {
+  // Each pass of the library's loop waits up to 100 ms for a key, but no
+  // key ends that wait (its first look at the terminal empties the set of
+  // descriptors the second one waits on), so a key could wait 100 ms. The
+  // pass only looks now, and WaitForInput does the waiting.
+  finalcut::FKeyboard::setReadBlockingTime(0);
+}
+
 void Application::processExternalUserEvent() {
-  if (desktop) desktop->Step();
+  if (desktop && desktop->Step()) return;  // more of the start-up walk to do
+  WaitForInput();
+}
+
+void Application::WaitForInput() {
+  using std::chrono::milliseconds;
+  auto& keyboard = finalcut::FKeyboard::getInstance();
+  // A key or a click just handled may have ended a dialog's loop or the
+  // program, which the loop sees only once this pass returns.
+  const bool key_read = keyboard.getKeyPressedTime() != last_key_;
+  last_key_ = keyboard.getKeyPressedTime();
+  if (key_read || isQuit() || keyboard.hasDataInQueue() || eventInQueue()) return;
+  // The terminal's cursor is the active window's. A closed dialog can
+  // leave the library drawing it for another window, or not again until
+  // the window changes, and the caret is gone; so the active window's
+  // cursor is put on the terminal here.
+  if (auto* win = dynamic_cast<finalcut::FWindow*>(finalcut::FWindow::getActiveWindow())) {
+    if (!isActive(win->getVWin())) win->activateWindow();
+    updateVTermCursor(win->getVWin());
+  }
+  // What changed since the loop last drew goes out before any wait.
+  processTerminalUpdate();
+  flush();
+  // Until a key comes, the next timer is due, or a key begun (a lone Esc)
+  // is to be decided; 100 ms at most, so that nothing else the loop looks
+  // after (a resize) waits longer than it used to.
+  const TimeValue now = finalcut::FObject::getCurrentTime();
+  const bool timer_was_due = next_timer_ <= now;
+  next_timer_ = TimeValue::max();
+  if (const auto* timers = getTimerList())
+    for (const auto& t : *timers) next_timer_ = std::min(next_timer_, t.timeout);
+  TimeValue until = std::min(now + milliseconds(100), next_timer_);
+  if (keyboard.getKeyBuffer()[0] != '\0')
+    until = std::min(until, keyboard.getKeyPressedTime() +
+                                std::chrono::microseconds(finalcut::FKeyboard::getKeypressTimeout()));
+  pollfd terminal{finalcut::FTermios::getStdIn(), POLLIN, 0};
+  // The loop reads the terminal and runs the timers in a pass at most every
+  // 5 ms. A key it has not read yet, or a timer due since the last wait
+  // (which may have just ended a dialog's loop), means its next pass is
+  // near: a nap of 1 ms, so that the loop neither spins nor sleeps on.
+  if (timer_was_due || until <= now || ::poll(&terminal, 1, 0) > 0) {
+    ::poll(nullptr, 0, 1);
+    return;
+  }
+  ::poll(&terminal, 1, static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count()));
 }
 
 Desktop::Desktop(Application& app, StartState start, platform::DosFs& fs)
@@ -206,7 +268,13 @@ bool Desktop::GlobalKey(FKey key) {
     case FKey::F6: Command(Cmd::kNext); return true;
     case kShiftF6: Command(Cmd::kPrev); return true;
     case kCtrlF5: Command(Cmd::kResize); return true;
-    case FKey::F10: menubar_.activateWindow(); menubar_.setFocus(); menubar_.redraw(); return true;
+    case FKey::F10: {
+      // What the menu bar does for its own F10: the first menu selected,
+      // and the menu's keys from then on.
+      finalcut::FAccelEvent accel(finalcut::Event::Accelerator, finalcut::FWidget::getFocusWidget());
+      finalcut::FApplication::sendEvent(&menubar_, &accel);
+      return true;
+    }
     case FKey::Shift_del_char: Command(Cmd::kCut); return true;
     case FKey::Ctrl_insert: Command(Cmd::kCopy); return true;
     case FKey::Shift_insert: Command(Cmd::kPaste); return true;
@@ -215,16 +283,16 @@ bool Desktop::GlobalKey(FKey key) {
   }
 }
 
-void Desktop::Step() {
+bool Desktop::Step() {
   // A box shown from here runs the event loop again; those passes wait.
-  if (in_step_) return;
+  if (in_step_) return false;
   if (status_.getTermY() != static_cast<int>(getDesktopHeight())) {  // known once the terminal is
     status_.setGeometry(FPoint{1, static_cast<int>(getDesktopHeight()) - 1}, FSize{getDesktopWidth(), 1});
     status_.show();
     status_.redraw();
   }
   EventStep step = StepEvent(start_);
-  if (step.action == EventAction::kUnchanged && !about_queued_) return;
+  if (step.action == EventAction::kUnchanged && !about_queued_) return false;
   if (step.action == EventAction::kOpen) about_queued_ = false;  // the first event is the Open
   in_step_ = true;
   EditorWindow* w = Active();
@@ -254,6 +322,7 @@ void Desktop::Step() {
       break;
   }
   in_step_ = false;
+  return true;
 }
 
 EditorWindow* Desktop::Active() {
@@ -323,16 +392,13 @@ bool Desktop::Save(EditorWindow* w, bool ask_name) {
     w->file = name;
     w->Retitle(Shown(std::filesystem::path(name).filename().string()));
   }
-  FileResult r = w->buffer().Save(w->file);
-  if (r == FileResult::kCreateError) {
-    Box(this, "Error", "Error creating file " + Shown(w->file) + ".", BoxButtons::kOk);
-    return false;
-  }
-  if (r == FileResult::kWriteError) {
-    Box(this, "Error", "Error writing file " + Shown(w->file) + ".", BoxButtons::kOk);
-    return false;
-  }
-  return true;
+  std::string reason;
+  FileResult r = w->buffer().Save(w->file, &reason);
+  if (r == FileResult::kOk) return true;
+  // The system's words for the fault on a line of their own.
+  const char* what = r == FileResult::kCreateError ? "Error creating file " : "Error writing file ";
+  Box(this, "Error", what + Shown(w->file) + ".\r" + reason + ".", BoxButtons::kOk);
+  return false;
 }
 
 bool Desktop::MayClose(EditorWindow* w) {
@@ -496,9 +562,16 @@ int RunSpinaxed(int argc, char* argv[], const std::map<std::string, std::string>
   StartState start = ReadCommandLine(args);
   platform::DosFs fs(env);
   // The library reads its own options from the command line; the
-  // program's arguments are its business only.
-  int fc_argc = 1;
-  Application app(fc_argc, argv);
+  // program's arguments are its business only. In an xterm the library
+  // asks for the window's title and font and waits 150 ms for each answer,
+  // which xterm does not give by default; the editor changes neither, so
+  // there is nothing to ask. (Its detection of the terminal cannot be
+  // switched off in this version: each run switches it on again, so its
+  // 150 ms wait for an answerback most terminals never send stays.)
+  char no_requests[] = "--no-terminal-data-request";
+  char* fc_argv[] = {argv[0], no_requests, nullptr};
+  int fc_argc = 2;
+  Application app(fc_argc, fc_argv);
   Desktop desktop(app, start, fs);
   finalcut::FWidget::setMainWidget(&desktop);
   app.desktop = &desktop;

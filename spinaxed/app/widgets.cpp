@@ -355,18 +355,89 @@ void ModalDialog::onKeyPress(finalcut::FKeyEvent* ev) {
   finalcut::FDialog::onKeyPress(ev);
 }
 
+HistoryMark::HistoryMark(HistoryInput& input, finalcut::FWidget* parent)
+    : finalcut::FWidget(parent), input_(input) {
+  unsetFocusable();  // Tab passes it by: the line is the field
+}
+
+void HistoryMark::draw() {
+  print() << FPoint{1, 1};
+  setColor(FColor::Green, getColorTheme()->dialog_bg);
+  print(L'\u2193');  // ↓
+}
+
+void HistoryMark::onMouseDown(finalcut::FMouseEvent*) {
+  input_.setFocus();
+  input_.OpenHistory();
+}
+
 HistoryInput::HistoryInput(const std::string& marked_label, const std::vector<std::string>& history,
                            finalcut::FWidget* parent)
-    : finalcut::FLineEdit(parent), history_(history) {
+    : finalcut::FLineEdit(parent), history_(history), mark_(*this, parent) {
   setLabelText(Hot(marked_label));
   setLabelOrientation(LabelOrientation::Above);
-  if (!history.empty()) setText(FString(ScreenText(history.front())));
+  if (!history.empty()) Offer(FString(ScreenText(history.front())));
+}
+
+void HistoryInput::Offer(const FString& shown) {
+  setText(shown);
+  Select(!shown.isEmpty());
+}
+
+void HistoryInput::Select(bool on) {
+  selected_ = on;
+  resetColors();
+  redraw();
+}
+
+void HistoryInput::setGeometry(const FPoint& p, const FSize& s, bool adjust) {
+  finalcut::FLineEdit::setGeometry(p, s, adjust);
+  // Past the line's shadow.
+  mark_.setGeometry(FPoint{p.getX() + static_cast<int>(s.getWidth()) + 1, p.getY()}, FSize{1, 1});
+}
+
+void HistoryInput::resetColors() {
+  finalcut::FLineEdit::resetColors();
+  if (selected_ && hasFocus()) {
+    setForegroundColor(FColor::White);
+    setBackgroundColor(FColor::Green);
+  }
+}
+
+void HistoryInput::onFocusIn(finalcut::FFocusEvent* ev) {
+  finalcut::FLineEdit::onFocusIn(ev);
+  Select(!getText().isEmpty());
+}
+
+void HistoryInput::onFocusOut(finalcut::FFocusEvent* ev) {
+  finalcut::FLineEdit::onFocusOut(ev);
+  Select(false);
+}
+
+void HistoryInput::onMouseDown(finalcut::FMouseEvent* ev) {
+  Select(false);
+  finalcut::FLineEdit::onMouseDown(ev);
 }
 
 void HistoryInput::onKeyPress(finalcut::FKeyEvent* ev) {
+  const FKey key = ev->key();
+  if (selected_) {
+    const auto code = static_cast<uint32_t>(key);
+    if (code >= 0x20 && code < 0x110000 && code != 0x7F) {  // a character takes the text's place
+      setText("");
+      Select(false);
+    } else if (key == FKey::Backspace || key == FKey::Del_char) {
+      ev->accept();
+      setText("");
+      Select(false);
+      return;
+    } else if (key == FKey::Left || key == FKey::Right || key == FKey::Home || key == FKey::End) {
+      Select(false);
+    }
+  }
   // The library's line keeps Tab for itself; here it moves on, as in every
   // other field of a dialog.
-  if (ev->key() == FKey::Tab || ev->key() == FKey::Back_tab) {
+  if (key == FKey::Tab || key == FKey::Back_tab) {
     ev->accept();
     std::vector<finalcut::FWidget*> order;
     for (finalcut::FObject* o : getParentWidget()->getChildren()) {
@@ -376,7 +447,7 @@ void HistoryInput::onKeyPress(finalcut::FKeyEvent* ev) {
     // This line is always in the order, so it is found.
     const size_t at = static_cast<size_t>(std::find(order.begin(), order.end(), this) - order.begin());
     const size_t n = order.size();
-    finalcut::FWidget* next = order[(at + (ev->key() == FKey::Tab ? 1 : n - 1)) % n];
+    finalcut::FWidget* next = order[(at + (key == FKey::Tab ? 1 : n - 1)) % n];
     if (next != this) {
       next->setFocus();
       redraw();
@@ -384,24 +455,31 @@ void HistoryInput::onKeyPress(finalcut::FKeyEvent* ev) {
     }
     return;
   }
-  if (ev->key() != FKey::Down || history_.empty()) {
+  if (key != FKey::Down || history_.empty()) {
     finalcut::FLineEdit::onKeyPress(ev);
     return;
   }
   ev->accept();
-  int rows = static_cast<int>(std::min<size_t>(history_.size(), 8));
-  ModalDialog pick("", FSize{getWidth() + 2, static_cast<size_t>(rows) + 3},
+  OpenHistory();
+}
+
+void HistoryInput::OpenHistory() {
+  if (history_.empty()) return;
+  // Below the line, one row per entry inside the list's frame.
+  const size_t rows = std::min<size_t>(history_.size(), 8);
+  const size_t width = getWidth() + 2;
+  ModalDialog pick("", FSize{width, rows + 3},
                    getParentWidget() ? getParentWidget()->getParentWidget() : nullptr);
-  pick.setPos(FPoint{getTermX() - 1, getTermY()});
+  pick.unsetBorder();  // the list's own frame is enough
+  pick.setGeometry(FPoint{getTermX() - 1, getTermY()}, FSize{width, rows + 3});
   finalcut::FListBox list(&pick);
-  list.setGeometry(FPoint{1, 1}, FSize{getWidth(), static_cast<size_t>(rows) + 1});
+  list.setGeometry(FPoint{1, 1}, FSize{width, rows + 2});
   for (const std::string& h : history_) list.insert(FString(ScreenText(h)));
   list.addCallback("clicked", [&pick] { pick.Accept(); });
   list.setFocus();
-  if (pick.Run() && list.currentItem() >= 1) {
-    setText(FString(ScreenText(history_[list.currentItem() - 1])));
-    redraw();
-  }
+  if (pick.Run() && list.currentItem() >= 1) Offer(FString(ScreenText(history_[list.currentItem() - 1])));
+  setFocus();
+  redraw();
 }
 
 void Remember(std::vector<std::string>& history, const std::string& text) {
@@ -511,7 +589,7 @@ std::string RunFileDialog(finalcut::FWidget* parent, const std::string& mask_in,
     ModalDialog d(title, FSize{52, 18}, parent);
     HistoryInput name("~N~ame", history, &d);
     name.setGeometry(FPoint{3, 3}, FSize{34, 1});
-    name.setText(FString(mask));
+    name.Offer(FString(mask));
     name.OnEnter([&d] { d.Accept(); });
     finalcut::FListBox list(&d);
     list.setGeometry(FPoint{3, 5}, FSize{34, 9});
@@ -536,7 +614,7 @@ std::string RunFileDialog(finalcut::FWidget* parent, const std::string& mask_in,
     list.addCallback("row-changed", [&] {
       size_t i = list.currentItem();
       if (i >= 1 && i <= entries.size() && !entries[i - 1].second)
-        name.setText(FString(entries[i - 1].first));
+        name.Offer(FString(entries[i - 1].first));
     });
     list.addCallback("clicked", [&] {
       size_t i = list.currentItem();
@@ -583,7 +661,7 @@ void RunChangeDirDialog(finalcut::FWidget* parent, std::vector<std::string>& his
     int choice = 1;  // 1 OK, 2 change into, 3 revert
     HistoryInput name("Directory ~n~ame", history, &d);
     name.setGeometry(FPoint{3, 3}, FSize{34, 1});
-    name.setText(FString(dir.string()));
+    name.Offer(FString(dir.string()));
     name.OnEnter([&] { choice = 1; d.Accept(); });
     finalcut::FListBox list(&d);
     list.setGeometry(FPoint{3, 5}, FSize{34, 9});

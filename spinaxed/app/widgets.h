@@ -111,16 +111,43 @@ class ModalDialog : public finalcut::FDialog {
   std::function<bool(finalcut::FKey)> on_key;
 };
 
-// An input line with its history list (latest first); Down opens the list.
+class HistoryInput;
+
+// The mark right of an input line that offers its history to the mouse.
+class HistoryMark : public finalcut::FWidget {
+ public:
+  HistoryMark(HistoryInput& input, finalcut::FWidget* parent);
+  void draw() override;
+  void onMouseDown(finalcut::FMouseEvent* ev) override;
+
+ private:
+  HistoryInput& input_;
+};
+
+// An input line with its history list (latest first); Down or a click on
+// the mark beside it opens the list. Text the program puts in (the last
+// entry, a mask, a pick from the list) is selected, as in every input line
+// of the system: typing replaces it, a cursor key keeps it.
 class HistoryInput : public finalcut::FLineEdit {
  public:
   HistoryInput(const std::string& marked_label, const std::vector<std::string>& history,
                finalcut::FWidget* parent);
   void OnEnter(std::function<void()> fn) { addCallback("activate", std::move(fn)); }
+  void Offer(const finalcut::FString& shown);
+  void OpenHistory();
+  using finalcut::FLineEdit::setGeometry;
+  void setGeometry(const finalcut::FPoint& p, const finalcut::FSize& s, bool adjust = true) override;
+  void resetColors() override;
   void onKeyPress(finalcut::FKeyEvent* ev) override;
+  void onMouseDown(finalcut::FMouseEvent* ev) override;
+  void onFocusIn(finalcut::FFocusEvent* ev) override;
+  void onFocusOut(finalcut::FFocusEvent* ev) override;
 
  private:
+  void Select(bool on);
   std::vector<std::string> history_;
+  bool selected_ = false;
+  HistoryMark mark_;
 };
 void Remember(std::vector<std::string>& history, const std::string& text);
 
