@@ -42,10 +42,10 @@ enum class Side : uint8_t { kPivot, kLeft, kRight };
 
 template <typename Records, typename Progress>
 platform::IoResult Quicksort(Records& records, int count, Progress&& progress) {
-  struct Part {
+  struct Range {
     int low, high;
   };
-  std::vector<Part> stack;
+  std::vector<Range> stack;
   stack.reserve(kStackEntries);
   if (count < 1) return platform::io::kOk;
   stack.push_back({1, count});
