@@ -82,20 +82,22 @@ std::vector<std::string> RecordEditor::Values() const {
   return v;
 }
 
-void RecordEditor::DrawTitle(bool active) {
+std::string RecordEditor::Title() const {
   const base::TextTable& t = c_.ui.texts();
   std::string title = t.Text(base::text::kRecordFormTitle);
   if (new_entry_) title += " " + t.Text(base::text::kDictionaryTitle);
-  c_.ui.DrawTitle(x_, y_, x_ + kWidth, title, active, colour::kBlue);
+  return title;
+}
+
+void RecordEditor::DrawTitle(bool active) {
+  c_.ui.DrawTitle(x_, y_, x_ + kWidth, Title(), active, colour::kBlue);
 }
 
 void RecordEditor::Draw() {
   ui::Ui& ui = c_.ui;
   const base::TextTable& t = ui.texts();
   c_.card.DrawStatusLine(c_.collection.current, c_.state.CurrentIndex, c_.state.RecordCount, true);
-  std::string title = t.Text(base::text::kRecordFormTitle);
-  if (new_entry_) title += " " + t.Text(base::text::kDictionaryTitle);
-  const ui::FormLayout layout{x_,      y_,      x_ + kWidth, title,    colour::kBlue, x_ + 240, y_ + 10, x_ + 10,
+  const ui::FormLayout layout{x_,      y_,      x_ + kWidth, Title(),    colour::kBlue, x_ + 240, y_ + 10, x_ + 10,
                               x_ + 80, y_ + 30, x_ + 78,     x_ + 288, 3,             10,       Bottom() - 5,
                               x_ + 72};
   static constexpr base::TextId kLabels[] = {base::text::kLabelGenus,    base::text::kLabelSpecies,
@@ -123,11 +125,9 @@ void RecordEditor::Draw() {
 
 bool RecordEditor::Save() {
   Normalise(c_.collection.current, c_.card.shown_layout());
-  if (!c_.collection.WriteCurrentRecord().ok()) {
-    c_.ui.ShowError(ui::IoErrorText(101));
-    return false;
-  }
-  return true;
+  const platform::IoResult r = c_.collection.WriteCurrentRecord();
+  if (!r.ok()) c_.ui.ShowError(ui::IoErrorText(r.code()));
+  return r.ok();
 }
 
 void RecordEditor::RedrawForPlace() {

@@ -73,6 +73,7 @@ class RecordEditor : public ui::Feature {
   bool OpenWindow();
   void CloseWindow();
   void Draw();
+  std::string Title() const;
   void DrawTitle(bool active);
   int Bottom() const;
   int Lines() const { return new_entry_ ? kNewEntryLines : kEditLines; }

@@ -23,8 +23,7 @@ namespace {
 using platform::IoResult;
 using store::PlantRecord;
 
-// The wait window of the backup and the delete question.
-constexpr int kWaitX1 = 200, kWaitY1 = 200, kWaitX2 = 400, kWaitY2 = 250;
+// The delete question and its buttons.
 constexpr int kAskX1 = 200, kAskY1 = 185, kAskX2 = 400, kAskY2 = 250;
 constexpr int kButtonsX = 200, kButtonsY = 250;
 
@@ -43,19 +42,9 @@ uint8_t RecordRewrite::RememberFamily() {
 }
 
 bool RecordRewrite::Backup() {
-  ui::Window window(c_.ui, kWaitX1, kWaitY1, kWaitX2, kWaitY2, true);
-  if (!window.opened()) {
-    // Without its backup the rewrite is not begun.
-    c_.ui.ShowNoMemory();
-    return false;
-  }
-  c_.ui.g().OutTextXY(230, 220, c_.ui.texts().Text(base::text::kPleaseWait));
-  // The record form copies the collection file alone.
-  const bool with_info_files = c_.state.ScreenMode != base::Screen::kRecordForm;
-  const IoResult r =
-      c_.collection.BackupCollection(false, store::CopySet::kBackup, true, with_info_files);
-  if (!r.ok()) c_.ui.ShowError(ui::IoErrorText(r.code()));
-  return r.ok();
+  // Without its backup (no memory for its window included) the rewrite is
+  // not begun; the record form copies the collection file alone.
+  return ui::BackupCollection(c_.ui, c_.collection, false, store::CopySet::kBackup, true).ok();
 }
 
 bool RecordRewrite::ReadPlants(std::vector<PlantRecord>* plants, bool past_the_last) {

@@ -345,17 +345,7 @@ void CollectionSort::SortCollection() {
 // form has it (the notes stay as they are). Without the window there is
 // no backup, and so no sort.
 bool CollectionSort::Backup() {
-  ui::Ui& ui = c_.ui;
-  ui::Window window(ui, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return false;
-  }
-  ui.g().SetColor(colour::kBlack);
-  ui.g().OutTextXY(230, 220, ui.texts().Text(base::text::kPleaseWait));
-  const IoResult r = c_.collection.BackupCollection(false, store::CopySet::kBackup, false, false);
-  if (!r.ok()) ui.ShowError(ui::IoErrorText(r.code()));
-  return r.ok();
+  return ui::BackupCollection(c_.ui, c_.collection, false, store::CopySet::kBackup, false, false).ok();
 }
 
 // The warning before a sort on the file; true for a yes.

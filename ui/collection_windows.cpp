@@ -28,6 +28,11 @@ void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, bool fo
 
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
                                     store::CopySet set, bool keep_info_b) {
+  return BackupCollection(ui, collection, keep_info_a, set, keep_info_b, WithInfoFiles(ui));
+}
+
+platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
+                                    store::CopySet set, bool keep_info_b, bool with_info_files) {
   Window window(ui, 200, 200, 400, 250, true);
   if (!window.opened()) {
     // No backup was made: a caller must not go on as if there were one.
@@ -36,7 +41,7 @@ platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool 
   }
   ui.g().OutTextXY(230, 220, ui.texts().Text(base::text::kPleaseWait));
   const platform::IoResult r =
-      collection.BackupCollection(keep_info_a, set, keep_info_b, WithInfoFiles(ui));
+      collection.BackupCollection(keep_info_a, set, keep_info_b, with_info_files);
   if (!r.ok()) ui.ShowError(IoErrorText(r.code()));
   return r;
 }

@@ -25,6 +25,9 @@ void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, bool fo
 // result is io::kNotEnoughMemory (the notice has been shown).
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
                                     store::CopySet set, bool keep_info_b);
+// The same with the choice of the info files made by the caller.
+platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
+                                    store::CopySet set, bool keep_info_b, bool with_info_files);
 // RestoreCollection, an error shown in the error window.
 platform::IoResult RestoreCollection(Ui& ui, store::Collection& collection, store::CopySet set);
 
