@@ -580,6 +580,112 @@ IoResult DosFs::WriteWholeFile(const std::string& name, const std::vector<uint8_
   return CommitReplace(f);
 }
 
+namespace {
+
+// Makes a directory's new and removed names reach the medium.
+void SyncDirectoryOf(const std::string& host_path) {
+  const std::string dir = host_path.substr(0, host_path.rfind('/') + 1);
+  const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  ::fsync(dfd);
+  ::close(dfd);
+}
+
+IoResult WriteSynced(const std::string& host, const std::vector<uint8_t>& bytes) {
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return FromErrno(errno);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int e = n < 0 ? errno : ENOSPC;
+      ::close(fd);
+      return FromErrno(e);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return FromErrno(e);
+  }
+  return ::close(fd) == 0 ? io::kOk : FromErrno(errno);
+}
+
+// The mark names the pairs by host path: staged, NUL, target, NUL, ...
+std::vector<std::pair<std::string, std::string>> ParseMark(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (uint8_t b : bytes) {
+    if (b == 0) {
+      parts.push_back(part);
+      part.clear();
+    } else {
+      part.push_back(static_cast<char>(b));
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+  return pairs;
+}
+
+}  // namespace
+
+IoResult DosFs::ReplaceSet(const std::string& mark, const std::vector<StagedFile>& files) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<uint8_t> mark_bytes;
+  for (const StagedFile& f : files) {
+    std::string staged, target;
+    bool exists = false;
+    IoResult r = Resolve(f.staged, true, &staged, &exists);
+    if (r == io::kOk) r = Resolve(f.target, true, &target, &exists);
+    if (r != io::kOk) return r;
+    pairs.emplace_back(staged, target);
+    for (const std::string* s : {&staged, &target}) {
+      mark_bytes.insert(mark_bytes.end(), s->begin(), s->end());
+      mark_bytes.push_back(0);
+    }
+  }
+  const auto remove_staged = [&] {
+    for (const auto& [staged, target] : pairs) ::unlink(staged.c_str());
+  };
+  for (size_t i = 0; i < files.size(); ++i) {
+    const IoResult r = WriteSynced(pairs[i].first, files[i].bytes);
+    if (r != io::kOk) {
+      remove_staged();
+      return r;
+    }
+  }
+  if (const IoResult r = WriteWholeFile(mark, mark_bytes); r != io::kOk) {
+    remove_staged();
+    return r;
+  }
+  // From here the change is made: what fails now the next start completes.
+  return FinishReplaceSet(mark);
+}
+
+IoResult DosFs::FinishReplaceSet(const std::string& mark, bool* finished) {
+  if (finished) *finished = false;
+  if (!Exists(mark)) return io::kOk;
+  std::vector<uint8_t> bytes;
+  IoResult r = ReadWholeFile(mark, &bytes);
+  if (r != io::kOk) return r;
+  std::string mark_host;
+  r = ToHostPath(mark, false, &mark_host);
+  if (r != io::kOk) return r;
+  for (const auto& [staged, target] : ParseMark(bytes)) {
+    // A staged file already moved in an earlier attempt is simply gone.
+    if (::access(staged.c_str(), F_OK) != 0) continue;
+    if (::rename(staged.c_str(), target.c_str()) != 0) return FromErrno(errno);
+  }
+  SyncDirectoryOf(mark_host);
+  if (::unlink(mark_host.c_str()) != 0) return FromErrno(errno);
+  SyncDirectoryOf(mark_host);
+  if (finished) *finished = true;
+  return io::kOk;
+}
+
 IoResult DosFs::ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const {
   std::string host;
   const IoResult r = ToHostPath(name, false, &host);

@@ -151,6 +151,21 @@ class DosFs {
   IoResult WriteWholeFile(const std::string& name, const std::vector<uint8_t>& bytes);
   IoResult ReadWholeFile(const std::string& name, std::vector<uint8_t>* bytes) const;
 
+  // Several files replaced as one, for files that must stay in step: each
+  // file's new bytes go to its staging name beside it and reach the medium,
+  // then `mark` records the set (the moment the change counts as made), the
+  // staged files take their targets' places and the mark goes. An error
+  // before the mark removes the staged files and leaves every target as it
+  // was; a run killed after it is completed by FinishReplaceSet.
+  struct StagedFile {
+    std::string target, staged;
+    std::vector<uint8_t> bytes;
+  };
+  IoResult ReplaceSet(const std::string& mark, const std::vector<StagedFile>& files);
+  // Completes the set a killed run left marked; `finished` tells whether
+  // there was one. Without a mark there is nothing to do.
+  IoResult FinishReplaceSet(const std::string& mark, bool* finished = nullptr);
+
   // --- find first/next ---
   // `pattern` is a DOS name whose last component may hold '*' and '?'.
   // With attr::kVolumeId the drive's volume label is the only result.
