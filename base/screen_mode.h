@@ -29,6 +29,7 @@ enum class Screen : uint8_t {
   kFamilyList = 20,
   kDictionaryWindow = 21,
   kSynonymLine = 22,
+  kGenusQuestion = 23,   // add a genus alone to the dictionary?
   kNewRecordEntry = 24,
   kDataExchange = 25,
   kExportFileName = 28,

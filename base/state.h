@@ -40,6 +40,9 @@ struct State : ScreenState {
   uint8_t DateFormatLetter = 'G';
   platform::DateTime Today;
   std::string ExportFileName;
+  // New plants are being entered one after another, the dictionary window
+  // between them: set by that window, read and cleared by the record editor.
+  bool NewRecordEntry = false;
 };
 
 }  // namespace spx::base

@@ -39,6 +39,8 @@ inline constexpr TextId kYesNoButtons{&l::kS32b, 8};
 inline constexpr TextId kNoteTitle{&l::kS32b, 30};
 inline constexpr TextId kAttentionTitle{&l::kS32b, 31};
 inline constexpr TextId kSelectionTitle{&l::kS32b, 32};
+inline constexpr TextId kPleaseConfirm{&l::kS23, 0};       // first line of a delete or add question
+inline constexpr TextId kDeleteThisEntry{&l::kS23, 8};     // a plant or a synonym
 inline constexpr TextId kInsertMark{&l::kS23, 3};
 inline constexpr TextId kRecordFormTitle{&l::kS23, 2};
 inline constexpr TextId kDictionaryTitle{&l::kS23, 26};     // also after the form's title in new-record entry

@@ -59,7 +59,7 @@ void RecordEditor::EditCurrentRecord() {
   st.LastKey = 0;
 }
 
-int RecordEditor::Bottom() const { return y_ + (new_entry_ ? 135 : 150); }
+int RecordEditor::Bottom() const { return y_ + (new_entry() ? 135 : 150); }
 
 bool RecordEditor::OpenWindow() {
   window_.emplace(c_.ui, x_, y_, x_ + kWidth, Bottom(), true);
@@ -85,7 +85,7 @@ std::vector<std::string> RecordEditor::Values() const {
 std::string RecordEditor::Title() const {
   const base::TextTable& t = c_.ui.texts();
   std::string title = t.Text(base::text::kRecordFormTitle);
-  if (new_entry_) title += " " + t.Text(base::text::kDictionaryTitle);
+  if (new_entry()) title += " " + t.Text(base::text::kDictionaryTitle);
   return title;
 }
 
@@ -239,7 +239,77 @@ void RecordEditor::MoveWindow() {
   if (!OpenWindow()) pending_.assign(1, key::kEsc);
 }
 
+RecordEditor::Leave RecordEditor::Dictionary() {
+  base::State& st = c_.state;
+  ui::Ui& ui = c_.ui;
+  CloseWindow();
+  const uint8_t ended = hooks.consult_dictionary();
+  if (ended == key::kEnter || ended == key::kEsc) st.NewRecordEntry = false;
+  st.ScreenMode = new_entry() ? Screen::kNewRecordEntry : Screen::kRecordForm;
+  ui.ShowKeyBar(true);
+  if (!OpenWindow()) return Leave::kDiscard;
+  if (ended == key::kF4 && new_entry()) {
+    // The next new plant: a copy of this one, to be named.
+    if (hooks.insert_record && hooks.insert_record()) {
+      complete_ = false;
+      new_plant_ = c_.collection.current.IDENT;
+      line_ = line::kGenus;
+      st.CursorPos = 1;
+    } else {
+      st.NewRecordEntry = false;
+      CloseWindow();
+      st.ScreenMode = Screen::kRecordForm;
+      ui.ShowKeyBar(true);
+      if (!OpenWindow()) return Leave::kDiscard;
+    }
+  }
+  line_ = std::min(line_, Lines() - 1);
+  return Leave::kStay;
+}
+
+// The keys that differ while new plants are entered one after another.
+RecordEditor::Leave RecordEditor::NewEntryKey(uint8_t k, bool* handled) {
+  *handled = true;
+  switch (k) {
+    case key::kEnter:
+      // A named plant goes on to the dictionary window, and from there to the next.
+      if (!complete_) {
+        Refuse();
+        return Leave::kStay;
+      }
+      if (Save()) pending_.assign(1, key::kF6);
+      return Leave::kStay;
+    case key::kEsc:
+      // The new plant is dropped (an older one stepped to stays), then the
+      // dictionary window opens for the plant shown.
+      if (c_.collection.current.IDENT == new_plant_ && hooks.confirm_delete && c_.state.RecordCount > 1) {
+        hooks.confirm_delete(true, [this] { CloseWindow(); });
+        if (!window_ && !OpenWindow()) return Leave::kDiscard;
+      }
+      complete_ = Complete(c_.collection.current);
+      if (complete_) pending_.assign(1, key::kF6);
+      else Refuse();
+      return Leave::kStay;
+    case key::kF2: MoveWindow(); return Leave::kStay;
+    case key::kF3:
+      if (!hooks.picture_view) {
+        Refuse();
+        return Leave::kStay;
+      }
+      CloseWindow();
+      hooks.picture_view();
+      if (!OpenWindow()) return Leave::kDiscard;
+      return Leave::kStay;
+    default: *handled = false; return Leave::kStay;
+  }
+}
+
 RecordEditor::Leave RecordEditor::Key(uint8_t k) {
+  if (new_entry()) {
+    bool handled = false;
+    const Leave leave = NewEntryKey(k, &handled);
+    if (handled) return leave;
+  }
   base::State& st = c_.state;
   ui::Ui& ui = c_.ui;
   FieldState f{st.CursorPos, st.InsertMode, false};
@@ -312,7 +382,7 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
         Refuse();
         return Leave::kStay;
       }
-      hooks.confirm_delete(new_entry_, [this] { CloseWindow(); });
+      hooks.confirm_delete(false, [this] { CloseWindow(); });
       if (!window_ && !OpenWindow()) return Leave::kDiscard;
       complete_ = Complete(c_.collection.current);
       return Leave::kStay;
@@ -336,10 +406,9 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
         return Leave::kStay;
       }
       if (!Save()) return Leave::kStay;
-      hooks.consult_dictionary();
-      return Leave::kStay;
+      return Dictionary();
     case key::kF7: {
-      if (new_entry_ || !hooks.notes_window) {
+      if (new_entry() || !hooks.notes_window) {
         Refuse();
         return Leave::kStay;
       }
@@ -425,7 +494,7 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
 void RecordEditor::RecordForm() {
   base::State& st = c_.state;
   ui::Ui& ui = c_.ui;
-  new_entry_ = false;
+  st.NewRecordEntry = false;
   complete_ = true;
   pending_.clear();
   ui::RecordCard& card = c_.card;
@@ -478,6 +547,7 @@ void RecordEditor::RecordForm() {
   }
   // An incomplete plant does not stay in the collection.
   if (!complete_ && hooks.delete_record) hooks.delete_record();
+  st.NewRecordEntry = false;
   st.ScreenMode = Screen::kRecordForm;
   CloseWindow();
 }

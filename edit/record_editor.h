@@ -49,8 +49,12 @@ struct RecordEditorHooks {
   std::function<uint8_t()> notes_window;
   // The quick find for a plant number, "#" already typed.
   std::function<void()> quick_find_number;
-  // The species dictionary's window for the plant (F6).
-  std::function<void()> consult_dictionary;
+  // The species dictionary's window for the plant (F6), the editor's own
+  // window closed meanwhile; gives back the key the dictionary window ended
+  // with (Enter, Esc, or F4 to enter new plants), 0 when it did not open.
+  std::function<uint8_t()> consult_dictionary;
+  // The picture and map view of the plant (F3 while entering new plants).
+  std::function<void()> picture_view;
 };
 
 class RecordEditor : public ui::Feature {
@@ -76,7 +80,8 @@ class RecordEditor : public ui::Feature {
   std::string Title() const;
   void DrawTitle(bool active);
   int Bottom() const;
-  int Lines() const { return new_entry_ ? kNewEntryLines : kEditLines; }
+  bool new_entry() const { return c_.state.NewRecordEntry; }
+  int Lines() const { return new_entry() ? kNewEntryLines : kEditLines; }
   std::vector<std::string> Values() const;
   bool Save();
   void AfterFieldEdit(int line_number);
@@ -84,13 +89,16 @@ class RecordEditor : public ui::Feature {
   Leave Key(uint8_t k);
   bool MapClick(int x, int y);
   void MoveWindow();
+  Leave Dictionary();
+  Leave NewEntryKey(uint8_t k, bool* handled);
   void Refuse() { c_.ui.ErrorBeep(); }
 
   RecordEditorContext c_;
   int x_ = 240, y_ = 10;
   int line_ = 0;
   bool complete_ = true;
-  bool new_entry_ = false;
+  // The plant new-record entry made last: Esc takes back only that one.
+  uint16_t new_plant_ = 0;
   std::optional<ui::Window> window_;
   std::vector<uint8_t> pending_;  // keys handed back, taken before waiting
 };

@@ -195,8 +195,8 @@ bool RecordRewrite::ConfirmDeleteRecord(bool new_record_entry,
     ui.DrawTitle(kAskX1, kAskY1, kAskX2, title, true, ui::colour::kLightRed);
     c_.state.ScreenMode = base::Screen::kConfirmDelete;
     ui.g().SetColor(ui::colour::kBlack);
-    ui.g().OutTextXY(230, 215, ui.texts().Text(text::kPleaseConfirm));
-    ui.g().OutTextXY(230, 235, ui.texts().Text(text::kDeleteThisEntry));
+    ui.g().OutTextXY(230, 215, ui.texts().Text(base::text::kPleaseConfirm));
+    ui.g().OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
     ui.Tone(1500, 100);
     // Without memory for the buttons no key is read: that is no yes.
     c_.state.LastKey = 0;

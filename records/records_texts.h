@@ -7,9 +7,7 @@ namespace spx::records::text {
 
 namespace l = base::text_layout;
 
-inline constexpr base::TextId kPleaseConfirm{&l::kS23, 0};      // first line of the delete question
 inline constexpr base::TextId kNoPlantNumberLeft{&l::kS23, 6};  // every info number is taken
 inline constexpr base::TextId kInfoFileError{&l::kS23, 7};      // the new plant's notes not written
-inline constexpr base::TextId kDeleteThisEntry{&l::kS23, 8};  // second line of the delete question
 
 }  // namespace spx::records::text

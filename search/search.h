@@ -12,6 +12,7 @@
 #include "base/state.h"
 #include "base/text_utils.h"
 #include "store/collection.h"
+#include "store/dictionary.h"
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
@@ -76,8 +77,7 @@ class Search : public ui::Feature {
   // buffer (NAME, SPEC): fills the slots, slot 0 the accepted name, and is
   // true when the name is known. The dictionary installs it; while it is
   // empty, F2 searches like Enter.
-  static constexpr int kSynonymSlots = 41;
-  using SynonymList = std::array<std::string, kSynonymSlots>;
+  using SynonymList = store::SynonymList;
   std::function<bool(SynonymList&)> consult_synonyms;
 
  private:

@@ -2,6 +2,7 @@
 // connected to each other. A new feature is one line here (and its folder).
 #include <memory>
 
+#include "dictionary/species_dictionary.h"
 #include "edit/record_editor.h"
 #include "notes/plant_notes.h"
 #include "records/record_rewrite.h"
@@ -35,6 +36,20 @@ void Spinax::BuildFeatures() {
   editor.hooks.confirm_delete = [rewrite](bool new_entry, const std::function<void()>& close_form) {
     (void)rewrite->ConfirmDeleteRecord(new_entry, close_form);
   };
+  // The species dictionary has no browse key either: the editor's F6 opens
+  // its window, the extended search asks it for synonyms, the information
+  // window for its size.
+  auto species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
+      ui, state, card, collection, info, jump_index, families, dictionary});
+  editor.hooks.consult_dictionary = [species, this] {
+    (void)species->ConsultDictionary(true, false, false);  // the window tells the collector what it found
+    return state.LastKey;
+  };
+  search.consult_synonyms = [species](store::SynonymList& list) {
+    return species->ConsultDictionary(false, false, true, &list);
+  };
+  notes.dictionary_size = [this] { return dictionary.entry_count(); };
+
   auto sort = std::make_shared<sort::CollectionSort>(
       sort::SortContext{ui, state, card, collection, info, jump_index, families});
   editor.hooks.sort_collection = [sort] { sort->SortCollection(); };

@@ -17,6 +17,7 @@
 #include "platform/machine.h"
 #include "spinax/product_facts.h"
 #include "store/collection.h"
+#include "store/dictionary.h"
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
@@ -79,6 +80,7 @@ class Spinax {
   ui::RecordCard card;
   store::FamilyTable families;
   store::JumpIndex jump_index;
+  store::Dictionary dictionary;
   ProductFacts product_facts;
 
  private:

@@ -33,6 +33,7 @@ Spinax::Spinax(platform::Machine& m)
       info(m.files),
       collection(m, state, info),
       card(ui, state.TempDir),
+      dictionary(m.files),
       product_facts(m, state, config, ems, xms) {
   ui.SetInfoScreenFacts(&product_facts);
   BuildFeatures();
@@ -208,6 +209,8 @@ void Spinax::TitleScreen(bool recovered) {
   g.OutTextXY(133, 223, version);
   g.SetColor(ui::colour::kWhite);
   g.OutTextXY(130, 220, version);
+  state.DictionaryAvailable = dictionary.Available();
+  dictionary.BuildLetterTables();
   if (state.DictionaryAvailable) {
     g.SetColor(ui::colour::kBlack);
     g.OutTextXY(149, 253, texts.Text(base::text::kWithDictionary));

@@ -14,6 +14,7 @@
 
 #include "store/info_record.h"
 #include "store/plant_record.h"
+#include "tests/support/faults.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -24,26 +25,6 @@ using store::InfoRecord;
 using store::PlantRecord;
 
 const char* const kQuit = "Enter\nEsc\ntext j\n";
-
-std::map<std::string, std::string> Faults(const Installation& inst, long at, const std::string& log,
-                                          const std::string& action) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
-  return {{"LD_PRELOAD", SPINAX_FAULT_SHIM},
-          {"SPINAX_FAULT_DIR", inst.dir()},
-          {"SPINAX_FAULT_AT", std::to_string(at)},
-          {"SPINAX_FAULT_ACTION", action},
-          {"SPINAX_FAULT_LOG", log},
-          // The sanitizers' runtime does not mind the injector before it.
-          {"ASAN_OPTIONS", options + "verify_asan_link_order=0"}};
-}
-
-long CountLines(const std::string& path) {
-  std::ifstream in(path);
-  long n = 0;
-  for (std::string line; std::getline(in, line);) ++n;
-  return n;
-}
 
 // The probe as an installed program is run: by its path from there.
 std::string Probe(const Installation& inst) {
@@ -97,7 +78,7 @@ Outcome Unfaulted(const Change& c) {
   o.old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
   o.old_inf = inst.drive_c().Read("SPINDEX/spinax.INF");
   const std::string log = inst.drive_c().path() + "/changes.txt";
-  const RunResult r = RunProbe(inst, c.what, c.at, Faults(inst, 0, log, "kill"));
+  const RunResult r = RunProbe(inst, c.what, c.at, FaultEnv(inst, 0, log, "kill"));
   EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
   o.new_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
   o.new_inf = inst.drive_c().Read("SPINDEX/spinax.INF");
@@ -173,7 +154,7 @@ TEST(RecordRewriteFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) 
       for (long at = 1; at <= o.changes; ++at) {
         Installation inst;
         const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty = RunProbe(inst, c.what, c.at, Faults(inst, at, log, action));
+        const RunResult faulty = RunProbe(inst, c.what, c.at, FaultEnv(inst, at, log, action));
         if (action == "kill") {
           EXPECT_NE(faulty.exit_code, 0) << c.what << " killed at change " << at;
         }

@@ -18,6 +18,7 @@
 #include "store/info_record.h"
 #include "store/jump_index.h"
 #include "store/plant_record.h"
+#include "tests/support/faults.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -55,23 +56,9 @@ void LayOut(const Installation& inst, int count) {
 
 std::map<std::string, std::string> Faults(const Installation& inst, long at, const std::string& log,
                                           const std::string& action, const std::string& memory) {
-  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-  std::map<std::string, std::string> env = {
-      {"LD_PRELOAD", SPINAX_FAULT_SHIM},
-      {"SPINAX_FAULT_DIR", inst.dir()},
-      {"SPINAX_FAULT_AT", std::to_string(at)},
-      {"SPINAX_FAULT_ACTION", action},
-      {"SPINAX_FAULT_LOG", log},
-      {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0"}};
+  std::map<std::string, std::string> env = FaultEnv(inst, at, log, action);
   if (!memory.empty()) env["SPINAX_MEMORY"] = memory;
   return env;
-}
-
-long CountLines(const std::string& path) {
-  std::ifstream in(path);
-  long n = 0;
-  for (std::string line; std::getline(in, line);) ++n;
-  return n;
 }
 
 std::vector<std::string> Records(const std::string& dat) {
