@@ -24,8 +24,8 @@ void WriteDictionary(const Installation& inst, const std::vector<const char*>& n
                      const std::vector<std::pair<const char*, const char*>>& synonyms) {
   platform::DosFs fs{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
   ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
-  ASSERT_EQ(fs.WriteWholeFile(store::kNameFile, {}), io::kOk);
-  ASSERT_EQ(fs.WriteWholeFile(store::kControlFile, {}), io::kOk);
+  ASSERT_EQ(fs.WriteWholeFile("spinax.DCT", {}), io::kOk);
+  ASSERT_EQ(fs.WriteWholeFile("spinax.CTL", {}), io::kOk);
   store::Dictionary d(fs);
   uint8_t family = 1;
   for (const char* text : names) {
@@ -56,8 +56,8 @@ using Snapshot = std::map<std::string, Held>;
 
 // Reads the pair as bytes; "" and the snapshot when it is sound.
 std::string Read(const Installation& inst, Snapshot* out) {
-  const std::string names = inst.drive_c().Read("SPINDEX/SPINAX.DCT");
-  const std::string control = inst.drive_c().Read("SPINDEX/SPINAX.CTL");
+  const std::string names = inst.drive_c().Read("SPINDEX/spinax.DCT");
+  const std::string control = inst.drive_c().Read("SPINDEX/spinax.CTL");
   std::vector<std::string> keys;
   std::string previous;
   for (size_t i = 0; i < names.size();) {

@@ -6,6 +6,7 @@
 // of its own, so the tests do not hang on the shipped names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,8 @@ void WriteDictionary(const Installation& inst, const std::vector<Entry>& entries
                      const std::vector<std::pair<const char*, const char*>>& synonyms = {}) {
   platform::DosFs fs{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
   ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
-  ASSERT_EQ(fs.WriteWholeFile(store::kNameFile, {}), io::kOk);
-  ASSERT_EQ(fs.WriteWholeFile(store::kControlFile, {}), io::kOk);
+  ASSERT_EQ(fs.WriteWholeFile("spinax.DCT", {}), io::kOk);
+  ASSERT_EQ(fs.WriteWholeFile("spinax.CTL", {}), io::kOk);
   store::Dictionary d(fs);
   for (const Entry& e : entries) {
     std::string name, spec;
@@ -108,7 +109,13 @@ Held Lookup(const Installation& inst, const std::string& text) {
 }
 
 int EntryCount(const Installation& inst) {
-  return static_cast<int>(inst.drive_c().Read("SPINDEX/SPINAX.CTL").size() / 8);
+  return static_cast<int>(inst.drive_c().Read("SPINDEX/spinax.CTL").size() / 8);
+}
+
+// An installation without the dictionary the distribution ships.
+void RemoveDictionary(const Installation& inst) {
+  std::remove(inst.Path("spinax.DCT").c_str());
+  std::remove(inst.Path("spinax.CTL").c_str());
 }
 
 // The browse screen on record `index` of the sample collection.
@@ -213,11 +220,11 @@ TEST(DictionaryProgram, RefusedEditsOfTheGroupBeep) {
   for (const auto& c : cases) {
     Installation each;
     WriteDictionary(each, SmallDictionary(), {{"Notocactus ottonis", "Parodia ottonis"}});
-    const std::string ctl = each.drive_c().Read("SPINDEX/SPINAX.CTL");
+    const std::string ctl = each.drive_c().Read("SPINDEX/spinax.CTL");
     const RunResult r = each.Run("spinax.EXE", {}, c.keys);
     ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
     EXPECT_EQ(Count(r, 1000, 50), c.beeps) << c.what;
-    EXPECT_EQ(each.drive_c().Read("SPINDEX/SPINAX.CTL"), ctl) << c.what;
+    EXPECT_EQ(each.drive_c().Read("SPINDEX/spinax.CTL"), ctl) << c.what;
   }
 }
 
@@ -277,13 +284,43 @@ TEST(DictionaryProgram, TheExtendedSearchRetriesWithTheSynonyms) {
   EXPECT_EQ(retried.screen.pixels, there.screen.pixels);
 }
 
+TEST(DictionaryProgram, TheTitleAndTheInformationWindowTellOfTheDictionary) {
+  Installation without;
+  RemoveDictionary(without);
+  Installation with;
+  WriteDictionary(with, SmallDictionary());
+  // The title picture, waiting for its key.
+  const RunResult title_without = without.Run("spinax.EXE", {}, "");
+  const RunResult title_with = with.Run("spinax.EXE", {}, "");
+  ASSERT_TRUE(title_without.has_screen && title_with.has_screen);
+  int differ = 0, outside = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const size_t i = static_cast<size_t>(y * 640 + x);
+      if (title_with.screen.pixels[i] == title_without.screen.pixels[i]) continue;
+      ++differ;
+      if (y < 250 || y > 269 || x < 146) ++outside;
+    }
+  EXPECT_GT(differ, 200);  // the line in double size, with its shadow
+  EXPECT_EQ(outside, 0);
+  // The information window's line with the count: the magenta bar behind it.
+  const RunResult info = with.Run("spinax.EXE", {}, "Enter\nF7\n");
+  ASSERT_TRUE(info.has_screen);
+  EXPECT_EQ(info.screen.pixels[static_cast<size_t>(175 * 640 + 340)], 5);
+  const RunResult info_without = without.Run("spinax.EXE", {}, "Enter\nF7\n");
+  EXPECT_EQ(info_without.screen.pixels[static_cast<size_t>(175 * 640 + 340)], 7);
+}
+
 TEST(DictionaryProgram, WithoutTheDictionaryF6OnlyReopensTheEditor) {
   Installation inst;
+  RemoveDictionary(inst);
   const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF2\nF6\nEnter\n");
   ASSERT_EQ(r.exit_code, 99) << r.err;
   EXPECT_EQ(Count(r, 1000, 50), 0);
-  EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.DCT") && EntryCount(inst) > 0 &&
-               inst.drive_c().Read("SPINDEX/SPINAX.DCT").empty());
+  // The editor stays open and Enter in it leaves it, as without F6.
+  const RunResult browse = inst.Run("spinax.EXE", {}, "Enter\nF2\nEnter\n");
+  ASSERT_TRUE(r.has_screen && browse.has_screen);
+  EXPECT_EQ(r.screen.pixels, browse.screen.pixels);
 }
 
 }  // namespace

@@ -5,29 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace spx::store {
 namespace {
 
+using testing::Escaped;
 using testing::TempDir;
 namespace io = platform::io;
-
-std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (char ch : bytes) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 32 && c < 127 && c != '\\') {
-      out += ch;
-    } else {
-      out += "\\x";
-      out += digits[c >> 4];
-      out += digits[c & 15];
-    }
-  }
-  return out;
-}
 
 std::string Control(uint8_t map, uint8_t family, uint16_t link) {
   std::string r(8, '\0');
@@ -97,7 +83,7 @@ struct Installation {
 
 TEST(DictionaryKeys, PunctuationIsRaisedAndShownAgain) {
   const std::string key = NameKey("Gymnocalycium", "sp. nov-1");
-  EXPECT_EQ(Hex(key), "Gymnocalycium_sp\\xAE\\xA0nov\\xAD1");
+  EXPECT_EQ(Escaped(key), "Gymnocalycium_sp\\xAE\\xA0nov\\xAD1");
   EXPECT_EQ(DisplayForm(key), "Gymnocalycium sp. nov-1");
   // A genus alone ends with the separator; a key is at most 51 characters.
   EXPECT_EQ(NameKey("Mammillaria", ""), "Mammillaria_");
@@ -117,7 +103,7 @@ TEST(DictionaryKeys, CodingAgainstThePreviousKey) {
       {"Abc", "Ab", "\\x00Ab"},  // two characters or fewer: always whole
       {"Zzz", "Abc", "\\x00Abc"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Hex(CodeEntry(c.previous, c.key)), c.coded) << c.key;
+  for (const auto& c : cases) EXPECT_EQ(Escaped(CodeEntry(c.previous, c.key)), c.coded) << c.key;
   // The shared part is at most 47 characters.
   const std::string a = std::string(50, 'A') + "x", b = std::string(50, 'A') + "y";
   EXPECT_EQ(static_cast<int>(CodeEntry(a, b)[0]), 47);
@@ -129,7 +115,7 @@ TEST(Dictionary, InsertionsInAnyOrderGiveTheBytesWorkedOutByHand) {
   for (const char* n : {"Mammillaria bombycina", "Astrophytum", "Mammillaria", "Astrophytum capricorne",
                         "Mammillaria sp. nov", "Astrophytum asterias"})
     inst.Add(n, 1);
-  EXPECT_EQ(Hex(inst.dir.Read(kNameFile)),
+  EXPECT_EQ(Escaped(inst.dir.Read(kNameFile)),
             "\\x00Astrophytum_"
             "\\x0Casterias"
             "\\x0Ccapricorne"
@@ -144,7 +130,7 @@ TEST(Dictionary, InsertionsInAnyOrderGiveTheBytesWorkedOutByHand) {
   EXPECT_EQ(inst.dict.FirstOffset('M'), 1u + 12u + 1u + 8u + 1u + 10u);
   EXPECT_EQ(inst.dict.FirstOrdinal('B'), 0u);
   // The control record carries map, place, family and link in 8 bytes.
-  EXPECT_EQ(Hex(inst.dir.Read(kControlFile).substr(0, 8)), "NAB\\x01\\x02\\x01\\x00\\x00");
+  EXPECT_EQ(Escaped(inst.dir.Read(kControlFile).substr(0, 8)), "NAB\\x01\\x02\\x01\\x00\\x00");
 }
 
 TEST(Dictionary, InsertingBeforeALettersFirstNameRecodesThatName) {
@@ -153,7 +139,7 @@ TEST(Dictionary, InsertingBeforeALettersFirstNameRecodesThatName) {
   inst.Add("Mammillaria");
   inst.Add("Mammillaria elongata");
   inst.Add("Maihuenia");
-  EXPECT_EQ(Hex(inst.dir.Read(kNameFile)),
+  EXPECT_EQ(Escaped(inst.dir.Read(kNameFile)),
             "\\x00Astrophytum_\\x00Maihuenia_\\x02mmillaria_\\x0Celongata");
   EXPECT_EQ(inst.dict.FirstOrdinal('M'), 2u);
   EXPECT_EQ(inst.Names(), (std::vector<std::string>{"Astrophytum ", "Maihuenia ", "Mammillaria ",
@@ -179,7 +165,7 @@ TEST(Dictionary, DeletingKeepsBothFilesInStep) {
     for (const char* n : {"Astrophytum", "Mammillaria", "Mammillaria bocasana", "Mammillaria elongata"})
       inst.Add(n);
     inst.Remove(c.gone);
-    EXPECT_EQ(Hex(inst.dir.Read(kNameFile)), c.bytes) << c.gone;
+    EXPECT_EQ(Escaped(inst.dir.Read(kNameFile)), c.bytes) << c.gone;
     EXPECT_EQ(inst.dict.entry_count(), 3) << c.gone;
     EXPECT_EQ(inst.dir.Read(kControlFile).size(), 24u) << c.gone;
     EXPECT_FALSE(inst.Find(c.gone));

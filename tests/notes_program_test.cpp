@@ -50,7 +50,7 @@ TEST(InformationProgram, F7ShowsThePlantAndItsFlowering) {
       {"the title bar", 160, 125, 4},
       {"the window's body", 155, 315, 7},
       {"the time stamp's bar", 400, 148, 5},
-      {"no dictionary line", 320, 172, 7},
+      {"the shipped dictionary's size", 320, 172, 5},
       {"the line under the stamp", 300, 190, 0},
       {"the notes' area", 470, 300, 5},
       {"the calendar window", 90, 415, 7},

@@ -25,9 +25,11 @@ TEST(SpinaxProgram, ShowsTheTitleUntilAKeyAndEndsWith99WithoutInput) {
   EXPECT_NE(r.err.find("input used up"), std::string::npos) << r.err;
   ASSERT_TRUE(r.has_screen);
   const platform::Vga title = TitlePicture(inst);
-  // The picture as drawn, but for the version line and the key prompt box.
+  // The picture as drawn, but for the version line, the line of the
+  // shipped dictionary and the key prompt box.
   const auto drawn_over = [](size_t x, size_t y) {
-    return (y >= 220 && y < 240 && x >= 130 && x < 340) || (y >= 455 && y <= 475 && x >= 555);
+    return (y >= 220 && y < 240 && x >= 130 && x < 340) || (y >= 250 && y < 270 && x >= 146) ||
+           (y >= 455 && y <= 475 && x >= 555);
   };
   int differing = 0;
   for (size_t y = 0; y < 480; ++y)

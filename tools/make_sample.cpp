@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/sample_source.h"
+#include "tools/source_text.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-bool ReadText(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  *text = s.str();
-  return !in.bad();
-}
 
 }  // namespace
 
@@ -38,8 +31,8 @@ int main(int argc, char** argv) {
   const std::string families_file = argv[1], collection_file = argv[2], out_dir = argv[3];
 
   std::string families_text, collection_text, error;
-  if (!ReadText(families_file, &families_text)) return Fail("cannot read " + families_file);
-  if (!ReadText(collection_file, &collection_text)) return Fail("cannot read " + collection_file);
+  if (!spx::tools::ReadText(families_file, &families_text)) return Fail("cannot read " + families_file);
+  if (!spx::tools::ReadText(collection_file, &collection_text)) return Fail("cannot read " + collection_file);
 
   std::vector<std::string> families;
   if (!spx::tools::ParseFamilies(families_file, families_text, &families, &error)) return Fail(error);

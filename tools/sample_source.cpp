@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "tools/source_text.h"
 
 namespace spx::tools {
 namespace {
@@ -94,20 +95,12 @@ class Source {
   // The lines that carry something, in CP437: comments ('#' first) and
   // blank lines are dropped.
   bool Lines(const std::string& text, std::vector<Line>* out) {
-    int number = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-      size_t end = text.find('\n', pos);
-      if (end == std::string::npos) end = text.size();
-      std::string utf8 = text.substr(pos, end - pos);
-      pos = end + 1;
-      ++number;
-      if (!utf8.empty() && utf8.back() == '\r') utf8.pop_back();
-      const std::string cp437 = platform::Utf8ToCp437(utf8);
-      if (platform::Cp437ToUtf8(cp437) != utf8) {
-        return Fail(number, "a character outside code page 437 (or not UTF-8)");
-      }
-      const std::string trimmed = Trim(cp437);
+    std::vector<tools::SourceLine> lines;
+    int bad = 0;
+    if (!tools::SourceLines(text, &lines, &bad)) return Fail(bad, "a character outside code page 437 (or not UTF-8)");
+    for (const tools::SourceLine& l : lines) {
+      const int number = l.number;
+      const std::string trimmed = Trim(l.text);
       if (trimmed.empty() || trimmed[0] == '#') continue;
       out->push_back({number, trimmed});
     }
@@ -428,30 +421,10 @@ SampleFiles BuildSampleFiles(const std::vector<std::string>& families,
 }
 
 bool WriteSampleFiles(const SampleFiles& files, const std::string& dir, std::string* error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    *error = "cannot create " + dir + ": " + ec.message();
-    return false;
-  }
-  const std::pair<const char*, const std::vector<uint8_t>*> outputs[] = {
-      {"SPINAX.FAM", &files.fam},
-      {"SPINAX.DAT", &files.dat},
-      {"SPINAX.INF", &files.inf},
-      {"SPINAX.IDX", &files.idx},
-  };
-  for (const auto& [name, bytes] : outputs) {
-    const fs::path target = fs::path(dir) / name;
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-    out.close();
-    if (!out) {
-      *error = "cannot write " + target.string();
-      return false;
-    }
-  }
-  return true;
+  return WriteOutputFiles(dir, {{"SPINAX.FAM", &files.fam},
+                                {"SPINAX.DAT", &files.dat},
+                                {"SPINAX.INF", &files.inf},
+                                {"SPINAX.IDX", &files.idx}}, error);
 }
 
 }  // namespace spx::tools
