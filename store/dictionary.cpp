@@ -122,6 +122,9 @@ std::string NameKey(const std::string& name, const std::string& spec) {
   if (key.size() > kMaxKey) key.resize(kMaxKey);
   for (char& c : key) {
     const auto u = static_cast<uint8_t>(c);
+    // A control character would read as the start of the next entry: it is
+    // kept as a (raised) space.
+    if (u < 32) c = static_cast<char>(32 + 128);
     if (u >= 32 && u <= 47) c = static_cast<char>(u + 128);
   }
   return key;

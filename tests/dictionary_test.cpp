@@ -88,6 +88,8 @@ TEST(DictionaryKeys, PunctuationIsRaisedAndShownAgain) {
   // A genus alone ends with the separator; a key is at most 51 characters.
   EXPECT_EQ(NameKey("Mammillaria", ""), "Mammillaria_");
   EXPECT_EQ(NameKey(std::string(25, 'A'), std::string(30, 'b')).size(), 51u);
+  // A control character becomes a space, never the start of an entry.
+  EXPECT_EQ(Escaped(NameKey("Mammillaria", "a\x05" "b")), "Mammillaria_a\\xA0b");
   // An umlaut is no raised character and keeps its code.
   EXPECT_EQ(DisplayForm("M\x81ller_x"), "M\x81ller x");
 }
