@@ -36,6 +36,12 @@ enum class Screen : uint8_t {
   kListScreen = 32,
   kPrinting = 33,
   kFilterForm = 34,
+  kPrintFormat = 35,     // the print format chooser
+  kPrintQuestion = 36,   // print an unsorted collection?
+  kPrintTitle = 37,      // the title of a plant list or Photo-CD index
+  kYearRange = 38,       // the flowering table's years
+  kPictureText = 39,     // a line for a picture without a plant
+  kSlideDelay = 40,      // the delay of the picture sequence
 };
 
 // The number of a screen, as the help table and key scripts count them.

@@ -43,6 +43,10 @@ inline constexpr TextId kPleaseConfirm{&l::kS23, 0};       // first line of a de
 inline constexpr TextId kDeleteThisEntry{&l::kS23, 8};     // a plant or a synonym
 inline constexpr TextId kInsertMark{&l::kS23, 3};
 inline constexpr TextId kRecordFormTitle{&l::kS23, 2};
+inline constexpr TextId kSelectionFormTitle{&l::kS23, 1};  // the record form in the lists' filter mode
+inline constexpr TextId kFirstBloom{&l::kS23, 19};          // the filter form's first-flowering option
+inline constexpr TextId kNoCd{&l::kS23, 21};
+inline constexpr TextId kNoBedChosen{&l::kS23, 25};
 inline constexpr TextId kDictionaryTitle{&l::kS23, 26};     // also after the form's title in new-record entry
 
 // Beds, families and plant notes.
@@ -51,6 +55,8 @@ inline constexpr TextId kSouth{&l::kS23, 5};
 inline constexpr TextId kBedSuffix{&l::kS23, 22};           // after kNorth or kSouth
 inline constexpr TextId kAnnex{&l::kS23, 23};
 inline constexpr TextId kFamilyHeading{&l::kS23, 24};
+inline constexpr TextId kNumberLabel{&l::kS23, 18};         // the plant number follows
+inline constexpr TextId kPhotoLabel{&l::kS23, 20};          // Photo-CD / picture follow
 inline constexpr TextId kOriginLine{&l::kS32b, 22};         // note line 4 of a new plant
 
 // Finding plants.
@@ -74,6 +80,9 @@ inline constexpr TextId kLabelLastRow{&l::kS7, 4};
 inline constexpr TextId kLabelFirstColumn{&l::kS7, 5};
 inline constexpr TextId kLabelLastColumn{&l::kS7, 6};
 inline constexpr TextId kLabelPot{&l::kS7, 7};
+inline constexpr TextId kLabelMonth{&l::kS7, 8};
+inline constexpr TextId kLabelYear{&l::kS7, 9};
+inline constexpr TextId kLabelCd{&l::kS7, 10};
 inline constexpr TextId kLabelFamily{&l::kS7, 11};
 inline constexpr TextId kLabelNotes{&l::kS7, 12};
 

@@ -6,6 +6,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "ui/collection_windows.h"
+#include "ui/family_list.h"
 #include "ui/form.h"
 
 namespace spx::edit {
@@ -59,7 +60,16 @@ void RecordEditor::EditCurrentRecord() {
   st.LastKey = 0;
 }
 
-int RecordEditor::Bottom() const { return y_ + (new_entry() ? 135 : 150); }
+int RecordEditor::Bottom() const { return y_ + (filter() ? 210 : new_entry() ? 135 : 150); }
+
+void RecordEditor::FilterForm(store::SelectionRecord& selection) {
+  selection_ = &selection;
+  y_ = std::min(y_, 225);
+  c_.state.ScreenMode = Screen::kFilterForm;
+  c_.ui.ShowKeyBar(true);
+  RecordForm();
+  selection_ = nullptr;
+}
 
 bool RecordEditor::OpenWindow() {
   window_.emplace(c_.ui, x_, y_, x_ + kWidth, Bottom(), true);
@@ -75,15 +85,23 @@ void RecordEditor::CloseWindow() {
 }
 
 std::vector<std::string> RecordEditor::Values() const {
-  const store::PlantRecord& r = c_.collection.current;
+  const store::PlantRecord& r = rec();
   std::vector<std::string> v = {r.NAME.str(), r.SPEC.str(),  MapText(c_.ui.texts(), r.KARTE), Letter(r.ORT1),
                                 Letter(r.ORT2), r.ORT3.str(), r.ORT4.str(),                    r.SCHALE.str()};
   v.resize(static_cast<size_t>(Lines()));
+  if (filter()) {
+    const store::SelectionRecord& s = *selection_;
+    v[line::kMonth] = s.month;
+    v[line::kYear] = s.year;
+    v[line::kCd] = Letter(s.cd_digit);
+    v[line::kFamily] = s.family == 0 ? std::string(19, '*') : c_.families.FamilyName(s.family);
+  }
   return v;
 }
 
 std::string RecordEditor::Title() const {
   const base::TextTable& t = c_.ui.texts();
+  if (filter()) return t.Text(base::text::kSelectionFormTitle);
   std::string title = t.Text(base::text::kRecordFormTitle);
   if (new_entry()) title += " " + t.Text(base::text::kDictionaryTitle);
   return title;
@@ -96,14 +114,16 @@ void RecordEditor::DrawTitle(bool active) {
 void RecordEditor::Draw() {
   ui::Ui& ui = c_.ui;
   const base::TextTable& t = ui.texts();
-  c_.card.DrawStatusLine(c_.collection.current, c_.state.CurrentIndex, c_.state.RecordCount, true);
+  if (!filter()) c_.card.DrawStatusLine(c_.collection.current, c_.state.CurrentIndex, c_.state.RecordCount, true);
   const ui::FormLayout layout{x_,      y_,      x_ + kWidth, Title(),    colour::kBlue, x_ + 240, y_ + 10, x_ + 10,
                               x_ + 80, y_ + 30, x_ + 78,     x_ + 288, 3,             10,       Bottom() - 5,
                               x_ + 72};
   static constexpr base::TextId kLabels[] = {base::text::kLabelGenus,    base::text::kLabelSpecies,
                                              base::text::kLabelBed,      base::text::kLabelFirstRow,
                                              base::text::kLabelLastRow,  base::text::kLabelFirstColumn,
-                                             base::text::kLabelLastColumn, base::text::kLabelPot};
+                                             base::text::kLabelLastColumn, base::text::kLabelPot,
+                                             base::text::kLabelMonth,    base::text::kLabelYear,
+                                             base::text::kLabelCd,       base::text::kLabelFamily};
   std::vector<std::string> labels;
   for (int i = 0; i < Lines(); ++i) labels.push_back(t.Text(kLabels[i]));
   const std::vector<std::string> values = Values();
@@ -111,20 +131,36 @@ void RecordEditor::Draw() {
   int column = c_.state.CursorPos;
   const int length = static_cast<int>(values[static_cast<size_t>(line_)].size());
   if (line_ == line::kGenus || line_ == line::kSpecies || line_ == line::kFirstColumn ||
-      line_ == line::kLastColumn)
+      line_ == line::kLastColumn || line_ == line::kMonth || line_ == line::kYear)
     column = std::min(column, length + 1);
   else if (line_ != line::kPot)
     column = 1;
   ui::DrawForm(ui, layout, line_, column, labels, values);
   // The negation boxes of the lines (all off outside the lists' selection).
   ui::Graphics& g = ui.g();
-  g.SetFillStyle(1, colour::kLightGrey);
-  for (int i = 0; i < Lines(); ++i) g.Bar(x_ + 69, y_ + 29 + 15 * i, x_ + 76, y_ + 38 + 15 * i);
+  for (int i = 0; i < Lines(); ++i) {
+    const bool negated = filter() && selection_->negate[static_cast<size_t>(i)];
+    g.SetFillStyle(1, negated ? colour::kRed : colour::kLightGrey);
+    g.Bar(x_ + 69, y_ + 29 + 15 * i, x_ + 76, y_ + 38 + 15 * i);
+  }
   g.SetColor(colour::kBlack);
+  if (filter()) {
+    const store::SelectionRecord& s = *selection_;
+    if (s.cd_digit != '*') {
+      const std::string name = s.cd_digit == '0' ? t.Text(base::text::kNoCd)
+                                                 : c_.config.CdNames[static_cast<size_t>(s.cd_digit - '1')].str();
+      g.OutTextXY(x_ + 160, y_ + 30 + 15 * line::kCd, ("(" + name + ")").substr(0, 14));
+    }
+    if (s.first_flowering) {
+      g.SetColor(colour::kRed);
+      g.OutTextXY(x_ + 150, y_ + 150, t.Text(base::text::kFirstBloom));
+      g.SetColor(colour::kBlack);
+    }
+  }
 }
 
 bool RecordEditor::Save() {
-  Normalise(c_.collection.current, c_.card.shown_layout());
+  Normalise(rec(), c_.card.shown_layout());
   const platform::IoResult r = c_.collection.WriteCurrentRecord();
   if (!r.ok()) c_.ui.ShowError(ui::IoErrorText(r.code()));
   return r.ok();
@@ -135,12 +171,18 @@ void RecordEditor::RedrawForPlace() {
   CloseWindow();
   ui::RecordCard& card = c_.card;
   card.HideMarker();
-  if (card.ShowCard(c_.collection.current)) c_.ui.ShowKeyBar(true);
-  card.ShowMarker(c_.collection.current, false);
+  // A pattern for any map shows the plant's map under it.
+  const store::PlantRecord& shown = filter() && rec().KARTE == '*' ? c_.collection.current : rec();
+  if (card.ShowCard(shown)) c_.ui.ShowKeyBar(true);
+  card.ShowMarker(rec(), false);
   if (!OpenWindow()) pending_.assign(1, key::kEsc);
 }
 
 void RecordEditor::AfterFieldEdit(int line_number) {
+  if (filter()) {
+    if (IsPlaceLine(line_number)) RedrawForPlace();
+    return;
+  }
   ClearSortedFlagFor(c_.jump_index, line_number);
   if (Complete(c_.collection.current)) complete_ = true;
   if (IsPlaceLine(line_number)) RedrawForPlace();
@@ -151,7 +193,7 @@ bool RecordEditor::MapClick(int mx, int my) {
   if (shown == 0) return false;
   const ui::CardLayout& l = ui::Layout(shown);
   if (!(mx < l.click_x && my < l.click_y)) return false;
-  store::PlantRecord& r = c_.collection.current;
+  store::PlantRecord& r = rec();
   if (line_ == line::kMap) {
     Refuse();  // the map's detail pictures come with the map objects
     return true;
@@ -170,8 +212,8 @@ bool RecordEditor::MapClick(int mx, int my) {
     Refuse();
     return true;
   }
-  if (c_.jump_index.sort_kind == store::sort_kind::kLocation) c_.jump_index.valid = 0;
-  if (Complete(r)) complete_ = true;
+  if (!filter() && c_.jump_index.sort_kind == store::sort_kind::kLocation) c_.jump_index.valid = 0;
+  if (!filter() && Complete(r)) complete_ = true;
   RedrawForPlace();
   return true;
 }
@@ -297,14 +339,77 @@ RecordEditor::Leave RecordEditor::NewEntryKey(uint8_t k, bool* handled) {
         return Leave::kStay;
       }
       CloseWindow();
-      hooks.picture_view();
+      hooks.picture_view(c_.collection.current);
       if (!OpenWindow()) return Leave::kDiscard;
       return Leave::kStay;
     default: *handled = false; return Leave::kStay;
   }
 }
 
+// The keys that differ in the filter form.
+RecordEditor::Leave RecordEditor::FilterKey(uint8_t k, bool* handled) {
+  *handled = true;
+  store::SelectionRecord& s = *selection_;
+  base::State& st = c_.state;
+  switch (k) {
+    case key::kTab:
+      if (!Negatable(line_)) Refuse();
+      else s.negate[static_cast<size_t>(line_)] = !s.negate[static_cast<size_t>(line_)];
+      return Leave::kStay;
+    case key::kF2: MoveWindow(); return Leave::kStay;
+    case key::kF3: s.first_flowering = !s.first_flowering; return Leave::kStay;
+    case key::kF4:
+      if (rec().KARTE == '*') {
+        c_.ui.ShowNotice(c_.ui.texts().Text(base::text::kNoBedChosen));
+      } else if (!hooks.picture_view) {
+        Refuse();
+      } else {
+        CloseWindow();
+        hooks.picture_view(rec());
+        if (!OpenWindow()) return Leave::kDiscard;
+      }
+      return Leave::kStay;
+    case key::kF5: case key::kF6: case key::kF7: case key::kF8: case '#':
+    case key::kPgUp: case key::kPgDn: case key::kShiftTab:
+      Refuse();
+      return Leave::kStay;
+    case key::kEnter:
+      if (s.year.size() < 2) {
+        Refuse();
+        return Leave::kStay;
+      }
+      Normalise(rec(), c_.card.shown_layout());
+      return Leave::kSave;
+    case key::kEsc: return Leave::kDiscard;
+    default: break;
+  }
+  if (line_ > line::kPot && k >= 32 && k <= 126) {
+    if (line_ == line::kFamily) {
+      if (k == '*') {
+        s.family = 0;
+      } else {
+        DrawTitle(false);
+        (void)ui::ChooseFamily(c_.ui, c_.families, s.family);  // Esc keeps the family
+        st.ScreenMode = Screen::kFilterForm;
+        c_.ui.ShowKeyBar(true);
+      }
+      return Leave::kStay;
+    }
+    FieldState f{st.CursorPos, st.InsertMode, true};
+    if (!TypeFilterKey(s, line_, k, f)) Refuse();
+    else st.CursorPos = f.column;
+    return Leave::kStay;
+  }
+  *handled = false;
+  return Leave::kStay;
+}
+
 RecordEditor::Leave RecordEditor::Key(uint8_t k) {
+  if (filter()) {
+    bool handled = false;
+    const Leave leave = FilterKey(k, &handled);
+    if (handled) return leave;
+  }
   if (new_entry()) {
     bool handled = false;
     const Leave leave = NewEntryKey(k, &handled);
@@ -345,7 +450,7 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
     case key::kEnd: st.CursorPos = kLastColumn; return Leave::kStay;
     case key::kIns: st.InsertMode = !st.InsertMode; return Leave::kStay;
     case key::kDel:
-      if (!Delete(c_.collection.current, line_, f)) {
+      if (line_ > line::kPot || !Delete(rec(), line_, f)) {
         Refuse();
         return Leave::kStay;
       }
@@ -354,7 +459,7 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
       if (!IsPlaceLine(line_)) RedrawForPlace();  // the card is redrawn after every deletion
       return Leave::kStay;
     case key::kBackspace:
-      if (!Backspace(c_.collection.current, line_, f)) {
+      if (!(line_ > line::kPot && filter() ? FilterBackspace(*selection_, line_, f) : Backspace(rec(), line_, f))) {
         Refuse();
         return Leave::kStay;
       }
@@ -478,7 +583,8 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
   }
   if (k >= 32 && k <= 126) {
     bool beep = false;
-    if (!TypeKey(c_.collection.current, line_, k, f, &beep)) {
+    f.filter = filter();
+    if (!TypeKey(rec(), line_, k, f, &beep)) {
       Refuse();
       return Leave::kStay;
     }
@@ -499,8 +605,8 @@ void RecordEditor::RecordForm() {
   pending_.clear();
   ui::RecordCard& card = c_.card;
   card.HideMarker();
-  card.ShowCard(c_.collection.current);
-  card.ShowMarker(c_.collection.current, false);
+  card.ShowCard(filter() && rec().KARTE == '*' ? c_.collection.current : rec());
+  card.ShowMarker(rec(), false);
   if (!OpenWindow()) return;
   line_ = 0;
   st.CursorPos = 1;
@@ -525,6 +631,11 @@ void RecordEditor::RecordForm() {
           if (l < Lines()) {
             line_ = l;
             if (mx > x_ + 80) st.CursorPos = (mx - x_ - 80) / 8 + 1;
+            // In the filter form the box beside a line negates it.
+            if (filter() && mx > x_ + 68 && mx < x_ + 78) {
+              k = key::kTab;
+              leave = Key(k);
+            }
           }
           continue;
         } else {
@@ -548,7 +659,7 @@ void RecordEditor::RecordForm() {
   // An incomplete plant does not stay in the collection.
   if (!complete_ && hooks.delete_record) hooks.delete_record();
   st.NewRecordEntry = false;
-  st.ScreenMode = Screen::kRecordForm;
+  st.ScreenMode = filter() ? Screen::kListScreen : Screen::kRecordForm;
   CloseWindow();
 }
 

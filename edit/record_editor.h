@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "base/settings.h"
 #include "base/state.h"
 #include "edit/record_form.h"
 #include "store/collection.h"
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
+#include "store/selection.h"
 #include "ui/feature.h"
 #include "ui/record_card.h"
 #include "ui/ui.h"
@@ -31,6 +33,7 @@ struct RecordEditorContext {
   store::InfoFiles& info;
   store::JumpIndex& jump_index;
   const store::FamilyTable& families;
+  const base::ConfigRecord& config;  // the Photo-CD names the filter form shows
 };
 
 // What the editor hands over to. An empty hook refuses its key with the
@@ -53,8 +56,9 @@ struct RecordEditorHooks {
   // window closed meanwhile; gives back the key the dictionary window ended
   // with (Enter, Esc, or F4 to enter new plants), 0 when it did not open.
   std::function<uint8_t()> consult_dictionary;
-  // The picture and map view of the plant (F3 while entering new plants).
-  std::function<void()> picture_view;
+  // The picture and map view of the plant (F3 while entering new plants;
+  // F4 in the filter form, for the pattern's place).
+  std::function<void(const store::PlantRecord&)> picture_view;
 };
 
 class RecordEditor : public ui::Feature {
@@ -64,6 +68,10 @@ class RecordEditor : public ui::Feature {
   // F2 on the browse screen.
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
   void EditCurrentRecord();
+  // The same form in filter mode on the list's selection: the pattern's
+  // lines, month, year, CD digit and family, the negations and the
+  // first-flowering option. Ends with Enter or Esc in LastKey.
+  void FilterForm(store::SelectionRecord& selection);
 
   RecordEditorHooks hooks;
 
@@ -81,7 +89,12 @@ class RecordEditor : public ui::Feature {
   void DrawTitle(bool active);
   int Bottom() const;
   bool new_entry() const { return c_.state.NewRecordEntry; }
-  int Lines() const { return new_entry() ? kNewEntryLines : kEditLines; }
+  bool filter() const { return selection_ != nullptr; }
+  int Lines() const { return filter() ? kFilterLines : new_entry() ? kNewEntryLines : kEditLines; }
+  // The record the form edits: the plant, or the selection's pattern.
+  store::PlantRecord& rec() { return filter() ? selection_->pattern : c_.collection.current; }
+  const store::PlantRecord& rec() const { return filter() ? selection_->pattern : c_.collection.current; }
+  Leave FilterKey(uint8_t k, bool* handled);
   std::vector<std::string> Values() const;
   bool Save();
   void AfterFieldEdit(int line_number);
@@ -99,6 +112,7 @@ class RecordEditor : public ui::Feature {
   bool complete_ = true;
   // The plant new-record entry made last: Esc takes back only that one.
   uint16_t new_plant_ = 0;
+  store::SelectionRecord* selection_ = nullptr;  // set in filter mode
   std::optional<ui::Window> window_;
   std::vector<uint8_t> pending_;  // keys handed back, taken before waiting
 };

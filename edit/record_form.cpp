@@ -109,12 +109,8 @@ bool TypeKey(store::PlantRecord& r, int line_number, uint8_t key, FieldState& f,
     case line::kFirstColumn: return TypeColumn(r.ORT3, key, f, beep);
     case line::kLastColumn: return TypeColumn(r.ORT4, key, f, beep);
     case line::kPot:
-      if (key == '*') {
-        if (!f.filter) return false;
-        r.SCHALE = "*";
-        return true;
-      }
-      if (!IsDigit(key)) return false;
+      // A '*' in the pot matches any digit at its place.
+      if (key == '*' ? !f.filter : !IsDigit(key)) return false;
       *beep = !Over(r.SCHALE, 2, key, f);
       return true;
     default: return false;
@@ -167,6 +163,66 @@ bool Delete(store::PlantRecord& r, int line_number, FieldState& f) {
     }
     default: return false;
   }
+}
+
+
+namespace {
+
+// A month or year as typed: '*' is "any", a digit stays only when the
+// value is then one the line can mean.
+bool TypeDate(std::string& value, uint8_t key, FieldState& f, bool (*valid)(const std::string&)) {
+  if (key == '*') {
+    value = "**";
+    f.column = 1;
+    return true;
+  }
+  if (!IsDigit(key)) return false;
+  std::string typed = value == "**" ? std::string() : value;
+  int column = value == "**" ? 1 : f.column;
+  (void)ui::OverType(typed, 2, key, column, f.insert);  // a full line is refused below
+  if (!valid(typed)) return false;
+  value = typed;
+  f.column = column;
+  return true;
+}
+
+bool ValidMonth(const std::string& v) {
+  const int m = base::DecimalValue(v, -1);
+  return m >= 1 && m <= 12;
+}
+bool ValidYear(const std::string& v) { return !v.empty() && (v[0] == '9' || v[0] == '0'); }
+
+}  // namespace
+
+bool TypeFilterKey(store::SelectionRecord& s, int line_number, uint8_t key, FieldState& f) {
+  switch (line_number) {
+    case line::kMonth: return TypeDate(s.month, key, f, ValidMonth);
+    case line::kYear: return TypeDate(s.year, key, f, ValidYear);
+    case line::kCd:
+      if (key != '*' && !IsDigit(key)) return false;
+      s.cd_digit = key;
+      return true;
+    default: return false;
+  }
+}
+
+bool FilterBackspace(store::SelectionRecord& s, int line_number, FieldState& f) {
+  if (line_number == line::kCd) {
+    s.cd_digit = '*';
+    return true;
+  }
+  std::string& value = line_number == line::kMonth ? s.month : s.year;
+  if (line_number != line::kMonth && line_number != line::kYear) return false;
+  if (f.column <= 1 || value == "**" || value.empty()) return false;
+  const size_t at = std::min(static_cast<size_t>(f.column - 2), value.size() - 1);
+  value.erase(at, 1);
+  f.column = static_cast<int>(at) + 1;
+  return true;
+}
+
+bool Negatable(int line_number) {
+  return line_number == line::kGenus || line_number == line::kSpecies || line_number == line::kMap ||
+         line_number == line::kPot || line_number == line::kCd || line_number == line::kFamily;
 }
 
 void Normalise(store::PlantRecord& r, int shown_map) {

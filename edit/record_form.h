@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "store/plant_record.h"
+#include "store/selection.h"
 
 namespace spx::edit {
 
@@ -14,7 +15,10 @@ namespace spx::edit {
 namespace line {
 constexpr int kGenus = 0, kSpecies = 1, kMap = 2, kFirstRow = 3, kLastRow = 4, kFirstColumn = 5;
 constexpr int kLastColumn = 6, kPot = 7;
+// The filter form's four more lines.
+constexpr int kMonth = 8, kYear = 9, kCd = 10, kFamily = 11;
 }  // namespace line
+constexpr int kFilterLines = 12;
 constexpr int kEditLines = 8;
 constexpr int kNewEntryLines = 7;  // the pot line is not shown
 constexpr int kLastColumn = 26;    // of the cursor, whatever the field's length
@@ -35,6 +39,13 @@ bool TypeKey(store::PlantRecord& r, int line_number, uint8_t key, FieldState& f,
 bool Backspace(store::PlantRecord& r, int line_number, FieldState& f);
 // Del on a line; false: the error beep.
 bool Delete(store::PlantRecord& r, int line_number, FieldState& f);
+// The filter form's month, year and CD digit lines (8..10): a key typed,
+// Backspace; false: the error beep.
+bool TypeFilterKey(store::SelectionRecord& s, int line_number, uint8_t key, FieldState& f);
+bool FilterBackspace(store::SelectionRecord& s, int line_number, FieldState& f);
+// Tab in the filter form negates these lines only.
+bool Negatable(int line_number);
+
 // The text a line shows.
 std::string Letter(uint8_t c);
 

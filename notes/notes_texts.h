@@ -16,7 +16,5 @@ inline constexpr base::TextId kFlowerChart{&l::kS32b, 21};       // the calendar
 inline constexpr base::TextId kCalendarHead{&l::kS32b, 23};      // "Year Jan .. Jun "
 inline constexpr base::TextId kCalendarHeadRest{&l::kS32b, 24};  // "Jul .. Dec"
 inline constexpr base::TextId kInfoFileError{&l::kS23, 7};  // a notes record not read or written
-inline constexpr base::TextId kNumberLabel{&l::kS23, 18};   // the plant number follows
-inline constexpr base::TextId kPhotoLabel{&l::kS23, 20};    // Photo-CD / picture follow
 
 }  // namespace spx::notes::text

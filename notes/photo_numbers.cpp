@@ -14,10 +14,6 @@ bool IsDigit(uint8_t k) { return k >= '0' && k <= '9'; }
 
 }  // namespace
 
-std::string PictureText(uint8_t picture) {
-  return base::PadLeft(std::to_string(picture), static_cast<int>(kPictureDigits), '0');
-}
-
 void PhotoNumbers::Finish() {
   step_ = Step::kDone;
   if (picture_ == 0) cd_ = 0;

@@ -4,6 +4,8 @@
 // either being 0 at the end clears the other.
 #pragma once
 
+#include "ui/plant_header.h"
+
 #include <cstdint>
 #include <string>
 
@@ -36,6 +38,6 @@ class PhotoNumbers {
 };
 
 // A picture number as shown: four digits, leading zeros.
-std::string PictureText(uint8_t picture);
+using ui::PictureText;
 
 }  // namespace spx::notes

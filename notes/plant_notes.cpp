@@ -13,7 +13,7 @@
 #include "notes/note_lines.h"
 #include "notes/notes_texts.h"
 #include "notes/photo_numbers.h"
-#include "notes/plant_header.h"
+#include "ui/plant_header.h"
 #include "ui/family_list.h"
 
 namespace spx::notes {
@@ -60,7 +60,7 @@ ui::AfterFeature PlantNotes::OnBrowseKey(uint8_t) {
 void PlantNotes::ShowTimeStamp() {
   platform::FileTime time;
   if (!c_.ui.machine().files.GetFTime(c_.collection.file(), &time).ok()) return;
-  const std::string stamp = TimeStampText(time, c_.state.DateFormatLetter);
+  const std::string stamp = ui::TimeStampText(time, c_.state.DateFormatLetter);
   if (stamp.empty()) return;
   ui::Graphics& g = c_.ui.g();
   const std::string line = c_.ui.texts().Text(text::kLastChanged) + stamp;
@@ -129,7 +129,7 @@ uint8_t PlantNotes::InformationWindow() {
     } else {
       g.SetColor(colour::kBlack);
       g.Line(152, 190, 488, 190);
-      DrawPlantHeader(ui, c_.collection.current, c_.info.info, c_.families);
+      ui::DrawPlantHeader(ui, c_.collection.current, c_.info.info, c_.families);
       ui::Window calendar = OpenCalendarWindow(ui);
       if (!calendar.opened()) ui.ShowNoMemory();
       CalendarCursor grid(CalendarEndFor(st.Today));
@@ -238,7 +238,7 @@ uint8_t PlantNotes::NotesWindow() {
       k = 0;
       return 0;
     }
-    DrawPlantHeader(ui, c_.collection.current, info, c_.families);
+    ui::DrawPlantHeader(ui, c_.collection.current, info, c_.families);
     NoteLines lines(info);
     int shown_line = lines.line();
     // A cursor of the caller's lies under this window; it is not ours to erase.
@@ -254,13 +254,13 @@ uint8_t PlantNotes::NotesWindow() {
         g.Bar(440, 170, 472, 186);
       }
       if (lines.redraw()) {
-        DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
+        ui::DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
         lines.Redrawn();
       }
       const bool line_changed = lines.line() != shown_line;
       if (line_changed) {
-        DrawNoteLine(ui, shown_line, lines.text(shown_line), colour::kMagenta);
-        DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
+        ui::DrawNoteLine(ui, shown_line, lines.text(shown_line), colour::kMagenta);
+        ui::DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
         shown_line = lines.line();
       }
       ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack,
@@ -300,12 +300,12 @@ uint8_t PlantNotes::NotesWindow() {
           break;
         case key::kF3:
           PictureNumberEntry();
-          DrawPhotoNumbers(ui, info);
+          ui::DrawPhotoNumbers(ui, info);
           break;
         case key::kF4: {
           uint8_t family = info.FamilyNumber;
           if (ui::ChooseFamily(ui, c_.families, family)) info.FamilyNumber = family;
-          DrawFamily(ui, info, c_.families);
+          ui::DrawFamily(ui, info, c_.families);
           break;
         }
         case key::kPgUp:

@@ -4,6 +4,7 @@
 
 #include "dictionary/species_dictionary.h"
 #include "edit/record_editor.h"
+#include "lists/list_screen.h"
 #include "notes/plant_notes.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
@@ -17,11 +18,16 @@ void Spinax::BuildFeatures() {
                                 search::SearchContext{ui, state, card, collection, info, jump_index, families}),
                             search::Search::BrowseKeys());
   auto& editor = AddFeature(std::make_unique<edit::RecordEditor>(
-                                edit::RecordEditorContext{ui, state, card, collection, info, jump_index, families}),
+                                edit::RecordEditorContext{ui, state, card, collection, info, jump_index, families, config}),
                             {base::key::kF2});
   auto& notes = AddFeature(
       std::make_unique<notes::PlantNotes>(notes::NotesContext{ui, state, collection, info, families}),
       {base::key::kF7});
+
+  auto& lists = AddFeature(std::make_unique<lists::ListScreen>(lists::ListContext{
+                               ui, state, card, collection, info, families, config, jump_index, list_file}),
+                           {base::key::kF4});
+  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.FilterForm(s); };
 
   // The editor's "#" is the quick find for a plant number.
   editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };

@@ -21,6 +21,7 @@
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
+#include "store/list_file.h"
 #include "ui/feature.h"
 #include "ui/graphics.h"
 #include "ui/record_card.h"
@@ -81,6 +82,7 @@ class Spinax {
   store::FamilyTable families;
   store::JumpIndex jump_index;
   store::Dictionary dictionary;
+  store::ListFile list_file;  // the list screen's, printed and exported from
   ProductFacts product_facts;
 
  private:

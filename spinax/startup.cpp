@@ -34,6 +34,7 @@ Spinax::Spinax(platform::Machine& m)
       collection(m, state, info),
       card(ui, state.TempDir),
       dictionary(m.files),
+      list_file(m.files),
       product_facts(m, state, config, ems, xms) {
   ui.SetInfoScreenFacts(&product_facts);
   BuildFeatures();

@@ -10,7 +10,7 @@
 #include "notes/calendar.h"
 #include "notes/note_lines.h"
 #include "notes/photo_numbers.h"
-#include "notes/plant_header.h"
+#include "ui/plant_header.h"
 
 namespace spx::testing {
 namespace {
@@ -455,7 +455,7 @@ TEST(InformationWindow, TheCollectionsTimeStampInBothStyles) {
     t.hour = k.hour;
     t.minute = 30;
     t.second = 5;
-    EXPECT_EQ(notes::TimeStampText(t, k.style), k.text) << k.hour << " " << k.style;
+    EXPECT_EQ(ui::TimeStampText(t, k.style), k.text) << k.hour << " " << k.style;
   }
 }
 

@@ -12,7 +12,10 @@
 #include "store/plant_record.h"
 #include "ui/ui.h"
 
-namespace spx::notes {
+namespace spx::ui {
+
+// A picture number as the windows show it: four digits.
+std::string PictureText(uint8_t picture);
 
 void DrawPlantHeader(ui::Ui& ui, const store::PlantRecord& plant, const store::InfoFields& info,
                      const store::FamilyTable& families);
@@ -26,4 +29,4 @@ void DrawNoteLine(ui::Ui& ui, int line, const std::string& text, int background)
 // hh:mm:ss AM" in the English one (E); empty for any other style.
 std::string TimeStampText(const platform::FileTime& t, uint8_t date_format_letter);
 
-}  // namespace spx::notes
+}  // namespace spx::ui

@@ -1,11 +1,9 @@
-#include "notes/plant_header.h"
+#include "ui/plant_header.h"
 
 #include "base/text_utils.h"
 #include "base/texts.h"
-#include "notes/notes_texts.h"
-#include "notes/photo_numbers.h"
 
-namespace spx::notes {
+namespace spx::ui {
 namespace {
 
 namespace colour = ui::colour;
@@ -19,12 +17,14 @@ void ValueBar(ui::Graphics& g, int x1, int y1, int x2, int y2) {
 
 }  // namespace
 
+std::string PictureText(uint8_t picture) { return base::PadLeft(std::to_string(picture), 4, '0'); }
+
 void DrawPhotoNumbers(ui::Ui& ui, const store::InfoFields& info) {
   ui::Graphics& g = ui.g();
   ValueBar(g, 414, 197, 481, 210);
   g.SetColor(colour::kBlack);
   g.OutTextXY(360, 200,
-              ui.texts().Text(text::kPhotoLabel) + std::to_string(info.CD_NR) + " / " +
+              ui.texts().Text(base::text::kPhotoLabel) + std::to_string(info.CD_NR) + " / " +
                   PictureText(info.BILD_NR));
 }
 
@@ -49,7 +49,7 @@ void DrawPlantHeader(ui::Ui& ui, const store::PlantRecord& plant, const store::I
   ui::Graphics& g = ui.g();
   ValueBar(g, 235, 197, 275, 210);
   g.SetColor(colour::kBlack);
-  g.OutTextXY(165, 200, ui.texts().Text(text::kNumberLabel) + std::to_string(plant.InfoNumber()));
+  g.OutTextXY(165, 200, ui.texts().Text(base::text::kNumberLabel) + std::to_string(plant.InfoNumber()));
   DrawFamily(ui, info, families);
   DrawPhotoNumbers(ui, info);
   ValueBar(g, 158, 238, 481, 312);
@@ -73,4 +73,4 @@ std::string TimeStampText(const platform::FileTime& t, uint8_t letter) {
   return "";
 }
 
-}  // namespace spx::notes
+}  // namespace spx::ui

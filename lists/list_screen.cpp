@@ -1,0 +1,631 @@
+#include "lists/list_screen.h"
+
+#include <algorithm>
+
+#include "base/keys.h"
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "lists/list_texts.h"
+#include "ui/collection_windows.h"
+#include "ui/plant_header.h"
+
+namespace spx::lists {
+namespace {
+
+namespace key = base::key;
+namespace colour = ui::colour;
+using base::Screen;
+using platform::IoResult;
+
+constexpr int kLines = 20;
+constexpr int kLineHeight = 13;
+constexpr int kX1 = 102, kY1 = 30, kX2 = 533;
+
+int Baseline(int a) { return kLineHeight * a + 70; }
+
+// The pattern as the status line shows it: each name up to its first '*'.
+store::PlantRecord Shown(const store::PlantRecord& pattern) {
+  store::PlantRecord p = pattern;
+  for (auto* name : {&p.NAME, &p.SPEC}) {
+    const std::string s = name->str();
+    const size_t star = s.find('*');
+    if (star != std::string::npos) *name = s.substr(0, star);
+  }
+  return p;
+}
+
+}  // namespace
+
+ui::AfterFeature ListScreen::OnBrowseKey(uint8_t) {
+  OpenListScreen();
+  return ui::AfterFeature::kRedrawMap;
+}
+
+// ---- Entry and the list file ----
+
+void ListScreen::OpenListScreen() {
+  base::State& st = c_.state;
+  ui::Ui& ui = c_.ui;
+  st.ScreenMode = Screen::kListScreen;
+  const int16_t saved_index = st.CurrentIndex;
+  // The list goes on every way out, a stop in the middle of it too.
+  struct RemoveList {
+    store::ListFile& list;
+    ~RemoveList() { list.Remove(); }
+  } remove_list{c_.list};
+  cursor_ = 1;
+  top_ = 0;
+  selection.negate.fill(false);
+  c_.card.HideMarker();
+  if (const IoResult r = c_.list.Create(); !r.ok()) {
+    ui.ShowError(ui::IoErrorText(r.code()));
+  } else {
+    selection.Reset();
+    if (BuildList().ok()) {
+      c_.card.ShowMarker(selection.pattern, false);
+      ui.ShowKeyBar(true);
+      if (OpenWindows()) {
+        marked_ = c_.list.count();
+        full_redraw_card_ = false;
+        uint8_t& k = st.LastKey;
+        k = 0;
+        bool leave = false;
+        uint8_t last = key::kEnter;  // the first pass draws everything
+        while (!leave) {
+          Redraw(last);
+          ui.WaitKey(true);
+          if (k == key::kClick && !Click(k)) {
+            last = 0;
+            continue;
+          }
+          last = k;
+          switch (k) {
+            case key::kEsc: leave = true; continue;
+            case key::kEnter:
+            case key::kF6:
+              // The plant's picture: with the viewer.
+              if (!hooks.picture_viewer) {
+                Refuse();
+                break;
+              }
+              {
+                store::PlantRecord entry;
+                if (c_.list.Read(top_ + cursor_ - 1, &entry).ok()) {
+                  std::vector<store::PlantRecord> all;
+                  if (c_.collection.ReadAll(&all).ok()) {
+                    for (size_t i = 0; i < all.size(); ++i)
+                      if (all[i].InfoNumber() == entry.InfoNumber()) {
+                        st.CurrentIndex = static_cast<int16_t>(i);
+                        c_.collection.current = all[i];
+                        break;
+                      }
+                  }
+                  CloseWindows();
+                  hooks.picture_viewer(false, 1);
+                  if (!OpenWindows()) leave = true;
+                }
+              }
+              break;
+            case key::kSpace: ToggleMark(); break;
+            case key::kF1:
+              DrawTitle(false);
+              ui.ShowInfoScreen();
+              DrawTitle(true);
+              break;
+            case key::kF2:
+              if (marked_ == 0) {
+                Refuse();
+              } else {
+                Print();
+              }
+              break;
+            case key::kF3:
+              if (!NewSelection()) leave = true;
+              break;
+            case key::kF4:
+              if (marked_ == 0) {
+                ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
+              } else if (!hooks.export_marked) {
+                Refuse();
+              } else {
+                CloseWindows();
+                hooks.export_marked();
+                if (!OpenWindows()) leave = true;
+              }
+              break;
+            case key::kF5: UnmarkAll(); break;
+            case key::kF7: Information(); break;
+            case key::kF8: PictureSequence(); break;
+            case key::kHome:
+              top_ = 0;
+              cursor_ = 1;
+              break;
+            case key::kUp:
+              if (cursor_ > 1) --cursor_;
+              else --top_;
+              break;
+            case key::kPgUp: top_ -= kLines; break;
+            case key::kEnd:
+              if (c_.list.count() <= kLines) {
+                cursor_ = std::max(c_.list.count(), 1);
+              } else {
+                top_ = c_.list.count() - kLines;
+                cursor_ = kLines;
+              }
+              break;
+            case key::kDown:
+              if (cursor_ < kLines) ++cursor_;
+              else ++top_;
+              break;
+            case key::kPgDn: top_ += kLines; break;
+            default: Refuse(); break;
+          }
+          if (!leave) ClampAfter(last);
+        }
+        Unhighlight();
+        CloseWindows();
+      } else {
+        ui.ShowNoMemory();
+      }
+    }
+    c_.card.HideMarker();
+  }
+  c_.list.Remove();
+  st.CurrentIndex = saved_index;
+  if (!ui::ReadCurrentRecord(ui, c_.collection).ok()) ui.ShowError(ui::IoErrorText(152));
+  c_.card.ForgetShownLayout();
+  st.ScreenMode = Screen::kBrowse;
+  ui.ShowKeyBar(true);  // the browse screen's labels, on a clean panel
+  st.LastKey = 0;
+}
+
+IoResult ListScreen::BuildList() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  ui::Window window(ui, 200, 200, 400, 250, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return platform::io::kNotEnoughMemory;
+  }
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(240, 210, ui.texts().Text(text::kBuildingList));
+  IoResult r = c_.list.Create();
+  std::vector<store::PlantRecord> all, chosen;
+  if (r.ok()) r = c_.collection.ReadAll(&all);
+  if (r.ok()) {
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(220, 230, 380, 240);
+    g.SetFillStyle(1, colour::kBlack);
+    const int n = static_cast<int>(all.size());
+    int drawn = 0;
+    for (int j = 1; j <= n; ++j) {
+      store::PlantRecord& p = all[static_cast<size_t>(j - 1)];
+      const int width = j * 160 / n;
+      if (width != drawn) {
+        g.Bar(220, 230, 220 + width, 240);
+        drawn = width;
+      }
+      if (!store::Selected(selection, p, c_.info)) continue;
+      store::ListFile::SetMark(p, true);
+      chosen.push_back(p);
+    }
+    r = c_.list.Append(chosen);
+  }
+  marked_ = c_.list.count();
+  window.Close();
+  if (!r.ok()) ui.ShowError(ui::IoErrorText(r.code()));
+  return r;
+}
+
+// ---- The windows ----
+
+bool ListScreen::OpenWindows() {
+  ui::Graphics& g = c_.ui.g();
+  windows_.clear();
+  windows_.reserve(4);
+  static constexpr int kParts[4][4] = {{102, 346, 533, 350}, {529, 30, 533, 350}, {102, 50, 533, 350},
+                                       {102, 30, 533, 50}};
+  for (const auto& p : kParts) {
+    windows_.emplace_back(c_.ui, p[0], p[1], p[2], p[3], false);
+    if (!windows_.back().opened()) {
+      CloseWindows();
+      return false;
+    }
+  }
+  // The strips are the list's shadow.
+  g.SetFillStyle(1, colour::kDarkGrey);
+  g.Bar(106, 346, 533, 350);
+  g.Bar(529, 34, 533, 350);
+  DrawTitle(true);
+  DrawScrollBar();
+  band_.clear();
+  return true;
+}
+
+void ListScreen::CloseWindows() {
+  Unhighlight();
+  while (!windows_.empty()) windows_.pop_back();  // in reverse order of opening
+}
+
+void ListScreen::DrawTitle(bool active) {
+  c_.ui.DrawTitle(kX1, kY1, kX2, c_.ui.texts().Text(text::kPlantList), active, colour::kRed);
+}
+
+void ListScreen::DrawScrollBar() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  g.SetColor(colour::kBlack);
+  g.Rectangle(521, 80, 531, 340);
+  ui.DrawBevel(522, 81, 531, 91, false);
+  ui.DrawBevel(522, 92, 531, 102, false);
+  ui.DrawBevel(522, 318, 531, 328, false);
+  ui.DrawBevel(522, 329, 531, 339, false);
+  g.SetColor(colour::kBlack);
+  g.SetFillStyle(1, colour::kBlack);
+  g.FillPoly({{526, 94}, {523, 100}, {529, 100}});
+  g.FillPoly({{526, 326}, {523, 320}, {529, 320}});
+}
+
+void ListScreen::DrawMarkedCount() {
+  ui::Graphics& g = c_.ui.g();
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(369, 58, 406, 70);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(372, 61, std::to_string(marked_));
+}
+
+void ListScreen::DrawLine(int a) {
+  ui::Graphics& g = c_.ui.g();
+  const int index = top_ + a - 1;
+  store::PlantRecord r;
+  if (index >= c_.list.count() || !c_.list.Read(index, &r).ok()) return;
+  const int y = Baseline(a);
+  g.SetColor(store::ListFile::Marked(r) ? colour::kBlack : colour::kCyan);
+  g.OutTextXY(111, y, base::PadLeft(std::to_string(r.InfoNumber()), 4));
+  g.OutTextXY(151, y, r.NAME.str().substr(0, 20));
+  g.OutTextXY(316, y, r.SPEC.str().substr(0, 22));
+  g.OutTextXY(497, y, r.SCHALE.str());
+  g.SetColor(colour::kBlack);
+}
+
+void ListScreen::Highlight() {
+  ui::Graphics& g = c_.ui.g();
+  const int y1 = kLineHeight * cursor_ + 67, y2 = kLineHeight * cursor_ + 80;
+  band_.assign(ui::Graphics::ImageSize(108, y1, 520, y2), 0);
+  g.GetImage(108, y1, 520, y2, band_.data());
+  band_line_ = cursor_;
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(108, y1, 520, y2);
+  g.PutImage(108, y1, band_.data(), ui::kXorPut);
+}
+
+void ListScreen::Unhighlight() {
+  if (band_.empty()) return;
+  c_.ui.g().PutImage(108, kLineHeight * band_line_ + 67, band_.data(), ui::kCopyPut);
+  band_.clear();
+}
+
+void ListScreen::Redraw(uint8_t k) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  const int entries = c_.list.count();
+  c_.card.DrawStatusLine(Shown(selection.pattern), top_ + cursor_ - 1, entries, full_redraw_card_);
+  full_redraw_card_ = false;
+  Unhighlight();
+  if (k == key::kSpace) {
+    // Only the line that changed: its band first in the list's colour.
+    g.SetFillStyle(1, colour::kMagenta);
+    g.Bar(108, kLineHeight * cursor_ + 67, 520, kLineHeight * cursor_ + 80);
+    DrawLine(cursor_);
+    DrawMarkedCount();
+  } else {
+    top_ = std::max(0, std::min(top_, entries - kLines));
+    DrawMarkedCount();
+    g.SetFillStyle(1, colour::kMagenta);
+    g.Bar(108, 80, 520, 340);
+    g.SetColor(colour::kBlack);
+    const base::TextTable& t = ui.texts();
+    g.OutTextXY(119, 61, t.Text(text::kListHeadGenus));
+    g.OutTextXY(292, 61, t.Text(text::kListHeadSpecies));
+    g.OutTextXY(470, 61, t.Text(text::kListHeadPot));
+    for (int a = 1; a <= kLines; ++a) DrawLine(a);
+  }
+  g.SetFillStyle(1, colour::kLightGrey);
+  g.Bar(522, 103, 530, 317);
+  if (entries > 1) {
+    thumb_y_ = 104 + static_cast<int>(static_cast<double>(top_ + cursor_ - 1) / (entries - 1) * 197.0);
+    ui.DrawBevel(522, thumb_y_, 530, thumb_y_ + 15, false);
+  }
+  Highlight();
+}
+
+// ---- Keys and clicks ----
+
+bool ListScreen::Click(uint8_t& k) {
+  ui::Ui& ui = c_.ui;
+  const int x = ui.mouse_x, y = ui.mouse_y;
+  if (x >= 522 && x <= 530 && y >= 81 && y <= 339) {
+    if (y <= 91) k = key::kHome;
+    else if (y <= 102) k = key::kPgUp;
+    else if (y <= thumb_y_ + 7) k = key::kUp;
+    else if (y <= 317) k = key::kDown;
+    else if (y <= 328) k = key::kPgDn;
+    else k = key::kEnd;
+    return true;
+  }
+  if (x >= 114 && x <= 522 && y >= 84 && y <= 342) {
+    const int line = (y - 70) / kLineHeight;
+    if (line == cursor_) {
+      k = key::kSpace;
+      return true;
+    }
+    if (line >= 1 && line <= kLines) cursor_ = line;
+    ClampAfter(0);
+    return false;
+  }
+  ui.MouseKeyBar();
+  return k != key::kClick;
+}
+
+void ListScreen::ClampAfter(uint8_t k) {
+  const int entries = c_.list.count();
+  if (top_ < 0) {
+    if (cursor_ == 1 && k != 0) Refuse();
+    cursor_ = 1;
+  }
+  if (top_ > entries - kLines) {
+    if (top_ > 0 && k != 0 && (cursor_ == kLines || (cursor_ == entries && k == key::kPgDn))) Refuse();
+    if (k == key::kPgDn) cursor_ = std::min(entries, kLines);
+    top_ = entries - kLines;
+  }
+  top_ = std::max(top_, 0);
+  if (cursor_ > entries) {
+    cursor_ = std::max(entries, 1);
+    if (k != 0) Refuse();
+  }
+  cursor_ = std::max(cursor_, 1);
+}
+
+void ListScreen::ToggleMark() {
+  store::PlantRecord r;
+  const int index = top_ + cursor_ - 1;
+  if (!c_.list.Read(index, &r).ok()) {
+    Refuse();
+    return;
+  }
+  const bool now = !store::ListFile::Marked(r);
+  store::ListFile::SetMark(r, now);
+  if (const IoResult w = c_.list.Write(index, r); !w.ok()) {
+    c_.ui.ShowError(ui::IoErrorText(w.code()));
+    return;
+  }
+  marked_ += now ? 1 : -1;
+}
+
+void ListScreen::UnmarkAll() {
+  ui::Ui& ui = c_.ui;
+  ui::Window window(ui, 200, 200, 400, 250, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return;
+  }
+  ui.g().SetColor(colour::kBlack);
+  ui.g().OutTextXY(240, 220, ui.texts().Text(base::text::kPleaseWait));
+  for (int i = 0; i < c_.list.count(); ++i) {
+    store::PlantRecord r;
+    if (!c_.list.Read(i, &r).ok()) continue;
+    store::ListFile::SetMark(r, false);
+    if (const IoResult w = c_.list.Write(i, r); !w.ok()) {
+      window.Close();
+      ui.ShowError(ui::IoErrorText(w.code()));
+      return;
+    }
+  }
+  marked_ = 0;
+}
+
+void ListScreen::Information() {
+  ui::Ui& ui = c_.ui;
+  ui::Window window(ui, 150, 165, 490, 320, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return;
+  }
+  ui.DrawTitle(150, 165, 490, ui.texts().Text(text::kPlantInformation), true, colour::kRed);
+  store::PlantRecord& r = c_.collection.current;
+  if (!c_.list.Read(top_ + cursor_ - 1, &r).ok()) return;
+  if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return;
+  ui::DrawPlantHeader(ui, r, c_.info.info, c_.families);
+  ui.WaitKey(true);
+  c_.state.LastKey = 0;
+}
+
+bool ListScreen::NewSelection() {
+  base::State& st = c_.state;
+  ui::Ui& ui = c_.ui;
+  CloseWindows();
+  if (hooks.filter_form) {
+    hooks.filter_form(selection);
+    if (st.LastKey == key::kEsc) selection.Reset();
+    else selection.Normalise();
+  }
+  c_.card.HideMarker();
+  st.ScreenMode = Screen::kListScreen;
+  c_.card.ForgetShownLayout();
+  if (!full_redraw_card_)
+    full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current : selection.pattern);
+  ui.ShowKeyBar(true);
+  c_.card.ShowMarker(selection.pattern, false);
+  const bool built = BuildList().ok();
+  if (!OpenWindows() || !built) return false;
+  cursor_ = 1;
+  top_ = 0;
+  marked_ = c_.list.count();
+  return true;
+}
+
+// ---- Printing and the pictures ----
+
+int ListScreen::ChooseFormat() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  st.ScreenMode = Screen::kPrintFormat;
+  ui.ShowKeyBar(true);
+  ui::Window window(ui, 140, 195, 498, 260, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return -1;
+  }
+  const std::string title = ui.texts().Text(base::text::kSelectionTitle);
+  ui.DrawTitle(140, 195, 498, title, true, colour::kRed);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(234, 222, ui.texts().Text(text::kPrintFormat));
+  const std::string labels = ui.texts().Text(text::kFormatLabels) + ui.texts().Text(text::kFormatLabelsRest);
+  int chosen = print_format;
+  uint8_t& k = st.LastKey;
+  for (;;) {
+    for (int i = 0; i < 4; ++i) ui.DrawBevel(146 + 88 * i, 236, 226 + 88 * i, 253, i == chosen);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(150, 241, labels);
+    g.SetColor(colour::kLightGreen);
+    g.OutTextXY(150 + 88 * chosen, 241, labels.substr(static_cast<size_t>(11 * chosen), 9));
+    g.SetColor(colour::kBlack);
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      if (ui.mouse_y >= 231 && ui.mouse_y <= 252 && ui.mouse_x >= 149 && ui.mouse_x <= 489) {
+        const int box = std::min((ui.mouse_x - 140) / 88, 3);
+        if (box == chosen) return chosen;
+        chosen = box;
+        continue;
+      }
+      ui.MouseKeyBar();
+      if (k == key::kClick) continue;
+    }
+    switch (k) {
+      case key::kLeft: chosen = (chosen + 3) % 4; break;
+      case key::kRight: chosen = (chosen + 1) % 4; break;
+      case key::kEnter: return chosen;
+      case key::kEsc: return -1;
+      case key::kF1:
+        ui.DrawTitle(140, 195, 498, title, false, colour::kRed);
+        ui.ShowInfoScreen();
+        ui.DrawTitle(140, 195, 498, title, true, colour::kRed);
+        break;
+      default: Refuse(); break;
+    }
+  }
+}
+
+void ListScreen::Print() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  DrawTitle(false);
+  const auto done = [&] {
+    st.ScreenMode = Screen::kListScreen;
+    ui.ShowKeyBar(true);
+    st.LastKey = 0;
+    DrawTitle(true);
+  };
+  const int format = ChooseFormat();
+  if (format < 0) return done();
+  print_format = format;
+  if (!c_.jump_index.valid && format != 3) {
+    // Groups follow the order: an unsorted collection is printed on request.
+    st.ScreenMode = Screen::kPrintQuestion;
+    ui.ShowKeyBar(true);
+    ui::Window ask(ui, 200, 185, 405, 250, true);
+    if (!ask.opened()) {
+      ui.ShowNoMemory();
+      return done();
+    }
+    const std::string title = ui.texts().Text(base::text::kNoteTitle);
+    ui.DrawTitle(200, 185, 405, title, true, colour::kLightRed);
+    ui.g().SetColor(colour::kBlack);
+    ui.g().OutTextXY(210, 210, ui.texts().Text(text::kNotSorted));
+    ui.g().OutTextXY(210, 230, ui.texts().Text(text::kPrintAnyway));
+    ui.Tone(800, 200);
+    st.LastKey = 0;
+    ui.WaitAnswer(true, 200, 250, 200, 185, 405, title, colour::kLightRed);
+    ask.Close();
+    if (!base::InSet(st.YesSet, st.LastKey)) return done();
+  }
+  if (!hooks.print) {
+    Refuse();
+    return done();
+  }
+  st.ScreenMode = Screen::kPrinting;
+  const std::string margin = base::CharStr(' ', std::min<int>(c_.config.LeftMargin, 99));
+  if (format < 3) {
+    hooks.print(format, margin, 0);
+  } else if (selection.cd_digit == '*') {
+    ui.ShowNotice(ui.texts().Text(text::kNoCdChosen));
+  } else {
+    // Every plant of that CD, all marked.
+    const uint8_t digit = selection.cd_digit;
+    const bool first_flowering = selection.first_flowering;
+    selection.Reset();
+    selection.negate.fill(false);
+    selection.cd_digit = digit;
+    selection.first_flowering = first_flowering;
+    if (BuildList().ok()) {
+      top_ = 0;
+      cursor_ = 1;
+      Redraw(key::kEnter);
+      hooks.print(3, margin, digit);
+    }
+  }
+  done();
+}
+
+void ListScreen::PictureSequence() {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  if (c_.config.PictureExt.str() == ".PCD" && selection.cd_digit == '*') {
+    ui.ShowNotice(ui.texts().Text(text::kNoCdChosen));
+    return;
+  }
+  if (marked_ == 0) {
+    ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
+    return;
+  }
+  if (!hooks.picture_viewer) {
+    Refuse();
+    return;
+  }
+  st.ScreenMode = Screen::kSlideDelay;
+  ui.ShowKeyBar(true);
+  uint8_t delay = '1';
+  {
+    ui::Window window(ui, 200, 200, 400, 250, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+    } else {
+      ui.g().SetColor(colour::kBlack);
+      ui.g().OutTextXY(260, 210, ui.texts().Text(text::kDelay));
+      for (;;) {
+        ui.WaitKey(true);
+        const uint8_t k = st.LastKey;
+        if (k >= '0' && k <= '6') {
+          delay = k;
+          ui.g().OutTextXY(257, 232, std::string(1, static_cast<char>(k)) + "0" + ui.texts().Text(text::kSeconds));
+          ui.machine().Delay(1000);
+          break;
+        }
+        if (k == key::kEnter || k == key::kEsc) break;
+        if (k == key::kF1) {
+          ui.ShowInfoScreen();
+          continue;
+        }
+        Refuse();
+      }
+    }
+  }
+  st.ScreenMode = Screen::kListScreen;
+  ui.ShowKeyBar(true);
+  CloseWindows();
+  hooks.picture_viewer(true, static_cast<uint8_t>(delay - '0'));
+  (void)OpenWindows();  // without memory the list stays closed until the next key redraws it
+}
+
+}  // namespace spx::lists

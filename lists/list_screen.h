@@ -1,0 +1,103 @@
+// The list screen (F4 on the browse screen): a selection of the collection
+// copied into spinax.lst, shown twenty lines at a time, where the collector
+// marks and unmarks plants, narrows the selection with the filter form and
+// hands the marked plants to printing, the export and the picture viewer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/state.h"
+#include "store/collection.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "store/jump_index.h"
+#include "store/list_file.h"
+#include "store/selection.h"
+#include "ui/feature.h"
+#include "ui/record_card.h"
+#include "ui/ui.h"
+
+namespace spx::lists {
+
+struct ListContext {
+  ui::Ui& ui;
+  base::State& state;
+  ui::RecordCard& card;
+  store::Collection& collection;
+  store::InfoFiles& info;
+  const store::FamilyTable& families;
+  const base::ConfigRecord& config;
+  store::JumpIndex& jump_index;
+  store::ListFile& list;
+};
+
+// What the list screen hands over to; an empty hook refuses its key.
+struct ListHooks {
+  // The record editor's form in filter mode; LastKey tells Enter or Esc.
+  std::function<void(store::SelectionRecord&)> filter_form;
+  // Prints the marked entries in format 0..3 (3: the Photo-CD index of
+  // cd_digit) with the margin made from the settings.
+  std::function<void(int format, const std::string& margin, uint8_t cd_digit)> print;
+  // The export of the marked entries.
+  std::function<void()> export_marked;
+  // The picture viewer: the current plant alone, or the marked entries as
+  // a sequence with a delay digit.
+  std::function<void(bool sequence, uint8_t delay)> picture_viewer;
+};
+
+class ListScreen : public ui::Feature {
+ public:
+  explicit ListScreen(ListContext context) : c_(context) { selection.Reset(); }
+
+  ui::AfterFeature OnBrowseKey(uint8_t key) override;
+  void OpenListScreen();
+
+  ListHooks hooks;
+  store::SelectionRecord selection;
+  int print_format = 0;  // kept for the run
+
+  // The screen's state, for the tests.
+  int top() const { return top_; }
+  int cursor() const { return cursor_; }
+  int marked() const { return marked_; }
+
+ private:
+  platform::IoResult BuildList();
+  bool OpenWindows();
+  void CloseWindows();
+  void DrawTitle(bool active);
+  void DrawScrollBar();
+  void Redraw(uint8_t key);
+  void DrawLine(int a);
+  void DrawMarkedCount();
+  void Highlight();
+  void Unhighlight();
+  bool Click(uint8_t& k);
+  void ClampAfter(uint8_t k);
+  bool NewSelection();
+  void Print();
+  int ChooseFormat();
+  void PictureSequence();
+  void Information();
+  void UnmarkAll();
+  void ToggleMark();
+  void Refuse() { c_.ui.Tone(1000, 50); }
+
+  ListContext c_;
+  // The list's windows: two shadow strips, the body and the title bar
+  // (each within what one saved screen area can hold).
+  std::vector<ui::Window> windows_;
+  int top_ = 0, cursor_ = 1;
+  int marked_ = 0;
+  bool full_redraw_card_ = false;
+  int thumb_y_ = 104;
+  std::vector<uint8_t> band_;
+  int band_line_ = 0;
+};
+
+}  // namespace spx::lists

@@ -1,0 +1,84 @@
+// The list screen in the real program (F4 on the browse screen): every
+// plant listed and marked, marks toggled and cleared, a new selection
+// through the filter form, and spinax.lst gone afterwards, a stale one
+// from a killed run doing no harm.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/installation.h"
+
+namespace spx::testing {
+namespace {
+
+int Pixel(const RunResult& r, int x, int y) { return r.screen.pixels[static_cast<size_t>(y * 640 + x)]; }
+
+// How many pixels of a colour list line a (1..20) shows in its name column.
+int InkOnLine(const RunResult& r, int a, int colour) {
+  int n = 0;
+  for (int y = 13 * a + 70; y < 13 * a + 78; ++y)
+    for (int x = 111; x < 480; ++x) n += Pixel(r, x, y) == colour;
+  return n;
+}
+
+constexpr int kMarked = 0, kUnmarked = 3;
+// The highlighted line: its band turns black, marked text magenta, unmarked brown.
+constexpr int kMarkedHighlighted = 5, kUnmarkedHighlighted = 6;
+
+TEST(ListProgram, EveryPlantIsListedAndMarkedAndSpaceTogglesTheMark) {
+  Installation inst;
+  const struct {
+    const char* what;
+    const char* keys;
+    int line, colour;
+  } cases[] = {
+      {"the second plant, marked", "Enter\nF4\n", 2, kMarked},
+      {"the first plant, marked, under the cursor", "Enter\nF4\n", 1, kMarkedHighlighted},
+      {"Space unmarks it", "Enter\nF4\nSpace\n", 1, kUnmarkedHighlighted},
+      {"and it stays unmarked when the cursor goes on", "Enter\nF4\nSpace\nDown\n", 1, kUnmarked},
+      {"Space again marks it", "Enter\nF4\nSpace\nSpace\nDown\n", 1, kMarked},
+      {"F5 unmarks every plant", "Enter\nF4\nF5\n", 20, kUnmarked},
+      {"the last page after End", "Enter\nF4\nEnd\n", 19, kMarked},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = inst.Run("spinax.EXE", {}, c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    ASSERT_TRUE(r.has_screen) << c.what;
+    EXPECT_GT(InkOnLine(r, c.line, c.colour), 30) << c.what;
+    EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/spinax.lst")) << c.what;
+  }
+}
+
+TEST(ListProgram, TheFilterFormNarrowsTheList) {
+  Installation inst;
+  // Genus "Ech" on map S: Echinocactus grusonii and Echeveria elegans.
+  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF4\nF3\ntext Ech\nDown*2\ntext S\nEnter\nDown\n");
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_GT(InkOnLine(r, 1, kMarked), 30);
+  EXPECT_GT(InkOnLine(r, 2, kMarkedHighlighted), 30);
+  EXPECT_EQ(InkOnLine(r, 3, kMarked), 0);
+  // Down past the last entry sounds the refusal.
+  const RunResult past = inst.Run("spinax.EXE", {}, "Enter\nF4\nF3\ntext Ech\nDown*2\ntext S\nEnter\nDown*2\n");
+  int beeps = 0;
+  for (const auto& [hz, ms] : past.tones) beeps += hz == 1000 && ms == 50;
+  EXPECT_EQ(beeps, 1);
+  // Esc in the filter form takes every plant again.
+  const RunResult all = inst.Run("spinax.EXE", {}, "Enter\nF4\nF3\ntext Ech\nEsc\n");
+  EXPECT_GT(InkOnLine(all, 20, kMarked), 30);
+}
+
+TEST(ListProgram, LeavingGivesTheBrowseScreenBackAndAStaleListDoesNoHarm) {
+  Installation inst;
+  inst.drive_c().Write("SPINDEX/spinax.lst", std::string(1000, 'x'));
+  const RunResult left = inst.Run("spinax.EXE", {}, "Enter\nDown*3\nF4\nEnd\nEsc\n");
+  const RunResult plain = inst.Run("spinax.EXE", {}, "Enter\nDown*3\n");
+  ASSERT_EQ(left.exit_code, 99) << left.err;
+  ASSERT_TRUE(left.has_screen && plain.has_screen);
+  EXPECT_EQ(left.screen.pixels, plain.screen.pixels);
+  EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/spinax.lst"));
+  const RunResult listed = inst.Run("spinax.EXE", {}, "Enter\nF4\n");
+  EXPECT_GT(InkOnLine(listed, 20, kMarked), 30);
+}
+
+}  // namespace
+}  // namespace spx::testing
