@@ -113,6 +113,53 @@ TEST(RecordForm, NormalisingBeforeASave) {
   EXPECT_EQ(r.ORT4.str(), "13");
 }
 
+TEST(RecordForm, TheFilterLinesTakeWhatTheyCanMean) {
+  const struct {
+    int line;
+    const char* before;
+    int column;
+    const char* keys;
+    const char* after;
+    bool refused;  // the last key
+  } cases[] = {
+      {line::kMonth, "**", 1, "1", "1", false},        // a digit first clears "**"
+      {line::kMonth, "**", 1, "12", "12", false},
+      {line::kMonth, "**", 1, "13", "1", true},        // 13 is no month: the old value stays
+      {line::kMonth, "**", 1, "0", "**", true},
+      {line::kMonth, "5", 1, "*", "**", false},
+      {line::kYear, "**", 1, "95", "95", false},
+      {line::kYear, "**", 1, "00", "00", false},
+      {line::kYear, "**", 1, "5", "**", true},         // years begin with 9 or 0
+      {line::kCd, "*", 1, "3", "3", false},
+      {line::kCd, "3", 1, "x", "3", true},
+  };
+  for (const auto& c : cases) {
+    store::SelectionRecord s;
+    s.Reset();
+    std::string& value = c.line == line::kMonth ? s.month : s.year;
+    if (c.line == line::kCd) s.cd_digit = static_cast<uint8_t>(c.before[0]);
+    else value = c.before;
+    FieldState f{c.column, false, true};
+    bool last = true;
+    for (const char* k = c.keys; *k; ++k) last = TypeFilterKey(s, c.line, static_cast<uint8_t>(*k), f);
+    const std::string now = c.line == line::kCd ? Letter(s.cd_digit) : value;
+    EXPECT_EQ(now, c.after) << c.line << " " << c.keys;
+    EXPECT_EQ(!last, c.refused) << c.line << " " << c.keys;
+  }
+  // Backspace: refused at column 1 and on "**", else the character before the cursor.
+  store::SelectionRecord s;
+  s.Reset();
+  FieldState f{1, false, true};
+  EXPECT_FALSE(FilterBackspace(s, line::kMonth, f));
+  s.month = "12";
+  f.column = 3;
+  EXPECT_TRUE(FilterBackspace(s, line::kMonth, f));
+  EXPECT_EQ(s.month, "1");
+  // Tab negates the genus, species, bed, pot, CD and family lines only.
+  for (int l = 0; l < kFilterLines; ++l)
+    EXPECT_EQ(Negatable(l), l == 0 || l == 1 || l == 2 || l == 7 || l == 10 || l == 11) << l;
+}
+
 TEST(RecordForm, CompleteUnlessANameBeginsWithAQuestionMark) {
   store::PlantRecord r = Plant();
   EXPECT_TRUE(Complete(r));
