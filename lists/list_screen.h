@@ -61,13 +61,15 @@ class ListScreen : public ui::Feature {
   store::SelectionRecord selection;
   int print_format = 0;  // kept for the run
 
+  // A new selection into the open list file (the benchmark times it).
+  platform::IoResult BuildList();
+
   // The screen's state, for the tests.
   int top() const { return top_; }
   int cursor() const { return cursor_; }
   int marked() const { return marked_; }
 
  private:
-  platform::IoResult BuildList();
   bool OpenWindows();
   void CloseWindows();
   void DrawTitle(bool active);

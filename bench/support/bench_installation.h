@@ -12,6 +12,11 @@ namespace spx::bench {
 // with_sample adds the sample collection (SPINAX.DAT, .INF, .IDX).
 std::string LayOutInstallation(const std::string& name, bool with_sample);
 
+// The shipped files around a collection of 8,184 plants: 40 genera, plant
+// numbers 1..8184, four note lines and a family each; "Zygocactus" is the
+// last plant, sorted by genus or not.
+std::string LayOutLargeCollection(const std::string& name, bool sorted_by_genus);
+
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace spx::bench
