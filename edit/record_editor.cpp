@@ -245,7 +245,15 @@ void RecordEditor::MoveWindow() {
   outline();
   uint8_t& k = st.LastKey;
   for (bool done = false; !done;) {
-    ui.WaitKey(true);
+    // The outline's corner follows the mouse.
+    if (ui.WaitKeyOrMotion()) {
+      outline();
+      nx = ui.mouse_x;
+      ny = ui.mouse_y;
+      clamp();
+      outline();
+      continue;
+    }
     if (k == key::kClick) {
       ui.MouseKeyBar();
       if (k == key::kClick) {

@@ -208,6 +208,32 @@ TEST(RecordEditor, AClickOnTheMapSetsThePlace) {
   EXPECT_EQ(p.ORT4.str(), "6");
 }
 
+TEST(RecordEditor, F5MovesTheWindowWithTheMouseOrTheArrows) {
+  testing::Installation inst;
+  // The title bar's blue at a place of the window's top-left corner.
+  const auto title_at = [](const testing::RunResult& r, int x, int y) {
+    return r.screen.pixels[static_cast<size_t>((y + 5) * 640 + x + 20)] == 1;
+  };
+  const struct {
+    const char* keys;
+    int x, y;
+  } cases[] = {
+      {"", 240, 10},
+      {"F5\nmove 100 150\nEnter\n", 100, 150},
+      {"F5\nmove 639 479\nEnter\n", 560 - 293 - 7, 435 - 150 - 7},  // held on the screen
+      {"F5\nDown*2\nLeft\nEnter\n", 230, 30},
+      {"F5\nmove 100 150\nEsc\n", 100, 150},
+  };
+  for (const auto& c : cases) {
+    const testing::RunResult r = inst.Run("spinax.EXE", {}, std::string("Enter\nF2\n") + c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.keys << r.err;
+    EXPECT_TRUE(title_at(r, c.x, c.y)) << c.keys;
+    if (c.x != 240) {
+      EXPECT_FALSE(title_at(r, 240, 10)) << c.keys;
+    }
+  }
+}
+
 TEST(RecordEditor, TheCursorStopsAtColumn26) {
   testing::Installation inst;
   const testing::RunResult at_end = inst.Run("spinax.EXE", {}, "Enter\nF2\nEnd\nRight\nEsc\nEsc\ntext j\n");

@@ -79,6 +79,26 @@ bool Ui::IdleLoop() {
   }
 }
 
+bool Ui::WaitKeyOrMotion() {
+  if (state_.ReplayMode) {
+    WaitKey(true);
+    return false;
+  }
+  mouse_.Show();
+  ReadMouse();
+  const int x = mouse_x, y = mouse_y;
+  while (!machine_.KeyWaiting() && mouse_buttons == 0) {
+    machine_.Idle();
+    ReadMouse();
+    if (mouse_x != x || mouse_y != y) {
+      mouse_.Hide();
+      return true;
+    }
+  }
+  WaitKey(true);
+  return false;
+}
+
 void Ui::WaitKey(bool wait_for_release) {
   if (state_.ReplayMode) {
     uint8_t b = 0;

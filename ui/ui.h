@@ -117,6 +117,10 @@ class Ui {
 
   // --- keys and mouse ---
   void WaitKey(bool wait_for_release);
+  // As WaitKey, but returns true as soon as the mouse moves without a key
+  // or button (a window outline following the mouse); LastKey is then as
+  // it was.
+  bool WaitKeyOrMotion();
   void FlushKeyboard();
   void EditKey(std::string& line, int max_length);
   void OverKey(std::string& line, int max_length);
