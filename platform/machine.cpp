@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <unistd.h>
+
 #include "platform/cp437.h"
 
 extern char** environ;
@@ -86,6 +88,8 @@ Machine::Machine(Environment env) : files(env), env_(std::move(env)) {
   }
   if (const std::string kb = GetEnv("SPINAX_XMS"); !kb.empty()) xms.Install(std::atoi(kb.c_str()));
   mouse.present = GetEnv("SPINAX_MOUSE") != "0";
+  char cwd[4096];
+  if (::getcwd(cwd, sizeof cwd) != nullptr) start_dir_ = cwd;
 }
 
 Machine::~Machine() = default;
@@ -129,9 +133,20 @@ void Machine::WriteText(const std::string& cp437) {
 }
 
 uint8_t Machine::PrinterStatusByte(int port) const {
-  (void)port;
   const std::string s = GetEnv("SPINAX_PRINTER_STATUS");
-  return s.empty() ? 0x90 : static_cast<uint8_t>(std::strtoul(s.c_str(), nullptr, 16));
+  if (!s.empty()) return static_cast<uint8_t>(std::strtoul(s.c_str(), nullptr, 16));
+  // Only the first port has a printer.
+  return port == 0 ? MadePrinter().StatusByte() : 0x30;
+}
+
+Printer& Machine::printer() { return MadePrinter(); }
+
+Printer& Machine::MadePrinter() const {
+  if (printer_ == nullptr) {
+    const std::string dir = start_dir_.empty() ? "." : start_dir_ == "/" ? "" : start_dir_;
+    printer_ = MakePrinter(GetEnv("SPINAX_PRINTER"), dir + "/SPINAX.PDF");
+  }
+  return *printer_;
 }
 
 void Machine::RunExitChain() {

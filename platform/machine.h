@@ -20,6 +20,7 @@
 #include "platform/heap.h"
 #include "platform/keys.h"
 #include "platform/memory_drivers.h"
+#include "platform/printer.h"
 
 namespace spx::platform {
 
@@ -132,9 +133,14 @@ class Machine {
   virtual void WriteText(const std::string& cp437);
 
   // --- printer ---
-  // Status byte of the BIOS printer service for port 0 (LPT1) ..; 0x90,
-  // "selected, not busy", unless SPINAX_PRINTER_STATUS gives another (hex).
+  // Status byte of the BIOS printer service for port 0 (LPT1) ..: the
+  // printer's own for port 0, 0x30 "not connected" for the others, unless
+  // SPINAX_PRINTER_STATUS gives another (hex) for every port.
   virtual uint8_t PrinterStatusByte(int port) const;
+  // The printer at the first parallel port, made on first use from
+  // SPINAX_PRINTER (platform/printer.h); without it the default CUPS queue,
+  // else SPINAX.PDF in the directory the program was started in.
+  Printer& printer();
 
   // --- program end ---
   // The exit chain: steps run at every end of the program, normal or fatal,
@@ -167,6 +173,10 @@ class Machine {
  private:
   std::vector<std::function<void()>> exit_steps_;
   Environment env_;
+  std::string start_dir_;  // host directory the program was started in
+  // Made by the first status query too, which is const.
+  mutable std::unique_ptr<Printer> printer_;
+  Printer& MadePrinter() const;
 };
 
 }  // namespace spx::platform

@@ -6,12 +6,31 @@
 #include "edit/record_editor.h"
 #include "lists/list_screen.h"
 #include "notes/plant_notes.h"
+#include "print/print_output.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
 #include "sort/collection_sort.h"
 #include "spinax/spinax.h"
 
 namespace spx::spinax {
+namespace {
+
+// The printer as the print sees it: the machine's, whose state the BIOS
+// status byte tells (so that a test can hold the printer off line).
+class PortPrinter : public platform::Printer {
+ public:
+  explicit PortPrinter(platform::Machine& m) : m_(m) {}
+  uint8_t StatusByte() override { return m_.PrinterStatusByte(0); }
+  bool BeginJob(const platform::PrinterSequences& s) override { return m_.printer().BeginJob(s); }
+  bool Write(const std::string& bytes) override { return m_.printer().Write(bytes); }
+  bool EndJob(bool abandoned) override { return m_.printer().EndJob(abandoned); }
+  std::string LastJobNotice() const override { return m_.printer().LastJobNotice(); }
+
+ private:
+  platform::Machine& m_;
+};
+
+}  // namespace
 
 void Spinax::BuildFeatures() {
   auto& search = AddFeature(std::make_unique<search::Search>(
@@ -28,6 +47,13 @@ void Spinax::BuildFeatures() {
                                ui, state, card, collection, info, families, config, jump_index, list_file}),
                            {base::key::kF4});
   lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.FilterForm(s); };
+  // The list screen prints its marked entries; printing has no browse key.
+  auto port = std::make_shared<PortPrinter>(machine);
+  auto printing = std::make_shared<print::PrintOutput>(
+      print::PrintContext{ui, state, list_file, info, families, config, jump_index, *port});
+  lists.hooks.print = [printing, port](int format, const std::string& margin, uint8_t cd) {
+    printing->Print(format, margin, cd);
+  };
 
   // The editor's "#" is the quick find for a plant number.
   editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };

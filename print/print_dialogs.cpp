@@ -1,0 +1,268 @@
+#include "print/print_dialogs.h"
+
+#include <array>
+
+#include "base/keys.h"
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "print/print_texts.h"
+
+namespace spx::print {
+namespace {
+
+namespace key = base::key;
+namespace colour = ui::colour;
+
+constexpr int kTitleColour = colour::kLightRed;
+constexpr int kTitleMaxLength = 31;
+constexpr int kPictureTextMaxLength = 46;
+constexpr int kYearDigits = 4;
+
+bool Inside(const ui::Ui& ui, int x1, int y1, int x2, int y2) {
+  return ui.mouse_x >= x1 && ui.mouse_x <= x2 && ui.mouse_y >= y1 && ui.mouse_y <= y2;
+}
+
+// An input's screen for as long as it is open: its help entry and key bar,
+// and the caller's again afterwards.
+class InputScreen {
+ public:
+  InputScreen(ui::Ui& ui, base::Screen screen) : ui_(ui), saved_(ui.state().ScreenMode) {
+    ui.state().ScreenMode = screen;
+    ui.ShowKeyBar(true);
+  }
+  ~InputScreen() {
+    ui_.state().ScreenMode = saved_;
+    ui_.ShowKeyBar(true);
+  }
+  InputScreen(const InputScreen&) = delete;
+  InputScreen& operator=(const InputScreen&) = delete;
+
+ private:
+  ui::Ui& ui_;
+  base::Screen saved_;
+};
+
+// A one-line input with the line editor: ends with Enter, Esc or a click
+// inside `click` (x1, y1, x2, y2). The text is drawn in `bar`.
+struct LineInput {
+  std::array<int, 4> bar;
+  int bar_colour;
+  int text_x, text_y;
+  int cursor_erase;
+  std::array<int, 4> click;
+};
+
+void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length) {
+  ui::Graphics& g = ui.g();
+  base::ScreenState& st = ui.state();
+  uint8_t& k = st.LastKey;
+  st.CursorPos = static_cast<int>(line.size());
+  // The cursor of the window below stays in its saved picture.
+  ui.ForgetCursor();
+  for (;;) {
+    g.SetFillStyle(1, in.bar_colour);
+    g.Bar(in.bar[0], in.bar[1], in.bar[2], in.bar[3]);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(in.text_x, in.text_y, line);
+    ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, true);
+    ui.WaitKey(true);
+    if (k == key::kClick && Inside(ui, in.click[0], in.click[1], in.click[2], in.click[3])) break;
+    ui.EditKey(line, max_length);
+    if (k == key::kEnter || k == key::kEsc) break;
+  }
+  ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, false);
+}
+
+}  // namespace
+
+void PagePrompt(ui::Ui& ui, bool test_line) {
+  constexpr int kX1 = 200, kY1 = 185, kX2 = 400;
+  ui::Window window(ui, kX1, kY1, kX2, test_line ? 270 : 250, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    ui.state().LastKey = 0;
+    return;
+  }
+  const base::TextTable& t = ui.texts();
+  const std::string title = t.Text(base::text::kAttentionTitle);
+  ui.DrawTitle(kX1, kY1, kX2, title, true, kTitleColour);
+  ui::Graphics& g = ui.g();
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(216, 215, t.Text(text::kInsertPaper));
+  g.OutTextXY(212, 230, t.Text(text::kPressAKey));
+  if (test_line) g.OutTextXY(212, 250, t.Text(text::kTestPrint));
+  ui.WaitAnswer(false, 0, 0, kX1, kY1, kX2, title, kTitleColour);
+}
+
+std::string TitleInput(ui::Ui& ui, std::string proposed) {
+  InputScreen screen(ui, kTitleInputScreen);
+  ui::Window window(ui, 165, 200, 443, 250, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return proposed;
+  }
+  ui.g().SetColor(colour::kBlack);
+  ui.g().OutTextXY(248, 210, ui.texts().Text(text::kTitleLabel));
+  EditLine(ui, LineInput{{174, 227, 434, 240}, colour::kWhite, 176, 230, colour::kWhite, {168, 201, 432, 249}},
+           proposed, kTitleMaxLength);
+  return proposed;
+}
+
+std::string PictureText(ui::Ui& ui, int picture) {
+  InputScreen screen(ui, kPictureTextScreen);
+  ui::Window window(ui, 109, 200, 496, 250, true);
+  std::string line;
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return line;
+  }
+  ui.g().SetColor(colour::kBlack);
+  ui.g().OutTextXY(216, 210, ui.texts().Text(text::kTextForPicture) + std::to_string(picture) + ":");
+  // The cursor sits just below the bar, on the window's grey.
+  EditLine(ui,
+           LineInput{{118, 230, 487, 240}, colour::kMagenta, 120, 231, colour::kLightGrey, {110, 201, 495, 249}},
+           line, kPictureTextMaxLength);
+  return line;
+}
+
+std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
+  constexpr int kX1 = 215, kY1 = 200, kX2 = 425, kY2 = 275;
+  constexpr int kFieldX1 = 313, kFieldX2 = 361, kTextX = 317;
+  constexpr std::array<int, 2> kFieldY = {230, 250}, kTextY = {235, 255};
+  InputScreen screen(ui, kYearRangeScreen);
+  ui::Window window(ui, kX1, kY1, kX2, kY2, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return std::nullopt;
+  }
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  const std::string title = t.Text(text::kFloweringTable);
+  ui.DrawTitle(kX1, kY1, kX2, title, true, kTitleColour);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(265, 235, t.Text(text::kFromYear));
+  g.OutTextXY(265, 255, t.Text(text::kToYear));
+
+  std::array<std::string, 2> fields = {std::to_string(year), std::to_string(year)};
+  size_t active = 0;
+  size_t cursor = fields[0].size();
+  const auto activate = [&](size_t f) {
+    active = f;
+    cursor = fields[f].size();
+  };
+  uint8_t& k = ui.state().LastKey;
+  ui.ForgetCursor();
+  std::optional<YearRange> range;
+  for (bool done = false; !done;) {
+    ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+    for (size_t f = 0; f < 2; ++f) {
+      g.SetFillStyle(1, f == active ? colour::kWhite : colour::kMagenta);
+      g.Bar(kFieldX1, kFieldY[f], kFieldX2, kFieldY[f] + 15);
+      g.SetColor(f == active ? colour::kLightGreen : colour::kBlack);
+      g.OutTextXY(kTextX, kTextY[f], fields[f]);
+    }
+    ui.DrawCursor(kTextX + 8 * static_cast<int>(cursor), kTextY[active], colour::kBlack, colour::kWhite, true);
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      if (Inside(ui, 216, 230, 424, 249)) {
+        activate(0);
+        continue;
+      }
+      if (Inside(ui, 216, 250, 424, 275)) {
+        activate(1);
+        continue;
+      }
+      ui.MouseKeyBar();
+    }
+    std::string& field = fields[active];
+    if (k >= '0' && k <= '9') {
+      if (field.size() < kYearDigits) {
+        field.insert(cursor++, 1, static_cast<char>(k));
+      } else {
+        ui.ErrorBeep();
+      }
+      continue;
+    }
+    switch (k) {
+      case key::kBackspace:
+        if (cursor == 0) {
+          ui.ErrorBeep();
+        } else {
+          field.erase(--cursor, 1);
+        }
+        break;
+      case key::kDel:
+        if (cursor < field.size()) field.erase(cursor, 1);
+        break;
+      case key::kLeft:
+        if (cursor == 0) {
+          ui.ErrorBeep();
+        } else {
+          --cursor;
+        }
+        break;
+      case key::kRight:
+        if (cursor == field.size()) {
+          ui.ErrorBeep();
+        } else {
+          ++cursor;
+        }
+        break;
+      case key::kUp:
+      case key::kDown:
+        activate(1 - active);
+        break;
+      case key::kF1:
+        ui.DrawTitle(kX1, kY1, kX2, title, false, kTitleColour);
+        ui.ShowInfoScreen();
+        ui.DrawTitle(kX1, kY1, kX2, title, true, kTitleColour);
+        break;
+      case key::kEnter: {
+        // An empty field asks for no table.
+        if (fields[0].empty() || fields[1].empty()) {
+          done = true;
+          break;
+        }
+        const YearRange r{base::DecimalValue(fields[0], 0), base::DecimalValue(fields[1], 0)};
+        const auto in_range = [](int y) { return y >= 1990 && y <= 2000; };
+        if (in_range(r.first) && in_range(r.last) && r.last >= r.first) {
+          range = r;
+          done = true;
+        } else {
+          ui.ErrorBeep();
+        }
+        break;
+      }
+      case key::kEsc:
+        done = true;
+        break;
+      default:
+        ui.ErrorBeep();
+        break;
+    }
+  }
+  ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+  return range;
+}
+
+ProgressWindow::ProgressWindow(ui::Ui& ui, int total) : ui_(ui), total_(total) {
+  window_.emplace(ui, 200, 150, 400, 200, true);
+  if (!window_->opened()) {
+    window_.reset();
+    return;
+  }
+  ui::Graphics& g = ui.g();
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(230, 160, ui.texts().Text(text::kPrinting));
+  g.SetFillStyle(1, colour::kWhite);
+  g.Bar(220, 180, 380, 190);
+}
+
+void ProgressWindow::Show(int done) {
+  if (!window_ || total_ <= 0) return;
+  ui::Graphics& g = ui_.g();
+  g.SetFillStyle(1, colour::kBlack);
+  g.Bar(220, 180, 220 + done * 160 / total_, 190);
+}
+
+}  // namespace spx::print

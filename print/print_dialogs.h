@@ -1,0 +1,48 @@
+// The windows of a print: the page prompt, the title and picture text
+// inputs, the year range of the plant sheets and the progress bar.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "base/screen_mode.h"
+#include "print/print_stream.h"
+#include "ui/ui.h"
+
+namespace spx::print {
+
+// The screens of the inputs, for their help entries (the key bar shows F1
+// alone for them).
+constexpr base::Screen kTitleInputScreen = base::Screen::kPrintTitle;
+constexpr base::Screen kYearRangeScreen = base::Screen::kYearRange;
+constexpr base::Screen kPictureTextScreen = base::Screen::kPictureText;
+
+// "Insert paper and press a key", with the test print line for labels;
+// the answer is left in LastKey (0 when the window could not be opened).
+void PagePrompt(ui::Ui& ui, bool test_line);
+
+// The title of the plant list or the Photo-CD index, up to 31 characters,
+// starting from `proposed`. Esc gives an empty title.
+std::string TitleInput(ui::Ui& ui, std::string proposed);
+
+// The flowering table's years: both start at `year`. None when the user
+// left a field empty or pressed Esc.
+std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year);
+
+// The line of the Photo-CD index for a picture no marked plant is on.
+std::string PictureText(ui::Ui& ui, int picture);
+
+// The bar of the printed share; without memory for the window the print
+// goes on without it.
+class ProgressWindow {
+ public:
+  ProgressWindow(ui::Ui& ui, int total);
+  void Show(int done);
+
+ private:
+  ui::Ui& ui_;
+  int total_;
+  std::optional<ui::Window> window_;
+};
+
+}  // namespace spx::print

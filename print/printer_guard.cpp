@@ -1,0 +1,89 @@
+#include "print/printer_guard.h"
+
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "print/print_texts.h"
+
+namespace spx::print {
+namespace {
+
+namespace colour = ui::colour;
+
+constexpr int kReady = 0, kBufferFull = 6;
+constexpr int kPolls = 10;
+constexpr uint32_t kPollMs = 20;
+constexpr int kX1 = 200, kY1 = 185, kX2 = 400, kY2 = 250;
+
+}  // namespace
+
+// Also on the way out of a fatal stop: no window then, only the job ended.
+PrinterGuard::~PrinterGuard() {
+  if (job_) (void)printer_.EndJob(true);  // abandoned: nothing to report
+}
+
+int PrinterGuard::StatusClass() { return ui::PrinterClass(printer_.StatusByte()); }
+
+bool PrinterGuard::Wait(bool force) {
+  int state = StatusClass();
+  if (!force) {
+    // A full buffer empties by itself: only the other states ask the user.
+    for (int poll = 1; poll < kPolls && state != kReady && state != kBufferFull; ++poll) {
+      ui_.machine().Delay(kPollMs);
+      state = StatusClass();
+    }
+    if (state == kReady || state == kBufferFull) return true;
+  }
+  ui_.Tone(1000, 100);
+  ui::Window window(ui_, kX1, kY1, kX2, kY2, true);
+  if (!window.opened()) {
+    // The caller polls again after the note.
+    ui_.ShowNoMemory();
+    return true;
+  }
+  const base::TextTable& t = ui_.texts();
+  const std::string title = t.Text(base::text::kNoteTitle);
+  ui_.DrawTitle(kX1, kY1, kX2, title, true, colour::kLightRed);
+  ui::Graphics& g = ui_.g();
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(270, 210, t.Text(text::kPrinter));
+  g.OutTextXY(210, 230, base::Center(t.Text(text::PrinterState(state)), 23));
+  ui_.WaitAnswer(false, 0, 0, kX1, kY1, kX2, title, colour::kLightRed);
+  window.Close();
+  return ui_.state().LastKey != base::key::kEsc;
+}
+
+bool PrinterGuard::WaitUntilReady() {
+  while (StatusClass() != kReady)
+    if (!Wait(false)) return false;
+  return true;
+}
+
+bool PrinterGuard::BeginJob(const platform::PrinterSequences& sequences) {
+  while (!printer_.BeginJob(sequences))
+    if (!Wait(true)) return false;
+  job_ = true;
+  return true;
+}
+
+bool PrinterGuard::Write(const std::string& text) {
+  if (text.empty()) return true;
+  const bool written = printer_.Write(text);
+  if (written && StatusClass() == kReady) return true;
+  do {
+    if (!Wait(false)) {
+      EndJob(true);
+      return false;
+    }
+  } while (StatusClass() != kReady);
+  return true;
+}
+
+void PrinterGuard::EndJob(bool abandoned) {
+  if (!job_) return;
+  job_ = false;
+  (void)printer_.EndJob(abandoned);  // the printer's notice says what became of it
+  const std::string notice = printer_.LastJobNotice();
+  if (!notice.empty()) ui_.ShowNotice(notice);
+}
+
+}  // namespace spx::print

@@ -1,0 +1,48 @@
+// Every byte of a print goes through here: the write that waits for a
+// printer that is not ready and lets the user abandon the print, and the
+// printer's job around it.
+#pragma once
+
+#include <string>
+
+#include "platform/printer.h"
+#include "ui/ui.h"
+
+namespace spx::print {
+
+class PrinterGuard {
+ public:
+  PrinterGuard(ui::Ui& ui, platform::Printer& printer) : ui_(ui), printer_(printer) {}
+  // A job begun and not ended is ended as abandoned.
+  ~PrinterGuard();
+  PrinterGuard(const PrinterGuard&) = delete;
+  PrinterGuard& operator=(const PrinterGuard&) = delete;
+
+  // The printer's state now, ui::PrinterClass of its status byte.
+  int StatusClass();
+
+  // Before the first byte: waits until the printer is ready; false when
+  // the user left the wait with Esc.
+  bool WaitUntilReady();
+  // Starts the job; a destination that refuses it is waited for like a
+  // printer that is not ready. False after Esc.
+  bool BeginJob(const platform::PrinterSequences& sequences);
+  // Writes the text (no line end added). On an error or a printer that is
+  // not ready, the user is asked to mend it; the text is not written again.
+  // False when the user abandoned the print: the job is ended then.
+  bool Write(const std::string& text);
+  // Ends the job, if one was begun; the printer's notice, if any, is shown.
+  void EndJob(bool abandoned);
+
+ private:
+  // The wait for the printer: a few polls, then the window with the state,
+  // until a key. False when the key was Esc. `force` shows the window even
+  // though the printer reports ready.
+  bool Wait(bool force);
+
+  ui::Ui& ui_;
+  platform::Printer& printer_;
+  bool job_ = false;
+};
+
+}  // namespace spx::print
