@@ -32,7 +32,12 @@ enum class Screen : uint8_t {
   kGenusQuestion = 23,   // add a genus alone to the dictionary?
   kNewRecordEntry = 24,
   kDataExchange = 25,
+  kDirectoryInput = 26,
+  kOverwriteQuestion = 27,
   kExportFileName = 28,
+  kFilePicker = 29,
+  kFormatSwitch = 30,
+  kWorkingCopyQuestion = 31,  // a working copy before an import?
   kListScreen = 32,
   kPrinting = 33,
   kFilterForm = 34,

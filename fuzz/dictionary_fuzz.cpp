@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/fuzz_drive.h"
 #include "platform/dos_files.h"
 #include "store/dictionary.h"
 
@@ -42,54 +43,10 @@ constexpr int kReread = 32;    // look everything up again afterwards
 constexpr int kNoNames = 64;   // SPINAX.DCT missing
 constexpr int kNoControl = 128;
 
-// A directory of this process's own mapped as C: (workers run side by
-// side). tmpfs when the host has one and TMPDIR names no other place: every
-// change syncs both files, the mark and the directory, which on a disk
-// costs more than all the rest of a run.
-fs::path MakeDirectory() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  const fs::path base = (tmpdir == nullptr || *tmpdir == '\0') && fs::is_directory("/dev/shm")
-                            ? fs::path("/dev/shm")
-                            : fs::temp_directory_path();
-  std::random_device random;
-  for (;;) {
-    const fs::path dir = base / ("spinax-dictionary-fuzz-" + std::to_string(random()));
-    if (fs::create_directory(dir)) return dir;
-  }
-}
-
-struct Drive {
-  fs::path dir = MakeDirectory();
-  platform::DosFs files{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", dir.string()}}};
-  Drive() {
-    // The host's directory goes back at once: the fuzzer writes its
-    // reproducers and new corpus entries by the names it was given.
-    const fs::path host = fs::current_path();
-    if (!files.ChDir("C:\\").ok()) std::abort();
-    fs::current_path(host);
-  }
-  ~Drive() {
-    std::error_code e;
-    fs::remove_all(dir, e);
-  }
-  // Every run starts from its own two files alone: staged copies and marks
-  // of the run before must not be finished into this one.
-  void Clear() const {
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
-  }
-  void Write(const char* name, const uint8_t* bytes, size_t size) const {
-    std::ofstream(dir / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(size));
-  }
-  std::vector<uint8_t> Read(const char* name) const {
-    std::vector<uint8_t> bytes;
-    (void)files.ReadWholeFile(name, &bytes);  // a missing file is an empty one here
-    return bytes;
-  }
-};
+using fuzz::Drive;
 
 Drive& TheDrive() {
-  static Drive drive;
+  static Drive drive("spinax-dictionary-fuzz-");
   return drive;
 }
 

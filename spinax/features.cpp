@@ -4,6 +4,7 @@
 
 #include "dictionary/species_dictionary.h"
 #include "edit/record_editor.h"
+#include "exchange/data_exchange.h"
 #include "lists/list_screen.h"
 #include "notes/plant_notes.h"
 #include "print/print_output.h"
@@ -47,6 +48,11 @@ void Spinax::BuildFeatures() {
                                ui, state, card, collection, info, families, config, jump_index, list_file}),
                            {base::key::kF4});
   lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.FilterForm(s); };
+  auto& exchange = AddFeature(std::make_unique<exchange::DataExchange>(exchange::ExchangeContext{
+                                  ui, state, collection, info, families, config, list_file}),
+                              {base::key::kF3});
+  lists.hooks.export_marked = [&exchange] { exchange.OpenDataExchange(true); };
+
   // The list screen prints its marked entries; printing has no browse key.
   auto port = std::make_shared<PortPrinter>(machine);
   auto printing = std::make_shared<print::PrintOutput>(

@@ -65,28 +65,27 @@ struct Browsing {
   std::unique_ptr<spinax::Spinax> s;
 };
 
-constexpr uint8_t kF2Scan = 60, kF3Scan = 61;
+constexpr uint8_t kF2Scan = 60, kF5Scan = 63;
 
 TEST(BrowseSeam, TheProgramPutsItsFeaturesOnTheirKeys) {
   Browsing b;
   // The search takes F6, Space and the keys that start a quick find.
   for (uint8_t k : {key::kF6, key::kSpace, uint8_t{'#'}, uint8_t{'7'}, uint8_t{'M'}, uint8_t{'m'}})
     EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
-  // F2 is the record editor's, F4 the list screen's.
-  EXPECT_NE(b.s->FeatureFor(key::kF2), nullptr);
-  EXPECT_NE(b.s->FeatureFor(key::kF4), nullptr);
+  // F2 is the record editor's, F3 the data exchange's, F4 the list screen's.
+  for (uint8_t k : {key::kF2, key::kF3, key::kF4}) EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
   // Keys of features still to come are refused.
-  for (uint8_t k : {key::kF3, key::kF5, key::kF8}) EXPECT_EQ(b.s->FeatureFor(k), nullptr) << int(k);
+  for (uint8_t k : {key::kF5, key::kF8}) EXPECT_EQ(b.s->FeatureFor(k), nullptr) << int(k);
 }
 
 TEST(BrowseSeam, AddingAFeatureIsOneCallAndItGetsItsKey) {
   Browsing b;
-  b.Press(0, kF3Scan);
+  b.Press(0, kF5Scan);
   EXPECT_EQ(b.Refusals(), 1u);
   auto& probe = b.s->AddFeature(std::make_unique<Probe>(b.s->g, ui::AfterFeature::kShowRecord),
-                                {key::kF3});
-  b.Press(0, kF3Scan);
-  EXPECT_EQ(probe.keys, std::vector<uint8_t>{key::kF3});
+                                {key::kF5});
+  b.Press(0, kF5Scan);
+  EXPECT_EQ(probe.keys, std::vector<uint8_t>{key::kF5});
   EXPECT_EQ(b.Refusals(), 1u);
 }
 

@@ -14,7 +14,6 @@ namespace {
 
 constexpr size_t kFamilyLength = 19;
 constexpr int kMaxFamilies = 100;
-constexpr size_t kFamilyRecordSize = kFamilyLength + 1;
 constexpr size_t kNoteLength = 40;
 constexpr size_t kBitmapSize = 1024;
 constexpr int kMaxNotes = 4;

@@ -1,0 +1,656 @@
+#include "exchange/data_exchange.h"
+
+#include <algorithm>
+
+#include "base/keys.h"
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "exchange/exchange_texts.h"
+#include "store/dbase_table.h"
+#include "store/info_record.h"
+#include "ui/collection_windows.h"
+
+namespace spx::exchange {
+namespace {
+
+namespace key = base::key;
+namespace colour = ui::colour;
+using base::Screen;
+using platform::IoResult;
+namespace io = platform::io;
+
+constexpr int kX1 = 150, kY1 = 150, kX2 = 500, kY2 = 320;
+constexpr size_t kMaxDirectory = 16;
+constexpr size_t kMaxName = 8;
+
+bool IsFileNameChar(uint8_t k) {
+  return k == '!' || k == '$' || k == '&' || k == '-' || (k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') ||
+         (k >= 'a' && k <= 'z');
+}
+
+uint8_t Upper(uint8_t k) { return static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k))); }
+
+}  // namespace
+
+DataExchange::DataExchange(ExchangeContext context)
+    : exchange_format(context.config.ExportFormat == format::kWorks ? format::kWorks : format::kDbase), c_(context) {}
+
+ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
+  OpenDataExchange(false);
+  return ui::AfterFeature::kRedrawMap;
+}
+
+std::string DataExchange::Extension() const {
+  return c_.config.ExportExtensions[exchange_format == format::kWorks ? 1 : 0].str();
+}
+
+std::string DataExchange::DefaultFileName() const {
+  const size_t names = list_mode ? 2 : (exchange_format == format::kWorks ? 1 : 0);
+  return c_.config.ExportNames[names].str() + Extension();
+}
+
+void DataExchange::DrawTitle(bool active) {
+  c_.ui.DrawTitle(kX1, kY1, kX2, c_.ui.texts().Text(text::kDataExchange), active, colour::kBlue);
+}
+
+void DataExchange::DrawFormat() {
+  ui::Graphics& g = c_.ui.g();
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(334, 297, 378, 309);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(336, 300, exchange_format == format::kWorks ? "WORKS" : "dBase");
+}
+
+void DataExchange::DrawOptionBox(int i, bool pressed) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  ui.DrawBevel(170, 175 + 40 * i, 200, 205 + 40 * i, pressed);
+  g.SetColor(colour::kYellow);
+  static const char* const kLetters[] = {"R", "A", "W"};
+  g.OutTextXY(182, 187 + 40 * i, kLetters[i]);
+  g.SetColor(pressed ? colour::kLightGreen : colour::kBlack);
+  const base::TextTable& t = ui.texts();
+  g.OutTextXY(212, 180 + 40 * i, t.Text(base::TextId{&base::text_layout::kS32a, 2 * i}));
+  g.OutTextXY(212, 195 + 40 * i, t.Text(base::TextId{&base::text_layout::kS32a, 2 * i + 1}));
+  g.SetColor(colour::kBlack);
+}
+
+void DataExchange::OpenDataExchange(bool list) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  list_mode = list;
+  const int16_t saved_count = st.RecordCount;
+  if (list_mode) st.RecordCount = static_cast<int16_t>(c_.list.count());
+  st.ExportFileName = DefaultFileName();
+  st.ScreenMode = Screen::kDataExchange;
+  ui.ShowKeyBar(true);
+  {
+    ui::Window window(ui, kX1, kY1, kX2, kY2, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+    } else {
+      DrawTitle(true);
+      for (int i = 0; i < 3; ++i) DrawOptionBox(i, false);
+      DrawFormat();
+      uint8_t& k = st.LastKey;
+      if (list_mode) {
+        Export();
+      } else {
+        for (bool done = false; !done;) {
+          ui.WaitKey(true);
+          if (k == key::kClick) {
+            const int x = ui.mouse_x, y = ui.mouse_y;
+            if (x >= 161 && x <= 489 && y >= 170 && y <= 205) k = 'R';
+            else if (x >= 161 && x <= 489 && y >= 210 && y <= 245) k = 'A';
+            else if (x >= 161 && x <= 489 && y >= 250 && y <= 285) k = 'W';
+            else ui.MouseKeyBar();
+            if (k == key::kClick) continue;
+          }
+          const uint8_t up = k < 128 ? Upper(k) : k;
+          switch (up) {
+            case key::kEsc: done = true; break;
+            case 'A':
+            case 'R':
+            case 'I':
+              if (!import) {
+                Refuse();
+                break;
+              }
+              import(*this, up == 'A');
+              done = true;
+              break;
+            case 'W':
+            case 'E':
+              Export();
+              done = true;
+              break;
+            case key::kF1:
+              DrawTitle(false);
+              ui.ShowInfoScreen();
+              DrawTitle(true);
+              break;
+            case key::kF2:
+              DrawTitle(false);
+              DirectoryInput();
+              DrawTitle(true);
+              break;
+            case key::kF3:
+              DrawTitle(false);
+              FilePicker();
+              DrawTitle(true);
+              break;
+            case key::kF4:
+              DrawTitle(false);
+              FormatSwitch();
+              DrawTitle(true);
+              break;
+            default: Refuse(); break;
+          }
+        }
+      }
+    }
+  }
+  ui.FlushKeyboard();
+  if (list_mode) {
+    st.RecordCount = saved_count;
+  } else if (c_.collection.is_open()) {
+    uint32_t records = 0;
+    if (c_.ui.machine().files.FileSize(c_.collection.file(), &records).ok())
+      st.RecordCount = static_cast<int16_t>(records);
+  }
+  st.CurrentIndex = 0;
+  st.ScreenMode = Screen::kBrowse;
+}
+
+// ---- Status messages ----
+
+void DataExchange::ShowStatusMessage(int type) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  const bool question = type == status::kOverwrite;
+  {
+    ui::Window window(ui, 300, question ? 295 : 310, 500, 360, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+      proceed = false;
+    } else {
+      if (question) ui.DrawTitle(300, 295, 500, ui.texts().Text(base::text::kNoteTitle), true, colour::kLightRed);
+      g.SetColor(question ? colour::kBlack : colour::kLightRed);
+      g.OutTextXY(320, 320, ui.texts().Text(base::TextId{&base::text_layout::kS21, type}));
+      g.OutTextXY(350, 340, st.ExportFileName);
+      g.SetColor(colour::kBlack);
+      ui.Tone(1000, 100);
+      if (question) {
+        st.ScreenMode = Screen::kOverwriteQuestion;
+        DrawTitle(false);
+        st.LastKey = 0;
+        ui.WaitAnswer(true, 300, 360, 300, 295, 500, ui.texts().Text(base::text::kNoteTitle), colour::kLightRed);
+        if (!base::InSet(st.YesSet, st.LastKey)) {
+          proceed = false;
+          st.ExportFileName = DefaultFileName();
+        }
+        DrawTitle(true);
+      } else {
+        if (type == status::kDbaseNotUsable || type >= status::kBadNameOrBed)
+          (void)c_.collection.Open(store::PlantRecord::kSize);  // the import's caller reports its own errors
+        ui.machine().Delay(2500);
+        st.ExportFileName = DefaultFileName();
+      }
+    }
+  }
+  st.LastKey = 0;
+  st.ScreenMode = Screen::kDataExchange;
+  ui.ShowKeyBar(true);
+}
+
+// ---- The inputs ----
+
+bool DataExchange::FileNameInput() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  ui::Window window(ui, 300, 310, 500, 360, true);
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return false;
+  }
+  std::string name = st.ExportFileName;
+  const std::string ext = Extension();
+  if (name.size() >= 4) name.resize(name.size() - 4);
+  name = name.substr(0, kMaxName);
+  size_t cursor = 0;  // 0-based: position 1
+  bool fresh = true;  // the first character replaces the whole name
+  uint8_t& k = st.LastKey;
+  bool accepted = false;
+  for (;;) {
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(353, 337, 453, 350);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(340, 320, ui.texts().Text(text::kFileName));
+    g.OutTextXY(355, 340, name + ext);
+    ui.DrawCursor(8 * static_cast<int>(cursor + 1) + 347, 340, colour::kBlack, colour::kWhite, true);
+    ui.machine().Delay(100);
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) {
+        k = key::kEnter;
+      } else {
+        ui.MouseKeyBar();
+        if (k == key::kClick) continue;
+      }
+    }
+    if (k < 128 && IsFileNameChar(k)) {
+      if (fresh) {
+        name.clear();
+        cursor = 0;
+      }
+      fresh = false;
+      if (cursor < kMaxName && name.size() < kMaxName) {
+        name.insert(cursor++, 1, static_cast<char>(Upper(k)));
+      } else {
+        Refuse();
+      }
+      continue;
+    }
+    fresh = false;
+    bool end = false;
+    switch (k) {
+      case key::kBackspace:
+        if (cursor == 0) Refuse();
+        else name.erase(--cursor, 1);
+        break;
+      case key::kDel:
+        if (cursor >= name.size()) Refuse();
+        else name.erase(cursor, 1);
+        break;
+      case key::kLeft:
+        if (cursor == 0) Refuse();
+        else --cursor;
+        break;
+      case key::kRight:
+        if (cursor >= name.size()) Refuse();
+        else ++cursor;
+        break;
+      case key::kHome: cursor = 0; break;
+      case key::kEnd: cursor = name.size(); break;
+      case key::kEnter:
+        if (name.empty()) {
+          Refuse();
+        } else {
+          accepted = true;
+          end = true;
+        }
+        break;
+      case key::kEsc: end = true; break;
+      case key::kF1: ui.ShowInfoScreen(); break;
+      case key::kF2: DirectoryInput(); break;
+      case key::kF3:
+        FilePicker();
+        name = st.ExportFileName.substr(0, st.ExportFileName.size() >= 4 ? st.ExportFileName.size() - 4 : 0);
+        cursor = std::min(cursor, name.size());
+        break;
+      case key::kF4:
+        FormatSwitch();
+        name = DefaultFileName().substr(0, DefaultFileName().size() - Extension().size());
+        cursor = std::min(cursor, name.size());
+        break;
+      default: Refuse(); break;
+    }
+    if (end) break;
+  }
+  ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+  st.ExportFileName = name + Extension();
+  g.SetFillStyle(1, colour::kWhite);
+  g.Bar(353, 337, 453, 350);
+  g.OutTextXY(355, 340, st.ExportFileName);
+  return accepted;
+}
+
+void DataExchange::DirectoryInput() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  const Screen saved = st.ScreenMode;
+  st.ScreenMode = Screen::kDirectoryInput;
+  ui.ShowKeyBar(true);
+  {
+    ui::Window window(ui, 150, 310, 300, 360, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+    } else {
+      ui.DrawTitle(150, 310, 300, ui.texts().Text(text::kDirectory), true, colour::kRed);
+      std::string copy = directory;
+      uint8_t& k = st.LastKey;
+      for (;;) {
+        g.SetFillStyle(1, colour::kWhite);
+        g.Bar(160, 337, 292, 350);
+        g.SetColor(colour::kBlack);
+        g.OutTextXY(160, 340, copy);
+        ui.WaitKey(true);
+        if (k == key::kClick) {
+          if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) k = key::kEnter;
+          else ui.MouseKeyBar();
+          if (k == key::kClick) continue;
+        }
+        if (k == key::kEnter) {
+          directory = copy;
+          break;
+        }
+        if (k == key::kEsc) break;
+        if (k == key::kF1) {
+          ui.ShowInfoScreen();
+        } else if (k == key::kBackspace || k == key::kLeft) {
+          if (copy.empty()) Refuse();
+          else copy.pop_back();
+        } else if (k < 128 && (IsFileNameChar(k) || k == '\\' || k == ':') && copy.size() < kMaxDirectory) {
+          copy.push_back(static_cast<char>(Upper(k)));
+        } else {
+          Refuse();
+        }
+      }
+    }
+  }
+  st.ScreenMode = saved;
+  ui.ShowKeyBar(true);
+}
+
+void DataExchange::FilePicker() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  const Screen saved = st.ScreenMode;
+  st.ScreenMode = Screen::kFilePicker;
+  ui.ShowKeyBar(true);
+  const std::string pattern = directory + "*" + Extension();
+  std::vector<std::string> names;
+  platform::SearchRec rec;
+  for (IoResult r = ui.machine().files.FindFirst(pattern, platform::attr::kArchive, &rec); r.ok() && names.size() < 30;
+       r = ui.machine().files.FindNext(&rec)) {
+    const std::string name = rec.name.substr(0, rec.name.find('.'));
+    names.push_back(base::PadRight(name, 8));
+  }
+  const int n = static_cast<int>(names.size()) + 1;
+  const int top = 220 - 6 * n, bottom = 242 + 6 * n;
+  if (!names.empty()) {
+    std::sort(names.begin(), names.end());
+    ui::Window window(ui, 40, top, 150, bottom, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+    } else {
+      ui.DrawTitle(40, top, 150, pattern.substr(0, 13), true, colour::kRed);
+      int chosen = 0;
+      uint8_t& k = st.LastKey;
+      const std::string ext = Extension();
+      for (;;) {
+        g.SetFillStyle(1, colour::kMagenta);
+        g.Bar(44, top + 28, 146, bottom - 4);
+        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+          const int line = i + 1;
+          g.SetFillStyle(1, i == chosen ? colour::kBlack : colour::kMagenta);
+          g.Bar(44, top + 18 + 12 * line, 146, top + 28 + 12 * line);
+          g.SetColor(i == chosen ? colour::kMagenta : colour::kBlack);
+          g.OutTextXY(49, top + 20 + 12 * line, names[static_cast<size_t>(i)] + ext);
+        }
+        g.SetColor(colour::kBlack);
+        ui.WaitKey(true);
+        if (k == key::kClick) {
+          if (ui.mouse_x >= 41 && ui.mouse_x <= 149 && ui.mouse_y >= top + 30 && ui.mouse_y <= bottom) {
+            const int line = (ui.mouse_y - top - 18) / 12 - 1;
+            if (line == chosen) k = key::kEnter;
+            else if (line >= 0 && line < static_cast<int>(names.size())) chosen = line;
+            if (k == key::kClick) continue;
+          } else {
+            ui.MouseKeyBar();
+            if (k == key::kClick) continue;
+          }
+        }
+        const int count = static_cast<int>(names.size());
+        if (k == key::kUp) {
+          chosen = (chosen + count - 1) % count;
+        } else if (k == key::kDown) {
+          chosen = (chosen + 1) % count;
+        } else if (k == key::kEnter) {
+          st.ExportFileName = base::Trim(names[static_cast<size_t>(chosen)]) + ext;
+          break;
+        } else if (k == key::kEsc) {
+          break;
+        } else if (k == key::kF1) {
+          ui.ShowInfoScreen();
+        } else {
+          Refuse();
+        }
+      }
+    }
+  }
+  st.ScreenMode = saved;
+  ui.ShowKeyBar(true);
+}
+
+void DataExchange::FormatSwitch() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  const Screen saved = st.ScreenMode;
+  st.ScreenMode = Screen::kFormatSwitch;
+  ui.ShowKeyBar(true);
+  {
+    ui::Window window(ui, 230, 210, 410, 260, true);
+    if (!window.opened()) {
+      exchange_format = exchange_format == format::kWorks ? format::kDbase : format::kWorks;
+    } else {
+      ui.DrawTitle(230, 210, 410, ui.texts().Text(text::kFileFormat), true, colour::kRed);
+      uint8_t chosen = exchange_format;
+      uint8_t& k = st.LastKey;
+      for (;;) {
+        ui.DrawBevel(240, 236, 310, 252, chosen == format::kWorks);
+        ui.DrawBevel(330, 236, 400, 252, chosen == format::kDbase);
+        g.SetColor(chosen == format::kWorks ? colour::kLightGreen : colour::kBlack);
+        g.OutTextXY(255, 240, "Works");
+        g.SetColor(chosen == format::kDbase ? colour::kLightGreen : colour::kBlack);
+        g.OutTextXY(345, 240, "dBase");
+        g.SetColor(colour::kBlack);
+        ui.WaitKey(true);
+        if (k == key::kClick) {
+          if (ui.mouse_y >= 231 && ui.mouse_y <= 259 && ui.mouse_x >= 240 && ui.mouse_x <= 400) {
+            const uint8_t box = ui.mouse_x <= 310 ? format::kWorks : format::kDbase;
+            if (box == chosen) k = key::kEnter;
+            else chosen = box;
+          } else {
+            ui.MouseKeyBar();
+          }
+          if (k == key::kClick) continue;
+        }
+        if (k == key::kLeft || k == key::kRight) {
+          chosen = chosen == format::kWorks ? format::kDbase : format::kWorks;
+        } else if (k == key::kEnter) {
+          exchange_format = chosen;
+          break;
+        } else if (k == key::kEsc) {
+          break;
+        } else if (k == key::kF1) {
+          ui.ShowInfoScreen();
+        } else if (k != key::kClick) {
+          Refuse();
+        }
+      }
+    }
+  }
+  DrawFormat();
+  st.ExportFileName = DefaultFileName();
+  st.ScreenMode = saved;
+  ui.ShowKeyBar(true);
+}
+
+// ---- The export ----
+
+std::string DataExchange::WorksLine(const store::PlantRecord& r, store::InfoScan& notes) {
+  std::string family;
+  if (notes.Read(r.InfoNumber()).ok()) family = c_.families.FamilyName(c_.info.info.FamilyNumber);
+  const std::string tab = "\t";
+  return r.NAME.str() + tab + r.SPEC.str() + tab + static_cast<char>(r.KARTE) + tab + static_cast<char>(r.ORT1) +
+         tab + static_cast<char>(r.ORT2) + tab + r.ORT3.str() + tab + r.ORT4.str() + tab + r.SCHALE.str() + tab +
+         std::to_string(r.InfoNumber()) + tab + family + "\r\n";
+}
+
+void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, std::vector<uint8_t>* out) {
+  std::vector<uint8_t>& record = *out;
+  record.assign(store::kDbaseRecordLength, ' ');
+  const store::InfoFields* info = nullptr;
+  if (notes.Read(r.InfoNumber()).ok()) {
+    info = &c_.info.info;
+  } else {
+    c_.ui.ShowError(c_.ui.texts().Text(text::kInfoFileError));
+  }
+  // Written in place: an export of thousands of plants builds no strings.
+  size_t at = 1;
+  const auto text = [&](const uint8_t* bytes, size_t n, size_t length) {
+    std::copy(bytes, bytes + std::min(n, length), record.begin() + static_cast<std::ptrdiff_t>(at));
+    at += length;
+  };
+  const auto pascal = [&](const auto& field, size_t length) { text(&field.bytes[1], field.length(), length); };
+  const auto right = [&](const auto& field, size_t length) {  // right-justified with spaces
+    const size_t n = std::min(field.length(), length);
+    text(&field.bytes[1], n, n);
+    std::rotate(record.begin() + static_cast<std::ptrdiff_t>(at - n), record.begin() + static_cast<std::ptrdiff_t>(at),
+                record.begin() + static_cast<std::ptrdiff_t>(at - n + length));
+    at += length - n;
+  };
+  const auto number = [&](unsigned value, size_t length) {  // decimal, right-justified
+    for (size_t i = length; i-- > 0;) {
+      record[at + i] = static_cast<uint8_t>('0' + value % 10);
+      value /= 10;
+      if (value == 0) break;
+    }
+    at += length;
+  };
+  pascal(r.NAME, 25);
+  pascal(r.SPEC, 25);
+  record[at++] = r.KARTE;
+  record[at++] = r.ORT1;
+  record[at++] = r.ORT2;
+  right(r.ORT3, 2);
+  right(r.ORT4, 2);
+  right(r.SCHALE, 2);
+  number(r.InfoNumber(), 4);
+  static const store::InfoFields kNone{};
+  const store::InfoFields& f = info ? *info : kNone;
+  for (const auto* line : {&f.INFO1, &f.INFO2, &f.INFO3, &f.INFO4}) pascal(*line, 40);
+  for (int year = 1990; year <= 2000; ++year)
+    for (int m = 1; m <= 12; ++m) record[at++] = f.BloomBit(year, m) ? '1' : '0';
+  number(f.CD_NR, 1);
+  number(f.BILD_NR, 4);
+  const std::string& family = c_.families.FamilyName(f.FamilyNumber);
+  text(reinterpret_cast<const uint8_t*>(family.data()), family.size(), 19);
+}
+
+IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source, const std::string& path) {
+  rows_written = 0;
+  // The notes are read in blocks, not one seek a plant.
+  store::InfoScan notes(c_.info);
+  if (exchange_format == format::kWorks) {
+    std::vector<uint8_t> bytes;
+    for (const store::PlantRecord& entry : source) {
+      store::PlantRecord r = entry;
+      if (list_mode) {
+        if (!store::ListFile::Marked(r)) continue;
+        store::ListFile::SetMark(r, false);
+      }
+      const std::string line = WorksLine(r, notes);
+      bytes.insert(bytes.end(), line.begin(), line.end());
+      ++rows_written;
+    }
+    // The file takes the old one's place only when it is complete.
+    return c_.ui.machine().files.WriteWholeFile(path, bytes);
+  }
+  store::DbaseTable table(c_.ui.machine().files);
+  if (const IoResult r = table.Create(path); !r.ok()) return r;
+  std::vector<uint8_t> record;
+  for (const store::PlantRecord& entry : source) {
+    store::PlantRecord r = entry;
+    if (list_mode) {
+      if (!store::ListFile::Marked(r)) continue;
+      store::ListFile::SetMark(r, false);
+    }
+    DbaseRecord(r, notes, &record);
+    if (const IoResult w = table.WriteRecord(record); !w.ok()) {
+      table.Abandon();
+      return w;
+    }
+    ++rows_written;
+  }
+  return table.Finish(c_.state.Today);
+}
+
+void DataExchange::Export() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  st.ScreenMode = Screen::kExportFileName;
+  ui.ShowKeyBar(true);
+  DrawOptionBox(2, true);
+  DrawTitle(false);
+  const bool named = FileNameInput();
+  DrawTitle(true);
+  DrawOptionBox(2, false);
+  st.ScreenMode = Screen::kDataExchange;
+  ui.ShowKeyBar(true);
+  if (!named) return;
+  proceed = true;
+  // The source: every plant, or the list's entries.
+  std::vector<store::PlantRecord> source;
+  IoResult r = io::kOk;
+  if (list_mode) {
+    for (int i = 0; i < c_.list.count() && r.ok(); ++i) {
+      store::PlantRecord p;
+      r = c_.list.Read(i, &p);
+      source.push_back(p);
+    }
+  } else {
+    r = c_.collection.ReadAll(&source);
+  }
+  if (!r.ok()) {
+    ShowStatusMessage(status::kExportFailed);
+    ui.ShowError(ui::IoErrorText(r.code()));
+    return;
+  }
+  const int drive = directory.empty() ? 0 : base::UpcaseChar(directory[0]) - 64;
+  const int64_t needed = static_cast<int64_t>(source.size()) * (exchange_format == format::kWorks ? 92 : 380);
+  if (ui.machine().files.DiskFree(drive < 0 ? 0 : drive) < needed) {
+    ui.ShowError(ui::IoErrorText(io::kWriteError));
+    return;
+  }
+  if (ui.machine().files.Exists(FilePath())) {
+    ShowStatusMessage(status::kOverwrite);
+    if (!proceed) return;
+  }
+  // The status line and the progress window.
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(214, 297, 320, 309);
+  g.Bar(448, 297, 483, 309);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(st.ExportFileName, 13));
+  g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
+  {
+    ui::Window progress(ui, 200, 200, 400, 250, true);
+    if (progress.opened()) {
+      g.SetColor(colour::kBlack);
+      g.OutTextXY(256, 210, ui.texts().Text(text::kTransferring));
+      g.SetFillStyle(1, colour::kWhite);
+      g.Bar(220, 230, 380, 240);
+      g.SetFillStyle(1, colour::kBlack);
+      g.Bar(220, 230, 380, 240);
+    }
+    r = WriteExport(source, FilePath());
+  }
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(450, 297, 486, 309);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(454, 300, std::to_string(source.size()));
+  if (!r.ok()) {
+    ShowStatusMessage(status::kExportFailed);
+    ui.ShowError(ui::IoErrorText(r.code()));
+  }
+}
+
+}  // namespace spx::exchange

@@ -1,0 +1,92 @@
+// The data exchange window (F3 on the browse screen; F4 in the list screen
+// exports the marked entries): the collection to and from other programs
+// as a tab-separated text file for a works-type office program or as a
+// dBase III table. This is the window, its file-name, directory, picker and
+// format inputs, the status messages and the export; the import plugs in
+// through a hook.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/state.h"
+#include "store/collection.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "store/list_file.h"
+#include "ui/feature.h"
+#include "ui/record_card.h"
+#include "ui/ui.h"
+
+namespace spx::exchange {
+
+namespace format {
+constexpr uint8_t kDbase = 0, kWorks = 1;
+}
+
+// The status messages, by the reason they give.
+namespace status {
+constexpr int kDbaseNotUsable = 0, kCannotOpen = 1, kExportFailed = 2, kOverwrite = 3, kBadNameOrBed = 4;
+constexpr int kNumberUsed = 5, kNoNumberLeft = 6, kInfoFileError = 7, kBadLine = 8;
+}  // namespace status
+
+struct ExchangeContext {
+  ui::Ui& ui;
+  base::State& state;
+  store::Collection& collection;
+  store::InfoFiles& info;
+  const store::FamilyTable& families;
+  const base::ConfigRecord& config;
+  store::ListFile& list;
+};
+
+class DataExchange : public ui::Feature {
+ public:
+  explicit DataExchange(ExchangeContext context);
+
+  ui::AfterFeature OnBrowseKey(uint8_t key) override;
+  // The window for the collection, or (list_mode) the export of the list's
+  // marked entries.
+  void OpenDataExchange(bool list_mode);
+
+  // The import (replace when !append); until it arrives R and A refuse.
+  std::function<void(DataExchange&, bool append)> import;
+
+  // Shared with the import.
+  void ShowStatusMessage(int type);
+  // The file name (without its extension, at most 8 characters); false
+  // after Esc. ExportFileName holds the name afterwards either way.
+  bool FileNameInput();
+  std::string DefaultFileName() const;
+  std::string FilePath() const { return directory + c_.state.ExportFileName; }
+  void DrawTitle(bool active);
+
+  uint8_t exchange_format;  // kept for the run
+  std::string directory;    // up to 16 characters, put before the file name
+  bool proceed = false;
+  bool list_mode = false;
+
+  // What the last export wrote, for the tests and the benchmark.
+  int rows_written = 0;
+  // The export on its own, without the window (the benchmark times it).
+  platform::IoResult WriteExport(const std::vector<store::PlantRecord>& source, const std::string& path);
+
+ private:
+  void Export();
+  void DirectoryInput();
+  void FilePicker();
+  void FormatSwitch();
+  void DrawFormat();
+  void DrawOptionBox(int i, bool pressed);
+  std::string Extension() const;
+  std::string WorksLine(const store::PlantRecord& r, store::InfoScan& notes);
+  void DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, std::vector<uint8_t>* record);
+  void Refuse() { c_.ui.Tone(1000, 50); }
+
+  ExchangeContext c_;
+};
+
+}  // namespace spx::exchange
