@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/bench_installation.h"
+#include "bench/support/in_process.h"
 #include "exchange/data_exchange.h"
 #include "platform/headless/headless_machine.h"
 #include "spinax/spinax.h"
@@ -22,26 +22,11 @@ namespace {
 
 using namespace spx;
 
-struct Program {
-  Program()
-      : dir(bench::LayOutLargeCollection("spinax-exchange-bench", false)),
-        m(platform::Environment{{"SPINAX_DRIVE_C", dir}}) {
-    m.program_path = "C:\\SPINAX.EXE";
-    s = std::make_unique<spinax::Spinax>(m);
-    m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
-    s->SetUpModules();
-    s->StartUp({});
-    exchange = dynamic_cast<exchange::DataExchange*>(s->FeatureFor(base::key::kF3));
+struct Program : bench::InProcessSpinax {
+  Program() : InProcessSpinax("spinax-exchange-bench") {
+    exchange = Feature<exchange::DataExchange>(base::key::kF3);
     ok = exchange != nullptr && s->collection.ReadAll(&plants).ok();
   }
-  ~Program() {
-    m.RunExitChain();
-    s.reset();
-    std::filesystem::remove_all(dir);
-  }
-  std::string dir;
-  platform::HeadlessMachine m;
-  std::unique_ptr<spinax::Spinax> s;
   exchange::DataExchange* exchange = nullptr;
   std::vector<store::PlantRecord> plants;
   bool ok = false;

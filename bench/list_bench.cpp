@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/support/bench_installation.h"
+#include "bench/support/in_process.h"
 #include "lists/list_screen.h"
 #include "platform/headless/headless_machine.h"
 #include "spinax/spinax.h"
@@ -18,27 +18,12 @@ namespace {
 
 using namespace spx;
 
-struct Program {
-  Program()
-      : dir(bench::LayOutLargeCollection("spinax-list-bench", false)),
-        m(platform::Environment{{"SPINAX_DRIVE_C", dir}}) {
-    m.program_path = "C:\\SPINAX.EXE";
-    s = std::make_unique<spinax::Spinax>(m);
-    m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
-    s->SetUpModules();
-    s->StartUp({});
-    list = dynamic_cast<lists::ListScreen*>(s->FeatureFor(base::key::kF4));
+struct Program : bench::InProcessSpinax {
+  Program() : InProcessSpinax("spinax-list-bench") {
+    list = Feature<lists::ListScreen>(base::key::kF4);
     (void)s->list_file.Create();  // as the list screen opens it
   }
-  ~Program() {
-    s->list_file.Remove();
-    m.RunExitChain();
-    s.reset();
-    std::filesystem::remove_all(dir);
-  }
-  std::string dir;
-  platform::HeadlessMachine m;
-  std::unique_ptr<spinax::Spinax> s;
+  ~Program() { s->list_file.Remove(); }
   lists::ListScreen* list = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "dictionary/species_dictionary.h"
 #include "edit/record_editor.h"
 #include "exchange/data_exchange.h"
+#include "exchange/import.h"
 #include "lists/list_screen.h"
 #include "notes/plant_notes.h"
 #include "print/print_output.h"
@@ -87,6 +88,16 @@ void Spinax::BuildFeatures() {
     return species->ConsultDictionary(false, false, true, &list);
   };
   notes.dictionary_size = [this] { return dictionary.entry_count(); };
+
+  // R and A of the data exchange window; the dictionary completes a row's
+  // place and family. The editor on a faulty line waits for the start of
+  // outside programs.
+  auto importer = std::make_shared<exchange::Importer>(
+      exchange::ImportContext{ui, state, collection, info, families, jump_index});
+  exchange.import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
+  importer->consult_dictionary = [species](bool genus_only) {
+    return species->ConsultDictionary(false, genus_only, false);
+  };
 
   auto sort = std::make_shared<sort::CollectionSort>(
       sort::SortContext{ui, state, card, collection, info, jump_index, families});

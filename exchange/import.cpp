@@ -1,0 +1,550 @@
+// The import: the file checked, the backups taken, the rows read into
+// plants in memory, then one crash-safe rewrite of SPINAX.DAT.
+//
+// The order of the file changes keeps a killed or failed run safe:
+//  - the backup set (SPINAX.BAK, .ID!, .IN!) is complete before anything
+//    of the collection changes;
+//  - then the restore mark SPINAX.$RS names it: from here on a start after
+//    a killed run copies the set back, so the notes written in place in
+//    SPINAX.INF and the bitmap never outlive a collection that does not
+//    carry them;
+//  - the rows' notes go to SPINAX.INF in place, the bitmap follows;
+//  - the new SPINAX.DAT takes the old one's place in one rename;
+//  - the mark goes: only now is the import made.
+#include "exchange/import.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/keys.h"
+#include "base/text_utils.h"
+#include "base/texts.h"
+#include "exchange/exchange_texts.h"
+#include "ui/collection_windows.h"
+
+namespace spx::exchange {
+namespace {
+
+namespace colour = ui::colour;
+namespace io = platform::io;
+namespace l = base::text_layout;
+using base::Screen;
+using platform::IoResult;
+using store::PlantRecord;
+
+constexpr base::TextId kTransferring = text::kTransferring;
+constexpr uint16_t kUntypedRecord = 128;
+
+// The first n characters of s.
+std::string Head(const std::string& s, size_t n) { return s.substr(0, std::min(n, s.size())); }
+
+char First(const std::string& s) { return s.empty() ? '\0' : s[0]; }
+
+bool InRange(char c, char low, char high) {
+  const auto u = static_cast<uint8_t>(c);
+  return u >= static_cast<uint8_t>(low) && u <= static_cast<uint8_t>(high);
+}
+
+// The code of a family name; 0 for none.
+uint8_t FamilyCode(const store::FamilyTable& families, const std::string& name) {
+  return families.FindFamily(base::Trim(Head(name, 19)));
+}
+
+}  // namespace
+
+// ---- The rows ----
+
+bool ReadNumber(const std::string& text, int* value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size()) return false;
+  long n = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    n = n * 10 + (text[i] - '0');
+    if (n > 32768) return false;
+  }
+  if (negative) n = -n;
+  if (n > 32767) return false;
+  *value = static_cast<int>(n);
+  return true;
+}
+
+void SplitWorksLine(const std::string& line, Slots* slots) {
+  for (int k = 1; k <= 13; ++k) (*slots)[static_cast<size_t>(k)].clear();
+  size_t slot = 1;
+  for (char c : line) {
+    if (c == '\t') {
+      if (++slot > 13) break;
+      continue;
+    }
+    std::string& s = (*slots)[slot];
+    if (s.size() < static_cast<size_t>(base::kMaxTextLength)) s += c;
+  }
+}
+
+std::vector<std::string> SplitWorksFile(const std::vector<uint8_t>& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool open = false;  // characters since the last line end
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t b = bytes[i];
+    if (b == 0x1A) break;
+    if (b == '\r' || b == '\n') {
+      if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+      lines.push_back(line);
+      line.clear();
+      open = false;
+      continue;
+    }
+    line += static_cast<char>(b);
+    open = true;
+  }
+  if (open) lines.push_back(line);
+  return lines;
+}
+
+void SplitDbaseRecord(const std::vector<uint8_t>& record, const store::DbaseTable& table, Slots* slots) {
+  size_t at = 1;  // after the deletion flag
+  const int fields = std::min(table.field_count(), kSlotCount);
+  for (int k = 1; k <= kSlotCount; ++k) {
+    std::string& s = (*slots)[static_cast<size_t>(k)];
+    s.clear();
+    if (k > fields) continue;
+    const size_t length = table.Field(k - 1).length;
+    for (size_t i = 0; i < length && at + i < record.size(); ++i) {
+      const uint8_t b = record[at + i];
+      if (b == 0) break;
+      s += static_cast<char>(b);
+    }
+    at += length;
+  }
+}
+
+RowPlant ReadRowPlant(const Slots& slots, const Completion& complete) {
+  RowPlant row;
+  const std::string bed = base::UpperGerman(slots[3]);
+  const char bed_letter = First(bed);
+  if (!InRange(First(slots[1]), 'A', 'Z') || (bed_letter != 'A' && bed_letter != 'N' && bed_letter != 'S')) {
+    row.reason = status::kBadNameOrBed;
+    return row;
+  }
+  PlantRecord& p = row.plant;
+  p.NAME = base::Trim(Head(slots[1], 25));
+  p.SPEC = base::Trim(Head(slots[2], 25));
+  p.KARTE = static_cast<uint8_t>(bed_letter);
+  p.ORT1 = 'O';
+  p.ORT2 = 'O';
+  p.ORT3 = "1";
+  p.ORT4 = "1";
+  if (!slots[4].empty() && !slots[5].empty() && !slots[6].empty() && !slots[7].empty()) {
+    const std::string from = base::Trim(Head(slots[6], 2)), to = base::Trim(Head(slots[7], 2));
+    int n = 0;
+    const char row1 = base::UpcaseChar(slots[4][0]), row2 = base::UpcaseChar(slots[5][0]);
+    if (ReadNumber(from, &n) && ReadNumber(to, &n) && InRange(row1, 'A', 'T') && InRange(row2, 'A', 'T')) {
+      p.ORT1 = static_cast<uint8_t>(row1);
+      p.ORT2 = static_cast<uint8_t>(row2);
+      p.ORT3 = from;
+      p.ORT4 = to;
+    }
+  } else if (complete) {
+    complete(false, &p, &row.family);
+  }
+  const std::string bowl = base::Trim(Head(slots[8], 2));
+  int n = 0;
+  p.SCHALE = ReadNumber(bowl, &n) ? bowl : "99";
+  if (!ReadNumber(base::Trim(slots[9]), &row.number)) row.number = 0;
+  return row;
+}
+
+store::InfoFields ReadRowNotes(const Slots& slots, RowSource source, const store::FamilyTable& families,
+                               const Completion& complete, RowPlant* row) {
+  store::InfoFields notes;
+  const std::string blank(40, ' ');
+  notes.INFO1 = blank;
+  notes.INFO2 = blank;
+  notes.INFO3 = blank;
+  notes.INFO4 = blank;
+  if (source.works) {
+    if (row->family == 0) row->family = FamilyCode(families, slots[10]);
+  } else {
+    base::PascalString<40>* lines[] = {&notes.INFO1, &notes.INFO2, &notes.INFO3, &notes.INFO4};
+    for (size_t i = 0; i < 4; ++i) *lines[i] = base::PadRight(Head(slots[10 + i], 40), 40);
+    if (source.level >= store::dbase_level::kFlowering) {
+      for (int y = 0; y <= 10; ++y) {
+        const std::string& months = slots[static_cast<size_t>(14 + y)];
+        for (int m = 1; m <= 12; ++m)
+          if (static_cast<size_t>(m) <= months.size() && months[static_cast<size_t>(m - 1)] == '1')
+            notes.ToggleBloomBit(store::kFirstBloomYear + y, m);
+      }
+    }
+    if (source.level >= store::dbase_level::kPhotoCd) {
+      int cd = 0, picture = 0;
+      if (ReadNumber(base::Trim(slots[25]), &cd) && cd >= 0 && cd <= 9) notes.CD_NR = static_cast<uint8_t>(cd);
+      if (notes.CD_NR != 0) {
+        if (ReadNumber(base::Trim(slots[26]), &picture) && picture >= 0 && picture <= 255)
+          notes.BILD_NR = static_cast<uint8_t>(picture);
+        if (notes.BILD_NR == 0) notes.CD_NR = 0;
+      }
+    }
+    row->family = source.level >= store::dbase_level::kFamily ? FamilyCode(families, slots[27]) : 0;
+  }
+  if (row->family == 0 && complete) complete(true, &row->plant, &row->family);
+  notes.FamilyNumber = row->family;
+  return notes;
+}
+
+// ---- The import ----
+
+void Importer::Complete(bool genus_only, PlantRecord* plant, uint8_t* family) {
+  if (!consult_dictionary) return;
+  PlantRecord& current = c_.collection.current;
+  current = *plant;
+  // Without a number no notes are read over the buffer: the row's family stays.
+  current.IDENT = 0;
+  c_.info.info.FamilyNumber = *family;
+  (void)consult_dictionary(genus_only);  // a name it does not know leaves the plant as it is
+  const uint16_t ident = plant->IDENT;
+  *plant = current;
+  plant->IDENT = ident;
+  *family = c_.info.info.FamilyNumber;
+}
+
+void Importer::Notice(const std::string& text) {
+  ui::Window window(c_.ui, 200, 200, 400, 250, true);
+  if (!window.opened()) return;  // a notice is no condition of the import
+  c_.ui.g().SetColor(colour::kBlack);
+  c_.ui.g().OutTextXY(210, 220, text);
+  c_.ui.Tone(1000, 50);
+  c_.ui.machine().Delay(1500);
+}
+
+bool Importer::AskWorkingCopy(bool append, bool* go_on) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  *go_on = true;
+  const Screen saved = st.ScreenMode;
+  st.ScreenMode = Screen::kWorkingCopyQuestion;
+  ui.ShowKeyBar(true);
+  uint8_t answer = 0;
+  {
+    const std::string title = ui.texts().Text(base::text::kAttentionTitle);
+    ui::Window window(ui, 200, 185, 400, 250, true);
+    if (!window.opened()) {
+      ui.ShowNoMemory();
+    } else {
+      ui.DrawTitle(200, 185, 400, title, true, colour::kRed);
+      ui.g().SetColor(colour::kBlack);
+      ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
+      ui.g().OutTextXY(209, 230, ui.texts().Text(text::kWorkingCopyRest));
+      ui.Tone(800, 200);
+      st.LastKey = 0;
+      ui.WaitAnswer(true, 200, 250, 200, 185, 400, title, colour::kRed);
+      answer = st.LastKey;
+    }
+  }
+  st.ScreenMode = saved;
+  ui.ShowKeyBar(true);
+  st.LastKey = 0;
+  if (answer == base::key::kEsc) {
+    *go_on = false;
+    return true;
+  }
+  if (!base::InSet(st.YesSet, answer)) {
+    working_copy = false;
+    return true;
+  }
+  const bool made =
+      ui::BackupCollection(ui, c_.collection, append, store::CopySet::kWorkingCopy, false, true).ok();
+  if (made) working_copy = true;
+  return made;
+}
+
+IoResult Importer::Begin(bool append) {
+  platform::DosFs& fs = c_.ui.machine().files;
+  const std::string set = store::Collection::kBackup;
+  IoResult r = fs.WriteWholeFile(store::Collection::kRestoreMark, std::vector<uint8_t>(set.begin(), set.end()));
+  if (!r.ok()) return r;  // nothing changed yet
+  marked_ = true;
+  // A search must not start from a table of the old order.
+  c_.jump_index.valid = 0;
+  r = c_.jump_index.Save(fs);
+  if (!r.ok() || append) return r;
+  // Replacing: the info store starts empty, as the backup leaves it.
+  c_.info.bitmap().fill(0);
+  r = c_.info.WriteBitmap();
+  if (!r.ok()) return r;
+  c_.info.CloseInf();
+  platform::DosFile inf;
+  r = fs.Reset(inf, "SPINAX.INF", 1);
+  if (r.ok()) r = fs.Truncate(inf);
+  if (inf.is_open()) {
+    const IoResult closed = fs.Close(inf);
+    if (r.ok()) r = closed;
+  }
+  const IoResult reopened = c_.info.ReopenInf();
+  return r.ok() ? reopened : r;
+}
+
+void Importer::TakeBack() {
+  if (!marked_) {
+    // Nothing was changed: the collection is only opened again for browsing.
+    (void)c_.collection.Open(PlantRecord::kSize);  // the browse screen reports a failure
+    return;
+  }
+  // A restore that fails keeps its mark: the next start finishes it.
+  (void)ui::RestoreCollection(c_.ui, c_.collection, store::CopySet::kBackup);  // shown there
+  marked_ = false;
+}
+
+void Importer::Editor(DataExchange& x, int reason, int line) {
+  if (x.exchange_format != format::kWorks || !run_editor) return;
+  std::string why = c_.ui.texts().Text(base::TextId{&l::kS21, reason});
+  std::replace(why.begin(), why.end(), ' ', '_');
+  run_editor(path_ + " " + std::to_string(line) + " " + why);
+}
+
+void Importer::ShowRow(int row) {
+  ui::Graphics& g = c_.ui.g();
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(450, 297, 486, 309);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(454, 300, std::to_string(row));
+}
+
+int Importer::ImportOne(const Slots& slots, RowSource source, bool append) {
+  const Completion complete = [this](bool genus_only, PlantRecord* p, uint8_t* f) { Complete(genus_only, p, f); };
+  ++rows_read;
+  ShowRow(rows_read);
+  RowPlant row = ReadRowPlant(slots, complete);
+  if (row.reason != 0) return row.reason;
+  store::InfoFiles& info = c_.info;
+  uint16_t n = 0;
+  bool known = false;
+  if (row.number <= 0) {
+    const IoResult r = info.NewInfoRecord(&n);
+    if (r.code() == store::kNoFreeInfoNumber) return status::kNoNumberLeft;
+    if (!r.ok()) return status::kInfoFileError;
+  } else if (row.number >= static_cast<int>(store::InfoFiles::kBitmapSize * 8)) {
+    // The bitmap has no place for it: no plant can carry it.
+    return status::kNoNumberLeft;
+  } else {
+    n = static_cast<uint16_t>(row.number);
+    if (info.InfoSlotUsed(n)) {
+      if (!append) return status::kNumberUsed;
+      known = true;
+    } else if (!info.UseInfoSlot(n).ok()) {
+      return status::kInfoFileError;
+    }
+  }
+  row.plant.IDENT = n;
+  if (known) return 0;
+  info.info = ReadRowNotes(slots, source, c_.families, complete, &row);
+  if (!info.WriteInfoRecord(n).ok()) return status::kInfoFileError;
+  c_.collection.current = row.plant;
+  plants_.push_back(row.plant);
+  ++plants_added;
+  return 0;
+}
+
+void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::string>& lines,
+                          store::DbaseTable* table, int level, uint32_t expected) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  const RowSource source{table == nullptr, level};
+  // The progress: the status line and the window with its bar.
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(214, 297, 320, 309);
+  g.Bar(448, 297, 483, 309);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(st.ExportFileName, 13));
+  g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
+  ui::Window progress(ui, 200, 200, 400, 250, true);
+  if (progress.opened()) {
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(256, 210, ui.texts().Text(kTransferring));
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(220, 230, 380, 240);
+  }
+  Slots slots;
+  std::vector<uint8_t> record;
+  IoResult error = io::kOk;
+  int reason = 0;
+  const size_t rows = table == nullptr ? lines.size() : expected;
+  for (size_t i = 0; i < rows && reason == 0 && error.ok(); ++i) {
+    if (progress.opened() && expected > 0) {
+      g.SetFillStyle(1, colour::kBlack);
+      g.Bar(220, 230, 220 + static_cast<int>(std::min<size_t>(i, expected) * 160 / expected), 240);
+    }
+    if (table == nullptr) {
+      SplitWorksLine(lines[i], &slots);
+    } else {
+      error = table->ReadRecord(&record);
+      if (!error.ok()) break;
+      SplitDbaseRecord(record, *table, &slots);
+    }
+    reason = ImportOne(slots, source, append);
+  }
+  if (table != nullptr) table->Close();
+  if (reason == status::kBadNameOrBed || reason == status::kNumberUsed) {
+    TakeBack();
+    x.ShowStatusMessage(reason);
+    progress.Close();
+    Editor(x, reason, rows_read);
+    return;
+  }
+  if (reason != 0) {
+    x.ShowStatusMessage(reason);
+    TakeBack();
+    return;
+  }
+  // The notes are written; the bitmap says so before a plant carries them.
+  if (error.ok()) error = c_.info.WriteBitmap();
+  if (error.ok()) error = c_.collection.ReplaceAll(plants_);
+  progress.Close();
+  if (error.ok()) {
+    error = ui.machine().files.Erase(store::Collection::kRestoreMark);
+    if (error.ok()) marked_ = false;
+  }
+  if (!error.ok()) {
+    ui.ShowError(ui::IoErrorText(error.code()));
+    TakeBack();
+    return;
+  }
+  st.Damaged = false;
+}
+
+void Importer::Import(DataExchange& x, bool append) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  platform::DosFs& fs = ui.machine().files;
+  rows_read = 0;
+  plants_added = 0;
+  marked_ = false;
+  plants_.clear();
+
+  // The chosen action's box pressed.
+  const int i = append ? 1 : 0;
+  ui.DrawBevel(170, 175 + 40 * i, 200, 205 + 40 * i, true);
+  g.SetColor(colour::kYellow);
+  g.OutTextXY(182, 187 + 40 * i, append ? "A" : "R");
+  g.SetColor(colour::kLightGreen);
+  g.OutTextXY(212, 180 + 40 * i, ui.texts().Text(base::TextId{&l::kS32a, 2 * i}));
+  g.OutTextXY(212, 195 + 40 * i, ui.texts().Text(base::TextId{&l::kS32a, 2 * i + 1}));
+  g.SetColor(colour::kBlack);
+  x.DrawTitle(false);
+
+  // The file, until one opens or the collector gives up.
+  const bool works = x.exchange_format == format::kWorks;
+  std::vector<uint8_t> bytes;
+  for (;;) {
+    st.ScreenMode = Screen::kExportFileName;
+    ui.ShowKeyBar(true);
+    const bool named = x.FileNameInput();
+    st.ScreenMode = Screen::kDataExchange;
+    ui.ShowKeyBar(true);
+    if (!named) return;
+    // The status messages put the default name back; the editor needs this one.
+    path_ = x.FilePath();
+    c_.jump_index.valid = 0;
+    IoResult r = io::kOk;
+    if (works) {
+      r = fs.ReadWholeFile(x.FilePath(), &bytes);
+    } else {
+      platform::DosFile f;
+      r = fs.Reset(f, x.FilePath(), kUntypedRecord, platform::OpenMode::kRead);
+      if (f.is_open()) (void)fs.Close(f);  // only opened to see that it is there
+    }
+    if (r.ok()) break;
+    x.ShowStatusMessage(status::kCannotOpen);
+  }
+  x.DrawTitle(true);
+
+  // The backups: a working copy when the collector wants one, then always
+  // the backup set. The info store stays as it is until the mark is down.
+  if (!working_copy) {
+    bool go_on = true;
+    const bool made = AskWorkingCopy(append, &go_on);
+    if (!go_on) return;
+    if (!made) {
+      TakeBack();
+      return;
+    }
+  }
+  if (!ui::BackupCollection(ui, c_.collection, true, store::CopySet::kBackup, false, true).ok()) {
+    TakeBack();  // the error has been shown
+    return;
+  }
+
+  // The rows, counted and checked before anything changes.
+  std::vector<std::string> lines;
+  store::DbaseTable table(fs);
+  int level = store::dbase_level::kFamily;
+  uint32_t expected = 0;
+  if (works) {
+    lines = SplitWorksFile(bytes);
+    const size_t counted = std::min(lines.size(), static_cast<size_t>(kMaxRows));
+    for (size_t k = 0; k < counted; ++k) {
+      if (lines[k].empty() || lines[k].size() > kMaxWorksLine) {
+        x.ShowStatusMessage(status::kBadLine);
+        Editor(x, status::kBadLine, static_cast<int>(k + 1));
+        return;
+      }
+    }
+    // A replace by nothing would leave no collection to browse: the empty
+    // file counts as its empty first line.
+    if (lines.empty() && !append) {
+      x.ShowStatusMessage(status::kBadLine);
+      Editor(x, status::kBadLine, 1);
+      return;
+    }
+    expected = static_cast<uint32_t>(counted);
+  } else {
+    level = table.Open(x.FilePath()) == 0 ? table.CheckColumns() : store::dbase_level::kUnusable;
+    if (level == store::dbase_level::kUnusable || (table.record_count() == 0 && !append)) {
+      table.Close();
+      x.ShowStatusMessage(status::kDbaseNotUsable);
+      return;
+    }
+    if (level == store::dbase_level::kNames) Notice(ui.texts().Text(text::kNoBloomData));
+    if (level <= store::dbase_level::kFlowering) Notice(ui.texts().Text(text::kNoPictureData));
+    expected = table.record_count();
+  }
+
+  // Room for the notes, the new collection file and the mark.
+  const int drive = x.directory.empty() ? 0 : std::max(0, base::UpcaseChar(x.directory[0]) - 64);
+  const int64_t per_row = st.InfoFilesValid ? store::InfoRecord::kSize + PlantRecord::kSize : PlantRecord::kSize;
+  if (fs.DiskFree(drive) < static_cast<int64_t>(expected) * per_row + 1024) {
+    ui.ShowError(ui::IoErrorText(io::kWriteError));
+    TakeBack();
+    return;
+  }
+
+  // Appending: the old plants first, and none of their numbers handed out again.
+  if (append) {
+    const IoResult r = c_.collection.ReadAll(&plants_);
+    if (!r.ok()) {
+      ui.ShowError(ui::IoErrorText(r.code()));
+      TakeBack();
+      return;
+    }
+  }
+  if (const IoResult r = Begin(append); !r.ok()) {
+    ui.ShowError(ui::IoErrorText(r.code()));
+    TakeBack();
+    return;
+  }
+  if (append) {
+    for (const PlantRecord& p : plants_) {
+      const uint16_t n = p.InfoNumber();
+      if (n != 0 && n < store::InfoFiles::kBitmapSize * 8)
+        c_.info.bitmap()[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
+    }
+  }
+  ImportRows(x, append, lines, works ? nullptr : &table, level, expected);
+}
+
+}  // namespace spx::exchange

@@ -1,0 +1,135 @@
+// The import of the data exchange window (R replaces the collection, A
+// appends to it): a Works text file or a dBase table, one plant a line or
+// record. Each row is checked; the first rejected row ends the import and
+// the collection is as it was before.
+//
+// The new plants are collected in memory and SPINAX.DAT is written once,
+// whole, in the old one's place. Before the first change to the info files
+// the restore mark SPINAX.$RS names the backup set just taken, and it goes
+// only once the new SPINAX.DAT is in place: a run killed or failed in
+// between is taken back to the backup set, by the import itself or by the
+// next start.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "exchange/data_exchange.h"
+#include "platform/io_result.h"
+#include "store/collection.h"
+#include "store/dbase_table.h"
+#include "store/family_table.h"
+#include "store/info_files.h"
+#include "store/info_record.h"
+#include "store/jump_index.h"
+#include "store/plant_record.h"
+#include "ui/ui.h"
+
+namespace spx::exchange {
+
+// The row buffer: slot k (1..27) holds column k of the dBase layout
+// (slot 1 NAME .. slot 27 FAMILIE); slot 0 is not used.
+constexpr int kSlotCount = store::kDbaseColumnCount;
+using Slots = std::array<std::string, kSlotCount + 1>;
+
+// Works lines are 1..91 characters; at most this many are counted.
+constexpr size_t kMaxWorksLine = 91;
+constexpr int kMaxRows = 8184;
+
+// Where the rows come from: a Works file, or a dBase table of an import
+// level (store::dbase_level) that says which slots it fills.
+struct RowSource {
+  bool works = true;
+  int level = store::dbase_level::kFamily;
+};
+
+// A row's plant before its number is settled.
+struct RowPlant {
+  int reason = 0;   // 0, or status::kBadNameOrBed
+  int number = 0;   // the number the row asks for; 0 and below: the next free one
+  store::PlantRecord plant;
+  uint8_t family = 0;
+};
+
+// Completes the plant from the species dictionary: its place and family,
+// or (genus_only) the family alone. Empty: nothing is completed.
+using Completion = std::function<void(bool genus_only, store::PlantRecord* plant, uint8_t* family)>;
+
+// The plant of a row (name, species, bed, place, bowl and the number it
+// asks for), or reason 4 when its name or bed letter is not accepted.
+RowPlant ReadRowPlant(const Slots& slots, const Completion& complete);
+// The notes of a row that becomes a new plant: flowering, CD and picture
+// as far as the source holds them, and the family (row->family).
+store::InfoFields ReadRowNotes(const Slots& slots, RowSource source, const store::FamilyTable& families,
+                               const Completion& complete, RowPlant* row);
+
+// A Works line into slots 1..13, a TAB moving on to the next slot; the
+// rest of a longer line is left out.
+void SplitWorksLine(const std::string& line, Slots* slots);
+// The lines of a Works file: each ends at CR, LF or CR LF; a Ctrl-Z ends
+// the file.
+std::vector<std::string> SplitWorksFile(const std::vector<uint8_t>& bytes);
+// A dBase record into the table's fields (at most 27), each up to its
+// first zero byte; the slots past the table's fields are empty.
+void SplitDbaseRecord(const std::vector<uint8_t>& record, const store::DbaseTable& table, Slots* slots);
+// The value of a text that Pascal's Val reads as an integer (an optional
+// sign, then digits, within -32768..32767); false for anything else.
+bool ReadNumber(const std::string& text, int* value);
+
+struct ImportContext {
+  ui::Ui& ui;
+  base::State& state;
+  store::Collection& collection;
+  store::InfoFiles& info;
+  const store::FamilyTable& families;
+  store::JumpIndex& jump_index;
+};
+
+class Importer {
+ public:
+  explicit Importer(ImportContext c) : c_(c) {}
+  // The R (append false) or A (append true) action of the window `x`.
+  void Import(DataExchange& x, bool append);
+
+  // Completes the current-record buffer (and the shared info buffer's
+  // FamilyNumber) from the species dictionary: genus_only false the place
+  // and the family, true the family only. Empty: no dictionary.
+  std::function<bool(bool genus_only)> consult_dictionary;
+  // Starts the text editor on a faulty line with the argument string
+  // (file, line number, reason). Empty: the status message alone.
+  std::function<void(const std::string& arguments)> run_editor;
+  bool working_copy = false;  // the working-copy flag, kept for the run
+
+  // What the last import did, for the tests and the benchmark.
+  int rows_read = 0;
+  int plants_added = 0;
+
+ private:
+  // The import once the backups are taken and the rows are known to be
+  // readable: every row, then the new SPINAX.DAT.
+  void ImportRows(DataExchange& x, bool append, const std::vector<std::string>& lines,
+                  store::DbaseTable* table, int level, uint32_t expected);
+  // One row; 0 or the reason it was rejected.
+  int ImportOne(const Slots& slots, RowSource source, bool append);
+  bool AskWorkingCopy(bool append, bool* go_on);
+  void Notice(const std::string& text);
+  void Complete(bool genus_only, store::PlantRecord* plant, uint8_t* family);
+  // The collection and info files back from the backup set, when the
+  // import had begun to change them.
+  void TakeBack();
+  void Editor(DataExchange& x, int reason, int line);
+  // The restore mark, then (replace) the info store emptied.
+  platform::IoResult Begin(bool append);
+  void ShowRow(int row);
+
+  ImportContext c_;
+  bool marked_ = false;  // the restore mark is on disk: the files may have changed
+  std::vector<store::PlantRecord> plants_;
+  std::string path_;  // the file being imported
+};
+
+}  // namespace spx::exchange

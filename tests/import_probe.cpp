@@ -1,0 +1,59 @@
+// SPINAX as spinax.EXE runs it, but with an importer of its own on R and A
+// of the F3 window (connected as the program connects it, the species
+// dictionary completing the rows) whose editor on a faulty line is written
+// to a log: the import's whole-program tests run this under scripted
+// input, and under the fault injector.
+//
+//   import_probe [SPINAX's arguments]
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/keys.h"
+#include "dictionary/species_dictionary.h"
+#include "exchange/data_exchange.h"
+#include "exchange/import.h"
+#include "platform/headless/headless_machine.h"
+#include "spinax/spinax.h"
+
+int main(int argc, char** argv) {
+  using namespace spx;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  platform::HeadlessMachine m(platform::HostEnvironment());
+  m.program_path = "C:\\SPINDEX\\SPINAX.EXE";
+  int code = 0;
+  try {
+    spinax::Spinax s(m);
+    auto* exchange = dynamic_cast<exchange::DataExchange*>(s.FeatureFor(base::key::kF3));
+    if (exchange != nullptr) {
+      auto species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
+          s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families, s.dictionary});
+      auto importer = std::make_shared<exchange::Importer>(
+          exchange::ImportContext{s.ui, s.state, s.collection, s.info, s.families, s.jump_index});
+      importer->consult_dictionary = [species](bool genus_only) {
+        return species->ConsultDictionary(false, genus_only, false);
+      };
+      // The editor is not started by this program: the tests read what it
+      // would have been given.
+      if (const char* log = std::getenv("IMPORT_EDITOR_LOG"); log != nullptr && *log != '\0') {
+        const std::string path = log;
+        importer->run_editor = [path](const std::string& arguments) {
+          std::ofstream(path, std::ios::app) << arguments << "\n";
+        };
+      }
+      exchange->import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
+    }
+    code = s.Run(args);
+  } catch (const platform::Halt& h) {
+    code = h.code;
+  }
+  try {
+    m.RunExitChain();
+  } catch (const platform::Halt&) {
+    // a step that stops again keeps the first exit code
+  }
+  m.Finish();
+  return code;
+}

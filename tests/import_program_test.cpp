@@ -1,0 +1,298 @@
+// The import of the data exchange window in the whole program (R and A of
+// F3): an export read back in place of the collection, every rejection of a
+// row with its status message and the collection as before, and the rows'
+// rules as the collection shows them afterwards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/text_table.h"
+#include "platform/dos_files.h"
+#include "store/dbase_table.h"
+#include "store/info_record.h"
+#include "store/plant_record.h"
+#include "tests/support/installation.h"
+
+namespace spx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using store::PlantRecord;
+
+// SPINAX with its import connected, as an installed program is run.
+std::string Probe(const Installation& inst) { return fs::relative(IMPORT_PROBE, inst.dir()).string(); }
+
+RunResult RunImport(const Installation& inst, const std::string& keys) {
+  const std::string log = inst.drive_c().path() + "/editor.txt";
+  return inst.Run(Probe(inst), {}, keys, {{"IMPORT_EDITOR_LOG", log}});
+}
+
+std::vector<PlantRecord> Plants(const Installation& inst) {
+  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  std::vector<PlantRecord> out;
+  for (size_t at = 0; at + PlantRecord::kSize <= dat.size(); at += PlantRecord::kSize)
+    out.push_back(PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + at));
+  return out;
+}
+
+store::InfoFields Info(const Installation& inst, uint16_t n) {
+  const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+  if (n == 0 || size_t{n} * store::InfoRecord::kSize > inf.size()) return {};
+  return store::InfoRecord::Decode(reinterpret_cast<const uint8_t*>(inf.data()) + (n - 1u) * store::InfoRecord::kSize)
+      .fields;
+}
+
+platform::DosFs Files(const Installation& inst) {
+  platform::DosFs files{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
+  EXPECT_EQ(files.ChDir("C:\\SPINDEX"), platform::io::kOk);
+  return files;
+}
+
+// The status message of a reason, as the installed text table has it.
+std::string StatusText(const Installation& inst, int reason) {
+  platform::DosFs files = Files(inst);
+  base::TextTable texts;
+  EXPECT_TRUE(texts.Load(files).ok());
+  return texts.Text(base::TextId{&base::text_layout::kS21, reason});
+}
+
+// What the editor would have been started with: "FILE LINE REASON".
+std::string EditorCall(const Installation& inst, int line, int reason) {
+  std::string why = StatusText(inst, reason);
+  for (char& c : why)
+    if (c == ' ') c = '_';
+  return "IMPORT.TXT " + std::to_string(line) + " " + why + "\n";
+}
+
+// A dBase table of the first `columns` columns of the layout, one row a
+// vector of field texts (missing ones empty), built byte by byte.
+void WriteTable(const Installation& inst, int columns, const std::vector<std::vector<std::string>>& rows) {
+  std::string t(32, '\0');
+  uint16_t record_length = 1;
+  for (int k = 0; k < columns; ++k) {
+    std::string d(32, '\0');
+    const store::DbaseColumn& c = store::kDbaseColumns[static_cast<size_t>(k)];
+    d.replace(0, std::string(c.name).size(), c.name);
+    d[11] = c.type;
+    d[16] = static_cast<char>(c.length);
+    t += d;
+    record_length = static_cast<uint16_t>(record_length + c.length);
+  }
+  t += '\x0d';
+  const auto header = static_cast<uint16_t>(t.size());
+  t[0] = 3;
+  t[4] = static_cast<char>(rows.size());
+  t[8] = static_cast<char>(header & 0xFF);
+  t[9] = static_cast<char>(header >> 8);
+  t[10] = static_cast<char>(record_length & 0xFF);
+  t[11] = static_cast<char>(record_length >> 8);
+  for (const auto& row : rows) {
+    std::string r = " ";
+    for (int k = 0; k < columns; ++k) {
+      const size_t length = store::kDbaseColumns[static_cast<size_t>(k)].length;
+      std::string field = static_cast<size_t>(k) < row.size() ? row[static_cast<size_t>(k)] : "";
+      field.resize(length, ' ');
+      r += field;
+    }
+    t += r;
+  }
+  t += '\x1a';
+  inst.drive_c().Write("SPINDEX/IMPORT.DBF", t);
+}
+
+// The keys: the title, F3, the action, the file IMPORT, no working copy.
+std::string Keys(const char* action, bool works) {
+  return std::string("Enter\nF3\n") + (works ? "F4\nLeft\nEnter\n" : "") + "text " + action +
+         "\ntext import\nEnter\ntext n\n";
+}
+
+// A plant without a place ("*" rows, "**" columns) comes back with the
+// place O1 to O1 the rows' rules give a place that is no number; every
+// other plant comes back byte for byte.
+PlantRecord AsImported(PlantRecord p) {
+  if (p.ORT1 == '*') {
+    p.ORT1 = 'O';
+    p.ORT2 = 'O';
+    p.ORT3.bytes = {1, '1', 0};  // as a fresh record has it, nothing behind the text
+    p.ORT4.bytes = {1, '1', 0};
+  }
+  return p;
+}
+
+TEST(ImportProgram, AnExportReadBackGivesTheSameCollection) {
+  const struct {
+    const char* format;
+    const char* keys;
+    bool notes_carried;  // the dBase table holds the notes, the Works file only the family
+  } cases[] = {
+      {"Works", "Enter\nF3\nF4\nLeft\nEnter\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n", false},
+      {"dBase", "Enter\nF3\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n", true},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    // Without the dictionary a plant without a family stays without one.
+    fs::remove(inst.Path("spinax.DCT"));
+    fs::remove(inst.Path("spinax.CTL"));
+    const std::vector<PlantRecord> before = Plants(inst);
+    std::vector<store::InfoFields> notes;
+    int placeless = 0;
+    for (const PlantRecord& p : before) {
+      notes.push_back(Info(inst, p.InfoNumber()));
+      placeless += p.ORT1 == '*' ? 1 : 0;
+    }
+    ASSERT_GT(placeless, 0);
+    ASSERT_LT(placeless, static_cast<int>(before.size()) / 2);
+    const RunResult r = RunImport(inst, c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.format << r.err;
+    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    ASSERT_EQ(dat.size(), before.size() * PlantRecord::kSize) << c.format;
+    for (size_t i = 0; i < before.size(); ++i) {
+      const auto bytes = AsImported(before[i]).Bytes();
+      EXPECT_EQ(dat.substr(i * PlantRecord::kSize, PlantRecord::kSize), std::string(bytes.begin(), bytes.end()))
+          << c.format << " plant " << i;
+    }
+    for (size_t i = 0; i < before.size(); ++i) {
+      const store::InfoFields now = Info(inst, before[i].InfoNumber());
+      if (c.notes_carried) {
+        EXPECT_EQ(now, notes[i]) << c.format << " plant " << before[i].InfoNumber();
+      } else {
+        EXPECT_EQ(now.FamilyNumber, notes[i].FamilyNumber) << c.format << " plant " << before[i].InfoNumber();
+      }
+    }
+    EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << c.format;
+  }
+}
+
+TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
+  const struct {
+    const char* what;
+    const char* action;
+    std::string works;  // the Works file, or "" for the dBase table below
+    std::vector<std::vector<std::string>> table;
+    int reason;
+    int line;  // the editor's line; 0: no editor (a dBase table)
+  } cases[] = {
+      {"a name in lower case", "r", "Echinopsis\tspec\tN\r\nrebutia\tminuscula\tN\r\n", {}, 4, 2},
+      {"the bed letter X", "a", "Echinopsis\tspec\tN\r\nRebutia\tminuscula\tX\r\n", {}, 4, 2},
+      {"a plant number twice when replacing", "r",
+       "Echinopsis\tspec\tN\t\t\t\t\t\t7\r\nRebutia\tminuscula\tN\t\t\t\t\t\t7\r\n", {}, 5, 2},
+      {"an empty line", "r", "Echinopsis\tspec\tN\r\n\r\nRebutia\tminuscula\tN\r\n", {}, 8, 2},
+      {"a line of 92 characters", "a", "Echinopsis\tspec\tN\r\n" + std::string(92, 'A') + "\r\n", {}, 8, 2},
+      {"the bed letter X in a table", "r", "", {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "X"}}, 4, 0},
+      {"a number twice in a table", "r", "",
+       {{"Echinopsis", "spec", "N", "", "", "", "", "", "   7"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "   7"}},
+       5, 0},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    const bool works = !c.works.empty();
+    if (works) inst.drive_c().Write("SPINDEX/IMPORT.TXT", c.works);
+    else WriteTable(inst, 27, c.table);
+    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+    const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+    const RunResult r = RunImport(inst, Keys(c.action, works));
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat) << c.what;
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF"), inf) << c.what;
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), idx) << c.what;
+    // The status message sounds its tone; a Works file goes to the editor.
+    bool status_tone = false;
+    for (const auto& tone : r.tones) status_tone = status_tone || tone == std::pair<unsigned, unsigned>{1000, 100};
+    EXPECT_TRUE(status_tone) << c.what;
+    EXPECT_EQ(inst.drive_c().Read("editor.txt"), c.line == 0 ? "" : EditorCall(inst, c.line, c.reason)) << c.what;
+  }
+}
+
+// A Works file appended or replacing, and what the collection's last
+// plants are afterwards.
+TEST(ImportProgram, TheRowsBecomePlantsByTheirRules) {
+  const std::vector<PlantRecord> sample = Plants(Installation());
+  const uint16_t first_free = [&] {
+    for (uint16_t n = 1;; ++n) {
+      bool used = false;
+      for (const PlantRecord& p : sample) used = used || p.InfoNumber() == n;
+      if (!used) return n;
+    }
+  }();
+  struct Want {
+    std::string name, spec, place, bowl;
+    int number;  // -1: the first free one
+  };
+  const struct {
+    const char* what;
+    const char* action;
+    std::string works;
+    size_t added;  // plants after the sample's (append) or in all (replace)
+    std::vector<Want> last;
+  } cases[] = {
+      {"an empty number gets the first free one", "a", "Echinopsis\tspec\tn\tB\tC\t1\t2\t5\t\r\n", 1,
+       {{"Echinopsis", "spec", "NBC12", "5", -1}}},
+      {"a row without place gets O1 to O1", "a", "Echinopsis\tspec\tS\r\n", 1, {{"Echinopsis", "spec", "SOO11", "99", -1}}},
+      {"a bowl of two letters becomes 99", "a", "Echinopsis\tspec\tA\tb\tc\t 3\t4\tab\t\r\n", 1,
+       {{"Echinopsis", "spec", "ABC34", "99", -1}}},
+      {"a place past T is no place", "a", "Echinopsis\tspec\tN\tU\tC\t1\t2\t7\t\r\n", 1,
+       {{"Echinopsis", "spec", "NOO11", "7", -1}}},
+      {"a used number when appending adds nothing", "a",
+       "Echinopsis\tspec\tN\t\t\t\t\t\t" + std::to_string(sample[0].InfoNumber()) + "\r\n", 0, {}},
+      {"replacing takes the numbers as given", "r", "Echinopsis\tspec\tN\t\t\t\t\t\t12\r\nGymno\tx\tN\r\n", 2,
+       {{"Echinopsis", "spec", "NOO11", "99", 12}, {"Gymno", "x", "NOO11", "99", 1}}},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    // Without the species dictionary nothing completes a row.
+    fs::remove(inst.Path("spinax.DCT"));
+    fs::remove(inst.Path("spinax.CTL"));
+    inst.drive_c().Write("SPINDEX/IMPORT.TXT", c.works);
+    const RunResult r = RunImport(inst, Keys(c.action, true));
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    const std::vector<PlantRecord> now = Plants(inst);
+    const size_t kept = std::string(c.action) == "a" ? sample.size() : 0;
+    ASSERT_EQ(now.size(), kept + c.added) << c.what;
+    for (size_t i = 0; i < kept; ++i) EXPECT_EQ(now[i], sample[i]) << c.what;
+    for (size_t i = 0; i < c.last.size(); ++i) {
+      const PlantRecord& p = now[kept + i];
+      const Want& w = c.last[i];
+      const std::string place = std::string(1, static_cast<char>(p.KARTE)) + static_cast<char>(p.ORT1) +
+                                static_cast<char>(p.ORT2) + p.ORT3.str() + p.ORT4.str();
+      EXPECT_EQ(p.NAME.str(), w.name) << c.what;
+      EXPECT_EQ(p.SPEC.str(), w.spec) << c.what;
+      EXPECT_EQ(place, w.place) << c.what;
+      EXPECT_EQ(p.SCHALE.str(), w.bowl) << c.what;
+      EXPECT_EQ(p.InfoNumber(), w.number < 0 ? first_free : w.number) << c.what;
+      EXPECT_EQ(Info(inst, p.InfoNumber()).INFO1.str(), std::string(40, ' ')) << c.what;
+    }
+    EXPECT_TRUE(inst.drive_c().Read("editor.txt").empty()) << c.what;
+  }
+}
+
+TEST(ImportProgram, ATableOfThirteenColumnsImportsNamesAndNotesAfterTwoNotices) {
+  Installation inst;
+  fs::remove(inst.Path("spinax.DCT"));
+  fs::remove(inst.Path("spinax.CTL"));
+  WriteTable(inst, 13, {{"Rebutia", "minuscula", "N", "B", "C", " 3", " 4", " 5", "  40", "first note", "", "", "last"}});
+  const RunResult r = RunImport(inst, Keys("r", false));
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  const std::vector<PlantRecord> now = Plants(inst);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].NAME.str(), "Rebutia");
+  EXPECT_EQ(now[0].ORT3.str(), "3");
+  EXPECT_EQ(now[0].InfoNumber(), 40);
+  const store::InfoFields info = Info(inst, 40);
+  EXPECT_EQ(info.INFO1.str(), "first note" + std::string(30, ' '));
+  EXPECT_EQ(info.INFO4.str(), "last" + std::string(36, ' '));
+  EXPECT_EQ(info.bloom, (std::array<uint8_t, 30>{}));
+  EXPECT_EQ(info.CD_NR, 0);
+  EXPECT_EQ(info.BILD_NR, 0);
+  // No family column and no dictionary: no family.
+  EXPECT_EQ(info.FamilyNumber, 0);
+  // The two notices, each with its tone.
+  int notices = 0;
+  for (const auto& tone : r.tones) notices += tone == std::pair<unsigned, unsigned>{1000, 50} ? 1 : 0;
+  EXPECT_EQ(notices, 2);
+}
+
+}  // namespace
+}  // namespace spx::testing
