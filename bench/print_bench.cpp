@@ -4,9 +4,7 @@
 // and rendered to a PDF of about 150 pages, as the PDF destinations do.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -104,7 +102,6 @@ void BM_PlantListPdf(benchmark::State& state) {
     return;
   }
   const std::string job = f.PlantList();
-  if (const char* dump = std::getenv("PRINT_BENCH_DUMP")) std::ofstream(dump, std::ios::binary) << job;
   print::PrintStream out(f.texts, f.config, "", 'G', platform::DateTime{});
   size_t pages = 0, size = 0;
   for (auto _ : state) {
