@@ -56,13 +56,9 @@ class SpeciesDictionary {
                       bool with_position);
   void NeighboursView(const std::string& before, const std::string& after, const std::string& added);
 
-  // The window's state, for the tests.
-  int top() const { return top_; }
-  int row() const { return row_; }
-  int index() const { return row_ == 0 ? 0 : top_ + row_; }
-  const store::SynonymList& slots() const { return slots_; }
-
  private:
+  // The selected slot: row 0 is the accepted name, rows 1..12 follow top.
+  int index() const { return row_ == 0 ? 0 : top_ + row_; }
   bool Lookup(const std::string& name, const std::string& spec);
   bool LookupWithWait(const std::string& name, const std::string& spec);
   void Added();  // after an insertion or deletion

@@ -64,11 +64,6 @@ class ListScreen : public ui::Feature {
   // A new selection into the open list file (the benchmark times it).
   platform::IoResult BuildList();
 
-  // The screen's state, for the tests.
-  int top() const { return top_; }
-  int cursor() const { return cursor_; }
-  int marked() const { return marked_; }
-
  private:
   bool OpenWindows();
   void CloseWindows();

@@ -183,31 +183,8 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
       }
       continue;
     }
+    if (ui::EditLineKey(ui, field, cursor, k)) continue;
     switch (k) {
-      case key::kBackspace:
-        if (cursor == 0) {
-          ui.ErrorBeep();
-        } else {
-          field.erase(--cursor, 1);
-        }
-        break;
-      case key::kDel:
-        if (cursor < field.size()) field.erase(cursor, 1);
-        break;
-      case key::kLeft:
-        if (cursor == 0) {
-          ui.ErrorBeep();
-        } else {
-          --cursor;
-        }
-        break;
-      case key::kRight:
-        if (cursor == field.size()) {
-          ui.ErrorBeep();
-        } else {
-          ++cursor;
-        }
-        break;
       case key::kUp:
       case key::kDown:
         activate(1 - active);

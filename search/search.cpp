@@ -306,33 +306,10 @@ void Search::QuickFindPrompt(bool started_by_digit) {
       }
       continue;
     }
+    if (ui::EditLineKey(ui, text, cursor, k)) continue;
     switch (k) {
       case key::kF1:
         ui.ShowInfoScreen();
-        break;
-      case key::kBackspace:
-        if (cursor == 0) {
-          ui.ErrorBeep();
-        } else {
-          text.erase(--cursor, 1);
-        }
-        break;
-      case key::kDel:
-        if (cursor < text.size()) text.erase(cursor, 1);
-        break;
-      case key::kLeft:
-        if (cursor == 0) {
-          ui.ErrorBeep();
-        } else {
-          --cursor;
-        }
-        break;
-      case key::kRight:
-        if (cursor == text.size()) {
-          ui.ErrorBeep();
-        } else {
-          ++cursor;
-        }
         break;
       case key::kHome:
         cursor = 0;

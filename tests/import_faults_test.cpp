@@ -21,6 +21,7 @@
 #include "store/dbase_table.h"
 #include "store/info_record.h"
 #include "store/plant_record.h"
+#include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
 
@@ -34,31 +35,6 @@ using store::PlantRecord;
 const char* const kQuit = "Enter\nEsc\ntext j\n";
 
 std::string Probe(const Installation& inst) { return fs::relative(IMPORT_PROBE, inst.dir()).string(); }
-
-std::vector<std::string> Records(const std::string& bytes, size_t size) {
-  std::vector<std::string> out;
-  for (size_t at = 0; at + size <= bytes.size(); at += size) out.push_back(bytes.substr(at, size));
-  return out;
-}
-
-uint16_t NumberOf(const std::string& plant) {
-  return PlantRecord::Decode(reinterpret_cast<const uint8_t*>(plant.data())).InfoNumber();
-}
-
-std::string PlantsBitmap(const std::string& dat) {
-  std::string bitmap(1024, '\0');
-  for (const std::string& p : Records(dat, PlantRecord::kSize)) {
-    const uint16_t n = NumberOf(p);
-    if (n != 0) bitmap[n / 8] = static_cast<char>(bitmap[n / 8] | (1 << (n % 8)));
-  }
-  return bitmap;
-}
-
-std::string InfoOf(const std::string& inf, uint16_t n) {
-  return n >= 1 && size_t{n} * InfoRecord::kSize <= inf.size()
-             ? inf.substr((n - 1u) * InfoRecord::kSize, InfoRecord::kSize)
-             : "";
-}
 
 // Three plants: one with a number of its own, one that takes the next free
 // number, one whose number the sample's first plant (6) already carries,

@@ -14,6 +14,7 @@
 
 #include "store/info_record.h"
 #include "store/plant_record.h"
+#include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
 
@@ -34,31 +35,6 @@ std::string Probe(const Installation& inst) {
 RunResult RunProbe(const Installation& inst, const std::string& what, int at,
                    const std::map<std::string, std::string>& env) {
   return inst.Run(Probe(inst), {inst.drive_c().path(), what, std::to_string(at)}, "", env);
-}
-
-std::vector<std::string> Records(const std::string& bytes, size_t size) {
-  std::vector<std::string> out;
-  for (size_t at = 0; at + size <= bytes.size(); at += size) out.push_back(bytes.substr(at, size));
-  return out;
-}
-
-uint16_t NumberOf(const std::string& plant) {
-  return PlantRecord::Decode(reinterpret_cast<const uint8_t*>(plant.data())).InfoNumber();
-}
-
-std::string PlantsBitmap(const std::string& dat) {
-  std::string bitmap(1024, '\0');
-  for (const std::string& p : Records(dat, PlantRecord::kSize)) {
-    const uint16_t n = NumberOf(p);
-    if (n != 0) bitmap[n / 8] = static_cast<char>(bitmap[n / 8] | (1 << (n % 8)));
-  }
-  return bitmap;
-}
-
-std::string InfoOf(const std::string& inf, uint16_t n) {
-  return n >= 1 && size_t{n} * InfoRecord::kSize <= inf.size()
-             ? inf.substr((n - 1u) * InfoRecord::kSize, InfoRecord::kSize)
-             : "";
 }
 
 struct Change {

@@ -203,6 +203,27 @@ void Ui::EditKey(std::string& line, int max_length) {
   }
 }
 
+bool EditLineKey(Ui& ui, std::string& text, size_t& cursor, uint8_t key) {
+  switch (key) {
+    case base::key::kBackspace:
+      if (cursor == 0) ui.ErrorBeep();
+      else text.erase(--cursor, 1);
+      return true;
+    case base::key::kDel:
+      if (cursor < text.size()) text.erase(cursor, 1);
+      return true;
+    case base::key::kLeft:
+      if (cursor == 0) ui.ErrorBeep();
+      else --cursor;
+      return true;
+    case base::key::kRight:
+      if (cursor >= text.size()) ui.ErrorBeep();
+      else ++cursor;
+      return true;
+    default: return false;
+  }
+}
+
 bool OverType(std::string& line, int max_length, uint8_t key, int& cursor, bool insert) {
   const char c = static_cast<char>(key);
   const int len = static_cast<int>(line.size());

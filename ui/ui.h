@@ -40,6 +40,12 @@ bool IsGermanLetter(uint8_t code);
 // last place and earns the error beep.
 bool OverType(std::string& line, int max_length, uint8_t key, int& cursor, bool insert);
 
+class Ui;
+// Backspace, Del, Left and Right on a one-line input at a 0-based cursor:
+// the error beep at the ends (Del past the end does nothing). False for
+// any other key, which is the input's own.
+bool EditLineKey(Ui& ui, std::string& text, size_t& cursor, uint8_t key);
+
 // What the F1 window shows that the toolkit does not own: the printer's
 // name while printing, and the product page's facts. The program supplies
 // them; without them the lines stay empty.
