@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/text_utils.h"
 #include "platform/headless/headless_machine.h"
 #include "tests/support/temp_dir.h"
@@ -37,12 +39,34 @@ TEST(ProductPage, EveryLineFitsTheWindowAndShowsTheRealFreeSpace) {
   base::ExpandedMemory ems(m.ems);
   base::ExtendedMemory xms(m.xms);
   const spinax::ProductFacts facts(m, state, config, ems, xms);
+  // Other programs write to the same disk while the page is made, so the
+  // free space is measured on both sides and the shown value must lie between.
+  const int64_t free_before = m.files.DiskFree(0);
   const auto lines = facts.ProductPage();
+  const int64_t free_after = m.files.DiskFree(0);
   // Inside the window: 18 characters from x 480 to its edge at 628.
   for (const std::string& line : lines) EXPECT_LE(line.size(), 18u) << line;
-  const int64_t free = m.files.DiskFree(0);
-  ASSERT_GT(free, 0);
-  EXPECT_EQ(lines[3], "Disk   :" + base::PadLeft(base::FitThousands(static_cast<uint64_t>(free), 10), 10));
+  ASSERT_GT(free_before, 0);
+  ASSERT_GT(free_after, 0);
+  ASSERT_EQ(lines[3].substr(0, 8), "Disk   :");
+  const std::string shown = lines[3].substr(8);
+  ASSERT_EQ(shown.size(), 10u);
+  uint64_t value = 0;
+  uint64_t unit = 1;
+  const std::string units = "KMGTP";
+  for (char ch : shown) {
+    if (ch >= '0' && ch <= '9') value = value * 10 + static_cast<uint64_t>(ch - '0');
+    const size_t u = units.find(ch);
+    if (u != std::string::npos) unit = uint64_t{1} << (10 * (u + 1));
+  }
+  const auto low = static_cast<uint64_t>(std::min(free_before, free_after)) / unit;
+  const auto high = static_cast<uint64_t>(std::max(free_before, free_after)) / unit;
+  EXPECT_GE(value, low) << lines[3];
+  EXPECT_LE(value, high) << lines[3];
+  // The same figure, formatted as the page does, for a disk that held still.
+  if (free_before == free_after) {
+    EXPECT_EQ(shown, base::PadLeft(base::FitThousands(static_cast<uint64_t>(free_before), 10), 10));
+  }
 }
 
 }  // namespace
