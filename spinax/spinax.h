@@ -22,6 +22,7 @@
 #include "store/info_files.h"
 #include "store/jump_index.h"
 #include "store/list_file.h"
+#include "ui/command_line.h"
 #include "ui/feature.h"
 #include "ui/graphics.h"
 #include "ui/record_card.h"
@@ -84,6 +85,9 @@ class Spinax {
   store::Dictionary dictionary;
   store::ListFile list_file;  // the list screen's, printed and exported from
   ProductFacts product_facts;
+  // The start of outside programs (the shell, the picture viewer, the text
+  // editor), handed to every feature that starts one.
+  ui::RunDosShellFn run_dos_shell;
 
  private:
   // spinax/features.cpp: builds every feature and binds its keys.
