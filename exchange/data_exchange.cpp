@@ -93,7 +93,12 @@ void DataExchange::OpenDataExchange(bool list) {
       for (int i = 0; i < 3; ++i) DrawOptionBox(i, false);
       DrawFormat();
       uint8_t& k = st.LastKey;
-      if (list_mode) {
+      if (st.Damaged && !list_mode) {
+        // At start-up, in place of an unusable collection: a new one is
+        // imported, or the collector leaves with Esc.
+        if (import) import(*this, false);
+        else k = key::kEsc;
+      } else if (list_mode) {
         Export();
       } else {
         for (bool done = false; !done;) {
@@ -216,7 +221,7 @@ bool DataExchange::FileNameInput() {
     return false;
   }
   std::string name = st.ExportFileName;
-  const std::string ext = Extension();
+  std::string ext = Extension();  // the format switch below changes it
   if (name.size() >= 4) name.resize(name.size() - 4);
   name = name.substr(0, kMaxName);
   size_t cursor = 0;  // 0-based: position 1
@@ -289,11 +294,14 @@ bool DataExchange::FileNameInput() {
         FilePicker();
         name = st.ExportFileName.substr(0, st.ExportFileName.size() >= 4 ? st.ExportFileName.size() - 4 : 0);
         cursor = std::min(cursor, name.size());
+        fresh = true;  // a name given anew, as at the start
         break;
       case key::kF4:
         FormatSwitch();
         name = DefaultFileName().substr(0, DefaultFileName().size() - Extension().size());
+        ext = Extension();
         cursor = std::min(cursor, name.size());
+        fresh = true;
         break;
       default: Refuse(); break;
     }

@@ -20,6 +20,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "exchange/exchange_texts.h"
+#include "store/copy_file.h"
 #include "ui/collection_windows.h"
 
 namespace spx::exchange {
@@ -263,7 +264,7 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
 
 IoResult Importer::Begin(bool append) {
   platform::DosFs& fs = c_.ui.machine().files;
-  const std::string set = store::Collection::kBackup;
+  const std::string set = set_ == store::CopySet::kBackupInfo ? "SPINAX.ID!" : store::Collection::kBackup;
   IoResult r = fs.WriteWholeFile(store::Collection::kRestoreMark, std::vector<uint8_t>(set.begin(), set.end()));
   if (!r.ok()) return r;  // nothing changed yet
   marked_ = true;
@@ -294,15 +295,20 @@ void Importer::TakeBack() {
     return;
   }
   // A restore that fails keeps its mark: the next start finishes it.
-  (void)ui::RestoreCollection(c_.ui, c_.collection, store::CopySet::kBackup);  // shown there
+  (void)ui::RestoreCollection(c_.ui, c_.collection, set_);  // shown there
   marked_ = false;
 }
 
 void Importer::Editor(DataExchange& x, int reason, int line) {
-  if (x.exchange_format != format::kWorks || !run_editor) return;
+  if (x.exchange_format != format::kWorks || !run_dos_shell) return;
   std::string why = c_.ui.texts().Text(base::TextId{&l::kS21, reason});
   std::replace(why.begin(), why.end(), ' ', '_');
-  run_editor(path_ + " " + std::to_string(line) + " " + why);
+  // The file's name and the reason are passed as words of their own, so
+  // that nothing in them can become part of the command.
+  using Part = ui::CommandPart;
+  run_dos_shell({Part{Part::Kind::kShellText, "SPINAXED.EXE "}},
+                {Part{Part::Kind::kDosPath, path_}, Part{Part::Kind::kShellText, " " + std::to_string(line) + " "},
+                 Part{Part::Kind::kWord, why}});
 }
 
 void Importer::ShowRow(int row) {
@@ -438,7 +444,7 @@ void Importer::Import(DataExchange& x, bool append) {
   x.DrawTitle(false);
 
   // The file, until one opens or the collector gives up.
-  const bool works = x.exchange_format == format::kWorks;
+  bool works = false;
   std::vector<uint8_t> bytes;
   for (;;) {
     st.ScreenMode = Screen::kExportFileName;
@@ -447,6 +453,8 @@ void Importer::Import(DataExchange& x, bool append) {
     st.ScreenMode = Screen::kDataExchange;
     ui.ShowKeyBar(true);
     if (!named) return;
+    // F4 in the file name input may have switched the format.
+    works = x.exchange_format == format::kWorks;
     // The status messages put the default name back; the editor needs this one.
     path_ = x.FilePath();
     c_.jump_index.valid = 0;
@@ -465,7 +473,11 @@ void Importer::Import(DataExchange& x, bool append) {
 
   // The backups: a working copy when the collector wants one, then always
   // the backup set. The info store stays as it is until the mark is down.
-  if (!working_copy) {
+  // An import in place of an unusable collection has only the info store
+  // to keep, and nothing to ask.
+  const bool forced = st.Damaged;
+  set_ = forced ? store::CopySet::kBackupInfo : store::CopySet::kBackup;
+  if (!working_copy && !forced) {
     bool go_on = true;
     const bool made = AskWorkingCopy(append, &go_on);
     if (!go_on) return;
@@ -474,9 +486,18 @@ void Importer::Import(DataExchange& x, bool append) {
       return;
     }
   }
-  if (!ui::BackupCollection(ui, c_.collection, true, store::CopySet::kBackup, false, true).ok()) {
+  if (!ui::BackupCollection(ui, c_.collection, true, set_, false, true).ok()) {
     TakeBack();  // the error has been shown
     return;
+  }
+  // What is left of an unusable collection file may still hold plants: it
+  // is kept beside the new one rather than overwritten unseen.
+  if (forced && fs.Exists(store::Collection::kFile)) {
+    const IoResult kept = store::CopyFile(fs, ui.machine().heap, store::Collection::kFile, kDamagedCopy);
+    if (!kept.ok()) {
+      ui.ShowError(ui::IoErrorText(kept.code()));
+      return;  // nothing changed yet
+    }
   }
 
   // The rows, counted and checked before anything changes.

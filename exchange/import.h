@@ -22,11 +22,13 @@
 #include "platform/io_result.h"
 #include "store/collection.h"
 #include "store/dbase_table.h"
+#include "ui/command_line.h"
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/info_record.h"
 #include "store/jump_index.h"
 #include "store/plant_record.h"
+#include "ui/command_line.h"
 #include "ui/ui.h"
 
 namespace spx::exchange {
@@ -99,10 +101,12 @@ class Importer {
   // FamilyNumber) from the species dictionary: genus_only false the place
   // and the family, true the family only. Empty: no dictionary.
   std::function<bool(bool genus_only)> consult_dictionary;
-  // Starts the text editor on a faulty line with the argument string
-  // (file, line number, reason). Empty: the status message alone.
-  std::function<void(const std::string& arguments)> run_editor;
+  // The start of outside programs, for the text editor on a faulty line
+  // (the file, the line number, the reason). Empty: the status message alone.
+  ui::RunDosShellFn run_dos_shell;
   bool working_copy = false;  // the working-copy flag, kept for the run
+  // The unusable collection file, kept by an import at start-up.
+  static constexpr const char* kDamagedCopy = "SPINAX.DA~";
 
   // What the last import did, for the tests and the benchmark.
   int rows_read = 0;
@@ -128,6 +132,9 @@ class Importer {
 
   ImportContext c_;
   bool marked_ = false;  // the restore mark is on disk: the files may have changed
+  // The set the backup went to: the info store alone when the import makes
+  // a new collection in place of an unusable one.
+  store::CopySet set_ = store::CopySet::kBackup;
   std::vector<store::PlantRecord> plants_;
   std::string path_;  // the file being imported
 };

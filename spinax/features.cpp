@@ -53,6 +53,7 @@ void Spinax::BuildFeatures() {
                                   ui, state, collection, info, families, config, list_file}),
                               {base::key::kF3});
   lists.hooks.export_marked = [&exchange] { exchange.OpenDataExchange(true); };
+  forced_import = [&exchange] { exchange.OpenDataExchange(false); };
 
   // The list screen prints its marked entries; printing has no browse key.
   auto port = std::make_shared<PortPrinter>(machine);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,9 @@ class Spinax {
   void ChooseCardImageStore();
   void TitleScreen(bool recovered);
 
+  // The data exchange window for the import that makes a new collection in
+  // place of an unusable one (spinax/features.cpp fills it in).
+  std::function<void()> forced_import;
   std::vector<std::unique_ptr<ui::Feature>> features_;
   std::array<ui::Feature*, 256> browse_keys_{};
   uint8_t previous_key_ = 0;

@@ -277,12 +277,11 @@ void Spinax::DamagedCollection() {
   g.OutTextXY(10, 10, texts.Text(base::text::kCollectionDamaged));
   ui.Tone(400, 500);
   state.Damaged = true;
-  // Until the data exchange window arrives, the only way on is the way
-  // out, as Esc there would be.
-  g.OutTextXY(10, 30, "Import: noch nicht eingebaut - weiter mit einer Taste.");
   g.SetColor(ui::colour::kBlack);
-  ui.WaitKey(true);
-  state.LastKey = base::key::kEsc;
+  // The data exchange window, where an import makes the collection anew;
+  // Esc there ends the program.
+  if (forced_import) forced_import();
+  else state.LastKey = base::key::kEsc;
 }
 
 void Spinax::CheckCollectionSize() {

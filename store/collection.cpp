@@ -105,7 +105,9 @@ IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_i
                                       bool with_info_files) {
   const bool to_working_copy = set == CopySet::kWorkingCopy;
   auto& fs = machine_.files;
-  IoResult r = CopyFile(fs, machine_.heap, kFile, to_working_copy ? kWorkingCopy : kBackup);
+  IoResult r = set == CopySet::kBackupInfo
+                   ? kOk
+                   : CopyFile(fs, machine_.heap, kFile, to_working_copy ? kWorkingCopy : kBackup);
   const bool empty_info = !keep_info_a && !to_working_copy && !keep_info_b;
   if (r.ok() && with_info_files) {
     platform::DosFile f;
@@ -133,11 +135,18 @@ IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_i
 }
 
 namespace {
+// The name a restore mark gives the set: its collection file, or for the
+// info store alone its bitmap.
 const char* SetFile(CopySet set) {
-  return set == CopySet::kWorkingCopy ? Collection::kWorkingCopy : Collection::kBackup;
+  switch (set) {
+    case CopySet::kWorkingCopy: return Collection::kWorkingCopy;
+    case CopySet::kBackupInfo: return "SPINAX.ID!";
+    case CopySet::kBackup: break;
+  }
+  return Collection::kBackup;
 }
 
-// All three files of a set are there: only such a set is restored.
+// All files of a set are there: only such a set is restored.
 bool Complete(const platform::DosFs& fs, CopySet set) {
   const bool working = set == CopySet::kWorkingCopy;
   return fs.Exists(SetFile(set)) && fs.Exists(working ? "SPINAX.$DX" : "SPINAX.ID!") &&
@@ -145,11 +154,20 @@ bool Complete(const platform::DosFs& fs, CopySet set) {
 }
 }  // namespace
 
+bool Collection::Usable() {
+  platform::DosFile f;
+  if (!machine_.files.Reset(f, kFile, 1, platform::OpenMode::kRead).ok()) return false;
+  uint32_t bytes = 0;
+  const bool sized = machine_.files.FileSize(f, &bytes).ok();
+  (void)machine_.files.Close(f);  // read only
+  return sized && bytes > 0 && bytes % PlantRecord::kSize == 0 && bytes / PlantRecord::kSize <= 32767;
+}
+
 std::optional<CopySet> Collection::PendingRestore() {
   std::vector<uint8_t> mark;
   if (!machine_.files.ReadWholeFile(kRestoreMark, &mark).ok()) return std::nullopt;
   const std::string name(mark.begin(), mark.end());
-  for (CopySet set : {CopySet::kWorkingCopy, CopySet::kBackup}) {
+  for (CopySet set : {CopySet::kWorkingCopy, CopySet::kBackup, CopySet::kBackupInfo}) {
     if (name == SetFile(set) && Complete(machine_.files, set)) return set;
   }
   // A mark without its set cannot be finished.
@@ -163,8 +181,17 @@ void Collection::ClearRestoreMark() {
 
 IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
   const bool from_working_copy = set == CopySet::kWorkingCopy;
+  const bool info_only = set == CopySet::kBackupInfo;
   IoResult r = kOk;
-  if (!state_.Damaged) {
+  // The info store alone is backed up only by an import in place of an
+  // unusable collection file, which that import replaces last of all: a
+  // usable file means the import got that far, and its notes belong to it.
+  if (info_only && Usable()) {
+    ClearRestoreMark();
+    (void)Open(PlantRecord::kSize);
+    return r;
+  }
+  if (!state_.Damaged || info_only) {
     auto& fs = machine_.files;
     if (with_info_files) {
       // An incomplete set would leave the files mixed: nothing is replaced.
@@ -175,7 +202,7 @@ IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
     }
     // The collection file is copied over while it is closed here.
     Close();
-    r = CopyFile(fs, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
+    if (!info_only) r = CopyFile(fs, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
     if (r.ok() && with_info_files) {
       platform::DosFile f;
       r = fs.Reset(f, from_working_copy ? "SPINAX.$DX" : "SPINAX.ID!", InfoFiles::kBitmapSize,

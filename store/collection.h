@@ -17,8 +17,10 @@
 
 namespace spx::store {
 
-// Which copy set a backup or restore works on.
-enum class CopySet { kBackup, kWorkingCopy };
+// Which copy set a backup or restore works on. kBackupInfo is the info
+// store of the backup set alone: the import that makes a new collection
+// in place of an unusable one has no collection file to keep.
+enum class CopySet { kBackup, kWorkingCopy, kBackupInfo };
 
 class Collection {
  public:
@@ -68,13 +70,17 @@ class Collection {
                                       bool with_info_files);
   // Copies a set back over the collection (and with_info_files the info
   // store), then opens SPINAX.DAT for browsing again. Nothing is copied
-  // while the collection is damaged. A restore of all three files is
+  // while the collection is damaged, except the info store of kBackupInfo,
+  // which a failed import at start-up takes back so that no note is lost. A restore of all three files is
   // marked as under way from before the first is replaced until the last
   // one is, and a failed one stays marked.
   platform::IoResult RestoreCollection(CopySet set, bool with_info_files);
   // The set of a restore a killed or failed run left unfinished; nothing
   // when there is none (or its set is gone, when the mark is dropped).
   std::optional<CopySet> PendingRestore();
+  // SPINAX.DAT opens and holds a whole number of plants, at least one and
+  // no more than the count can hold (the start-up's test).
+  bool Usable();
   void ClearRestoreMark();
 
  private:

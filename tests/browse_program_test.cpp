@@ -142,7 +142,9 @@ TEST(StartUp, FatalCasesAndTheirExitCodes) {
   for (const Case& k : cases) {
     Installation inst;
     k.damage(inst);
-    const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEnter\nEnter\n", k.env);
+    // Past the title an unusable collection opens the import's file name:
+    // Esc there ends the program.
+    const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEsc\n", k.env);
     EXPECT_EQ(r.exit_code, k.exit_code) << k.what << "\n" << r.out << r.err;
     if (!k.out.empty()) {
       EXPECT_EQ(r.out, k.out) << k.what;
@@ -154,7 +156,7 @@ TEST(StartUp, FatalCasesAndTheirExitCodes) {
 TEST(StartUp, ADamagedCollectionSoundsTheAlarm) {
   Installation inst;
   fs::resize_file(inst.Path("spinax.DAT"), 65);
-  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEnter\n");
+  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEsc\n");
   EXPECT_EQ(r.exit_code, 7);
   EXPECT_TRUE(HasTone(r, 400, 500));
   // The file is left as it was.

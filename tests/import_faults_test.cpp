@@ -68,9 +68,12 @@ struct Scenario {
   const char* what;
   bool works;
   const char* action;  // "r" or "a"
+  bool forced = false;  // at start-up, in place of an unusable collection file
 };
 
 std::string Keys(const Scenario& s) {
+  if (s.forced)
+    return std::string("Enter\n") + (s.works ? "F4\nLeft\nEnter\n" : "") + "text import\nEnter\nEsc\ntext j\n";
   return std::string("Enter\nF3\n") + (s.works ? "F4\nLeft\nEnter\n" : "") + "text " + s.action +
          "\ntext import\nEnter\ntext n\nEsc\ntext j\n";
 }
@@ -78,11 +81,12 @@ std::string Keys(const Scenario& s) {
 void Prepare(const Installation& inst, const Scenario& s) {
   if (s.works) inst.drive_c().Write("SPINDEX/IMPORT.TXT", kWorks);
   else WriteTable(inst);
+  if (s.forced) std::filesystem::resize_file(inst.Path("spinax.DAT"), 65);
 }
 
 // The files before and after an import made without faults.
 struct Outcome {
-  std::string old_dat, old_inf, new_dat, new_inf;
+  std::string old_dat, old_inf, old_idx, new_dat, new_inf;
   long changes = 0;
 };
 
@@ -92,6 +96,7 @@ Outcome Unfaulted(const Scenario& s) {
   Outcome o;
   o.old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
   o.old_inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+  o.old_idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
   const std::string log = inst.drive_c().path() + "/changes.txt";
   const RunResult r = inst.Run(Probe(inst), {}, Keys(s), FaultEnv(inst, 0, log, "kill"));
   EXPECT_EQ(r.exit_code, 0) << s.what << r.err;
@@ -116,6 +121,12 @@ std::string Check(const Installation& inst, const Outcome& o, int* lost) {
     else now.erase(it);
   }
   if (dat != o.old_dat && !is_new) return "the collection file is neither the old nor the new one";
+  // An unusable collection file left as it was: the notes are the old ones.
+  if (!is_new && dat.size() % PlantRecord::kSize != 0) {
+    if (inf != o.old_inf || idx != o.old_idx) return "the info files of the unusable collection are not the old ones";
+    if (inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) return "a restore is still pending";
+    return "";
+  }
   const std::string& truth = is_new ? o.new_inf : o.old_inf;
   for (const std::string& p : Records(dat, PlantRecord::kSize)) {
     const uint16_t n = NumberOf(p);
@@ -134,6 +145,7 @@ struct Point {
   std::string action;
   long at;
   int faulty_exit = 0, next_exit = 0, lost = 0;
+  bool still_unusable = false;
   std::string wrong;
 };
 
@@ -158,6 +170,8 @@ void Try(Point* p) {
   const std::string log = inst.drive_c().path() + "/changes.txt";
   p->faulty_exit = Run(inst, Probe(inst), Keys(*p->scenario), FaultEnv(inst, p->at, log, p->action));
   p->next_exit = Run(inst, "spinax.EXE", kQuit, {});
+  // Still unusable: the next start asks for the import again and Esc ends it.
+  p->still_unusable = inst.drive_c().Read("SPINDEX/spinax.DAT") == p->outcome->old_dat && p->scenario->forced;
   p->wrong = Check(inst, *p->outcome, &p->lost);
 }
 
@@ -167,6 +181,8 @@ TEST(ImportFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) {
       {"appending a Works file", true, "a"},
       {"replacing by a dBase table", false, "r"},
       {"appending a dBase table", false, "a"},
+      {"a Works file in place of an unusable collection", true, "r", true},
+      {"a dBase table in place of an unusable collection", false, "r", true},
   };
   std::vector<Outcome> outcomes;
   for (const Scenario& s : scenarios) {
@@ -177,7 +193,7 @@ TEST(ImportFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) {
   std::vector<Point> points;
   for (size_t i = 0; i < outcomes.size(); ++i)
     for (const char* action : {"kill", "eio", "enospc"})
-      for (long at = 1; at <= outcomes[i].changes; ++at) points.push_back({&scenarios[i], &outcomes[i], action, at, 0, 0, 0, ""});
+      for (long at = 1; at <= outcomes[i].changes; ++at) points.push_back({&scenarios[i], &outcomes[i], action, at, 0, 0, 0, false, ""});
   // Each point is its own installation and its own two runs: they go side by side.
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
@@ -193,7 +209,7 @@ TEST(ImportFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) {
     if (p.action == "kill") {
       EXPECT_NE(p.faulty_exit, 0) << where;
     }
-    EXPECT_EQ(p.next_exit, 0) << where;
+    EXPECT_EQ(p.next_exit, p.still_unusable ? 7 : 0) << where;
     EXPECT_EQ(p.wrong, "") << where << " (" << p.faulty_exit << ")";
     lost += p.lost;
   }

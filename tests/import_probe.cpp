@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
       // would have been given.
       if (const char* log = std::getenv("IMPORT_EDITOR_LOG"); log != nullptr && *log != '\0') {
         const std::string path = log;
-        importer->run_editor = [path](const std::string& arguments) {
-          std::ofstream(path, std::ios::app) << arguments << "\n";
+        importer->run_dos_shell = [path](const ui::CommandParts& program, const ui::CommandParts& arguments) {
+          std::ofstream log_file(path, std::ios::app);
+          for (const ui::CommandPart& p : program) log_file << p.text;
+          log_file << "|";
+          for (const ui::CommandPart& p : arguments) log_file << p.text;
+          log_file << "\n";
         };
       }
       exchange->import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };

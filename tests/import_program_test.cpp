@@ -30,7 +30,8 @@ RunResult RunImport(const Installation& inst, const std::string& keys) {
 }
 
 std::vector<PlantRecord> Plants(const Installation& inst) {
-  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  // A collection made anew takes the name as the program gives it.
+  const std::string dat = inst.drive_c().Read(fs::exists(inst.Path("spinax.DAT")) ? "SPINDEX/spinax.DAT" : "SPINDEX/SPINAX.DAT");
   std::vector<PlantRecord> out;
   for (size_t at = 0; at + PlantRecord::kSize <= dat.size(); at += PlantRecord::kSize)
     out.push_back(PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + at));
@@ -58,12 +59,13 @@ std::string StatusText(const Installation& inst, int reason) {
   return texts.Text(base::TextId{&base::text_layout::kS21, reason});
 }
 
-// What the editor would have been started with: "FILE LINE REASON".
+// What the editor would have been started with: the program, then the
+// file, the line and the reason with blanks as '_'.
 std::string EditorCall(const Installation& inst, int line, int reason) {
   std::string why = StatusText(inst, reason);
   for (char& c : why)
     if (c == ' ') c = '_';
-  return "IMPORT.TXT " + std::to_string(line) + " " + why + "\n";
+  return "SPINAXED.EXE |IMPORT.TXT " + std::to_string(line) + " " + why + "\n";
 }
 
 // A dBase table of the first `columns` columns of the layout, one row a
@@ -292,6 +294,75 @@ TEST(ImportProgram, ATableOfThirteenColumnsImportsNamesAndNotesAfterTwoNotices) 
   int notices = 0;
   for (const auto& tone : r.tones) notices += tone == std::pair<unsigned, unsigned>{1000, 50} ? 1 : 0;
   EXPECT_EQ(notices, 2);
+}
+
+}  // namespace
+}  // namespace spx::testing
+
+namespace spx::testing {
+namespace {
+
+// A start on a missing or unusable collection lands in the import's file
+// name input: the Works file read in becomes the collection, what was left
+// of the old file is kept beside it, and the old notes are in the backup
+// set. A rejected row leaves everything as it was and asks again; Esc ends.
+TEST(ImportProgram, AStartOnAnUnusableCollectionImportsANewOne) {
+  const char* const kRows = "Rebutia\tfiebrigii\tN\tA\tB\t1\t2\t3\t9\tCactaceae\r\nLithops\tlesliei\tS\r\n";
+  const char* const kRejected = "Rebutia\tfiebrigii\tN\r\nLithops\tlesliei\tX\r\n";
+  // Past the title: F4 switches the file name to the Works file SPINAX.TXT.
+  const std::string kImport = "Enter\nF4\nLeft\nEnter\nEnter\n";
+  for (const bool missing : {true, false}) {
+    const char* what = missing ? "no collection file" : "a collection of 65 bytes";
+    {
+      Installation inst;
+      const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+      const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+      if (missing) fs::remove(inst.Path("spinax.DAT"));
+      else fs::resize_file(inst.Path("spinax.DAT"), 65);
+      const std::string old_dat = missing ? "" : inst.drive_c().Read("SPINDEX/spinax.DAT");
+      inst.drive_c().Write("SPINDEX/SPINAX.TXT", kRows);
+      const RunResult r = RunImport(inst, kImport + "Esc\ntext j\n");
+      EXPECT_EQ(r.exit_code, 0) << what << r.err << r.out;
+      const std::vector<PlantRecord> plants = Plants(inst);
+      ASSERT_EQ(plants.size(), 2u) << what;
+      EXPECT_EQ(plants[0].NAME.str(), "Rebutia") << what;
+      EXPECT_EQ(plants[0].InfoNumber(), 9) << what;
+      EXPECT_EQ(plants[1].SPEC.str(), "lesliei") << what;
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.IN!"), inf) << what;
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.ID!"), idx) << what;
+      EXPECT_EQ(fs::exists(inst.Path("SPINAX.DA~")), !missing) << what;
+      if (!missing) {
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.DA~"), old_dat) << what;
+      }
+      EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$RS"))) << what;
+      EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$AT"))) << what;  // no working copy is asked for
+    }
+    {
+      Installation inst;
+      const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+      const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+      if (missing) fs::remove(inst.Path("spinax.DAT"));
+      else fs::resize_file(inst.Path("spinax.DAT"), 65);
+      const std::string old_dat = missing ? "" : inst.drive_c().Read("SPINDEX/spinax.DAT");
+      inst.drive_c().Write("SPINDEX/SPINAX.TXT", kRejected);
+      // The second row is rejected: the editor, then the window again, left with Esc.
+      const RunResult r = RunImport(inst, kImport + "Esc\n");
+      EXPECT_EQ(r.exit_code, 7) << what << r.err << r.out;
+      EXPECT_EQ(fs::exists(inst.Path("spinax.DAT")), !missing) << what;
+      if (!missing) {
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), old_dat) << what;
+      }
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF"), inf) << what;
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), idx) << what;
+      EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$RS"))) << what;
+      EXPECT_EQ(inst.drive_c().Read("editor.txt"), "SPINAXED.EXE |SPINAX.TXT 2 " + [&] {
+        std::string why = StatusText(inst, 4);
+        for (char& c : why)
+          if (c == ' ') c = '_';
+        return why;
+      }() + "\n") << what;
+    }
+  }
 }
 
 }  // namespace
