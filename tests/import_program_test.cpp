@@ -313,14 +313,25 @@ TEST(ImportProgram, AStartOnAnUnusableCollectionImportsANewOne) {
   const std::string kImport = "Enter\nF4\nLeft\nEnter\nEnter\n";
   for (const bool missing : {true, false}) {
     const char* what = missing ? "no collection file" : "a collection of 65 bytes";
-    {
-      Installation inst;
-      const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
-      const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+    // The installation with its collection file gone or cut short, and its
+    // files as they were then.
+    struct Before {
+      std::string inf, idx, dat;
+    };
+    const auto make_unusable = [missing](const Installation& inst, const char* rows) {
+      Before b{inst.drive_c().Read("SPINDEX/spinax.INF"), inst.drive_c().Read("SPINDEX/spinax.IDX"), ""};
       if (missing) fs::remove(inst.Path("spinax.DAT"));
       else fs::resize_file(inst.Path("spinax.DAT"), 65);
-      const std::string old_dat = missing ? "" : inst.drive_c().Read("SPINDEX/spinax.DAT");
-      inst.drive_c().Write("SPINDEX/SPINAX.TXT", kRows);
+      if (!missing) b.dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+      inst.drive_c().Write("SPINDEX/SPINAX.TXT", rows);
+      return b;
+    };
+    {
+      Installation inst;
+      const Before before = make_unusable(inst, kRows);
+      const std::string& inf = before.inf;
+      const std::string& idx = before.idx;
+      const std::string& old_dat = before.dat;
       const RunResult r = RunImport(inst, kImport + "Esc\ntext j\n");
       EXPECT_EQ(r.exit_code, 0) << what << r.err << r.out;
       const std::vector<PlantRecord> plants = Plants(inst);
@@ -339,12 +350,10 @@ TEST(ImportProgram, AStartOnAnUnusableCollectionImportsANewOne) {
     }
     {
       Installation inst;
-      const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
-      const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
-      if (missing) fs::remove(inst.Path("spinax.DAT"));
-      else fs::resize_file(inst.Path("spinax.DAT"), 65);
-      const std::string old_dat = missing ? "" : inst.drive_c().Read("SPINDEX/spinax.DAT");
-      inst.drive_c().Write("SPINDEX/SPINAX.TXT", kRejected);
+      const Before before = make_unusable(inst, kRejected);
+      const std::string& inf = before.inf;
+      const std::string& idx = before.idx;
+      const std::string& old_dat = before.dat;
       // The second row is rejected: the editor, then the window again, left with Esc.
       const RunResult r = RunImport(inst, kImport + "Esc\n");
       EXPECT_EQ(r.exit_code, 7) << what << r.err << r.out;
