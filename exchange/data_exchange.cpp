@@ -571,6 +571,17 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
     // The file takes the old one's place only when it is complete.
     return c_.ui.machine().files.WriteWholeFile(path, bytes);
   }
+  // The table's text is code page 437, which its header cannot say: the
+  // side file that GDAL, QGIS and other readers look for says it for them.
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of("\\:");
+  const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+  const bool lower = !path.empty() && path.back() >= 'a' && path.back() <= 'z';
+  const std::string code_page = "437";
+  if (const IoResult r = c_.ui.machine().files.WriteWholeFile(stem + (lower ? ".cpg" : ".CPG"),
+                                                              std::vector<uint8_t>(code_page.begin(), code_page.end()));
+      !r.ok())
+    return r;
   store::DbaseTable table(c_.ui.machine().files);
   if (const IoResult r = table.Create(path); !r.ok()) return r;
   std::vector<uint8_t> record;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/bytes.h"
+#include "tests/support/shell.h"
 #include "tests/support/temp_dir.h"
 
 namespace spx::store {
@@ -610,18 +611,7 @@ TEST(DbaseTable, WhatCannotBeWrittenIsRefused) {
 
 // ---- other readers ----
 
-std::string Shell(const std::string& command, int* status) {
-  std::string out;
-  if (FILE* p = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-    *status = ::pclose(p);
-  } else {
-    *status = -1;
-  }
-  return out;
-}
+using testing::Shell;
 
 // What a reader should show of a value: text without its trailing spaces,
 // numbers as numbers.

@@ -6,17 +6,23 @@
 // leaves the old file or the new one.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
+#include "store/dbase_table.h"
 #include "store/family_table.h"
 #include "store/info_record.h"
 #include "store/plant_record.h"
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
+#include "tests/support/shell.h"
 
 namespace spx::testing {
 namespace {
@@ -162,6 +168,226 @@ TEST(ExchangeProgram, AnExportKilledOrFailedAtAnyChangeLeavesTheOldFileOrTheNew)
     }
   }
   std::printf("[ export ] %d kill and fault points tried\n", tried);
+}
+
+// ---- the programs collectors use, reading the export and writing tables ----
+
+bool Installed(const std::string& probe) {
+  int status = 0;
+  (void)Shell(probe + " >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+std::string RightTrimmed(const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); }
+
+// The 27 values of every plant as SPINAX holds them, as a reader shows them:
+// text in UTF-8 without the padding, numbers as numbers.
+std::vector<std::array<std::string, 27>> Held(const Installation& inst) {
+  std::vector<std::array<std::string, 27>> out;
+  // A plant without a place has "**" there: no number, no value to a reader.
+  const auto number = [](const std::string& t) {
+    const std::string digits = t.substr(t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return std::string();
+    return std::to_string(std::stoi(digits));
+  };
+  const auto text = [](const std::string& t) { return platform::Cp437ToUtf8(RightTrimmed(t)); };
+  for (const store::PlantRecord& p : Plants(inst)) {
+    const store::InfoFields f = Info(inst, p.InfoNumber());
+    std::array<std::string, 27> v;
+    v[0] = text(p.NAME.str());
+    v[1] = text(p.SPEC.str());
+    v[2] = std::string(1, static_cast<char>(p.KARTE));
+    v[3] = std::string(1, static_cast<char>(p.ORT1));
+    v[4] = std::string(1, static_cast<char>(p.ORT2));
+    v[5] = number(p.ORT3.str());
+    v[6] = number(p.ORT4.str());
+    v[7] = number(p.SCHALE.str());
+    v[8] = std::to_string(p.InfoNumber());
+    v[9] = text(f.INFO1.str());
+    v[10] = text(f.INFO2.str());
+    v[11] = text(f.INFO3.str());
+    v[12] = text(f.INFO4.str());
+    for (int y = 0; y < 11; ++y)
+      for (int m = 1; m <= 12; ++m) v[static_cast<size_t>(13 + y)] += f.BloomBit(1990 + y, m) ? '1' : '0';
+    v[24] = std::to_string(f.CD_NR);
+    v[25] = std::to_string(f.BILD_NR);
+    v[26] = text(FamilyName(inst, f.FamilyNumber));
+    out.push_back(v);
+  }
+  return out;
+}
+
+// The sample's notes carry umlauts and a degree sign: they must come out whole.
+TEST(ExchangeReaders, DbfreadAndOgrinfoSeeEveryValueOfTheExportedTable) {
+  Installation inst;
+  ASSERT_EQ(inst.Run("spinax.EXE", {}, kDbaseExport).exit_code, 99);
+  const std::vector<std::array<std::string, 27>> held = Held(inst);
+  ASSERT_FALSE(held.empty());
+  bool umlaut = false;
+  for (const auto& v : held) umlaut = umlaut || v[9].find("\xc3") != std::string::npos || v[10].find("\xc3") != std::string::npos;
+  ASSERT_TRUE(umlaut) << "the sample should hold notes with umlauts";
+  // The code page is named beside the table for the readers that look for it.
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.CPG"), "437");
+  const std::string table = inst.Path("ORIGINAL.DBF");
+  int status = 0;
+  if (Installed("/usr/bin/python3 -c 'import dbfread'")) {
+    // Python's dbfread, told the code page: one line a row, the values apart.
+    const std::string out = Shell(
+        "/usr/bin/python3 -c \"import sys, dbfread\n"
+        "for row in dbfread.DBF(sys.argv[1], encoding='cp437', char_decode_errors='strict'):\n"
+        "  print(chr(31).join('' if v is None else str(v) for v in row.values()))\" " + table + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    for (const auto& v : held) {
+      ASSERT_TRUE(std::getline(lines, line));
+      std::string want;
+      for (size_t k = 0; k < 27; ++k) want += (k ? "\x1f" : "") + v[k];
+      EXPECT_EQ(line, want);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+  } else {
+    ADD_FAILURE() << "python3-dbfread is not installed (scripts/setup installs it)";
+  }
+  if (Installed("ogrinfo --version")) {
+    // GDAL, told nothing: it finds the code page in the side file.
+    const std::string out = Shell("ogrinfo -al -q " + table + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << out;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+      if (line.rfind("OGRFeature", 0) == 0) rows.emplace_back();
+      const size_t equals = line.find(") = ");
+      if (rows.empty() || line.rfind("  ", 0) != 0 || equals == std::string::npos) continue;
+      rows.back().push_back(line.substr(equals + 4));
+    }
+    ASSERT_EQ(rows.size(), held.size()) << out;
+    for (size_t p = 0; p < held.size(); ++p) {
+      ASSERT_EQ(rows[p].size(), 27u);
+      for (size_t k = 0; k < 27; ++k)
+        EXPECT_EQ(rows[p][k], held[p][k].empty() ? "(null)" : held[p][k]) << "plant " << p << ", column " << k;
+    }
+  } else {
+    ADD_FAILURE() << "ogrinfo is not installed (scripts/setup installs gdal-bin)";
+  }
+}
+
+// soffice with a private profile in the installation's drive, headless.
+std::string Soffice(const Installation& inst, const std::string& arguments, int* status) {
+  return Shell("cd " + inst.drive_c().path() + " && HOME=" + inst.drive_c().path() +
+                   " soffice --headless -env:UserInstallation=file://" + inst.drive_c().path() + "/lo-profile " +
+                   arguments + " 2>&1",
+               status);
+}
+
+TEST(ExchangeReaders, LibreOfficeReadsTheWorksFileValueForValue) {
+  if (!Installed("soffice --version")) {
+    ADD_FAILURE() << "LibreOffice is not installed (scripts/setup installs libreoffice-calc-nogui)";
+    return;
+  }
+  Installation inst;
+  ASSERT_EQ(inst.Run("spinax.EXE", {}, kWorksExport).exit_code, 99);
+  // Told what a Works user tells it: tabs, code page 437, every column text.
+  std::string columns;
+  for (int k = 1; k <= 10; ++k) columns += (k > 1 ? "/" : "") + std::to_string(k) + "/2";
+  int status = 0;
+  const std::string out = Soffice(inst,
+                                  "--infilter='Text - txt - csv (StarCalc):9,34,3,1," + columns +
+                                      "' --convert-to 'csv:Text - txt - csv (StarCalc):9,34,76,1' --outdir out " +
+                                      inst.Path("SPINAX.TXT"),
+                                  &status);
+  ASSERT_EQ(status, 0) << out;
+  std::istringstream lines(inst.drive_c().Read("out/SPINAX.csv"));
+  std::string line;
+  const std::vector<std::array<std::string, 27>> held = Held(inst);
+  const std::vector<store::PlantRecord> plants = Plants(inst);
+  for (size_t p = 0; p < plants.size(); ++p) {
+    ASSERT_TRUE(std::getline(lines, line)) << "plant " << p;
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, '\t');) {
+      if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"') cell = cell.substr(1, cell.size() - 2);
+      cells.push_back(cell);
+    }
+    // An empty last cell (a plant without family) leaves no text behind the tab.
+    if (cells.size() < 10) cells.resize(10);
+    const store::PlantRecord& r = plants[p];
+    const std::vector<std::string> want = {held[p][0], held[p][1], held[p][2], held[p][3], held[p][4],
+                                           platform::Cp437ToUtf8(r.ORT3.str()), platform::Cp437ToUtf8(r.ORT4.str()),
+                                           platform::Cp437ToUtf8(r.SCHALE.str()), held[p][8], held[p][26]};
+    EXPECT_EQ(cells, want) << "plant " << p;
+  }
+  EXPECT_FALSE(std::getline(lines, line)) << line;
+}
+
+// Tables that GDAL and LibreOffice make from a spreadsheet's CSV of the same
+// 27 columns: each is read in, or refused as a table that does not fit,
+// leaving the collection as it was; never anything in between.
+TEST(ExchangeReaders, TablesMadeByGdalAndLibreOfficeImportOrAreRefused) {
+  const char* const kCsv =
+      "NAME,SPEC,KARTE,ORT1,ORT2,ORT3,ORT4,SCHALE,IDENT,INFO1,INFO2,INFO3,INFO4,BL90,BL91,BL92,BL93,BL94,BL95,"
+      "BL96,BL97,BL98,BL99,BL00,CD_NR,BILD_NR,FAMILIE\n"
+      "Rebutia,fiebrigii,N,A,B,1,2,3,9,\"S\xc3\xb6hnel, 6-8 \xc2\xb0" "C\",,,,000000000000,000000000000,000000000000,"
+      "000000000000,000000000000,000000000000,000000000000,000000000000,000000000000,000000000000,000000000000,1,12,"
+      "Cactaceae\n"
+      "Lithops,lesliei,S,C,D,4,5,6,31,Bl\xc3\xbc" "te gelb,,,,000010000000,000000000000,000000000000,000000000000,"
+      "000000000000,000000000000,000000000000,000000000000,000000000000,000000000000,000000000000,0,0,Aizoaceae\n";
+  // GDAL told the columns' types and widths (its .csvt side file) makes the
+  // table as SPINAX writes it, which must be read in.
+  std::string csvt;
+  for (const store::DbaseColumn& c : store::kDbaseColumns)
+    csvt += std::string(csvt.empty() ? "" : ",") + (c.type == 'C' ? "\"String(" : "\"Integer(") +
+            std::to_string(c.length) + ")\"";
+  struct Maker {
+    const char* what;
+    const char* probe;
+    std::string command;  // makes made/rows.dbf from rows.csv in the drive's root
+    bool with_types;
+  } makers[] = {
+      {"GDAL", "ogr2ogr --version", "ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=CP437 made rows.csv", false},
+      {"GDAL with the column types", "ogr2ogr --version",
+       "ogr2ogr -f 'ESRI Shapefile' -lco ENCODING=CP437 made rows.csv", true},
+      {"LibreOffice", "soffice --version", "", false},
+  };
+  for (const Maker& m : makers) {
+    if (!Installed(m.probe)) {
+      ADD_FAILURE() << m.what << " is not installed (scripts/setup installs it)";
+      continue;
+    }
+    Installation inst;
+    inst.drive_c().Write("rows.csv", kCsv);
+    if (m.with_types) inst.drive_c().Write("rows.csvt", csvt);
+    int status = 0;
+    const std::string out =
+        m.command.empty()
+            ? Soffice(inst, "--infilter='Text - txt - csv (StarCalc):44,34,76,1' --convert-to dbf:dBase:IBM_437 --outdir made rows.csv",
+                      &status)
+            : Shell("cd " + inst.drive_c().path() + " && " + m.command + " 2>&1", &status);
+    ASSERT_EQ(status, 0) << m.what << ": " << out;
+    inst.drive_c().Write("SPINDEX/MADE.DBF", inst.drive_c().Read("made/rows.dbf"));
+    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    const RunResult r =
+        inst.Run("spinax.EXE", {}, "Enter\nF3\ntext r\ntext made\nEnter\ntext n\nEsc\ntext j\n");
+    EXPECT_EQ(r.exit_code, 0) << m.what << r.err;
+    const std::vector<store::PlantRecord> plants = Plants(inst);
+    if (inst.drive_c().Read("SPINDEX/spinax.DAT") == dat) {
+      EXPECT_FALSE(m.with_types) << m.what << ": a table of the very layout is refused";
+      bool status_tone = false;
+      for (const auto& tone : r.tones) status_tone = status_tone || tone == std::pair<unsigned, unsigned>{1000, 100};
+      EXPECT_TRUE(status_tone) << m.what << ": refused without its status message";
+      std::printf("[ exchange ] the table %s makes is refused as not fitting\n", m.what);
+      std::fflush(stdout);
+    } else {
+      ASSERT_EQ(plants.size(), 2u) << m.what;
+      EXPECT_EQ(plants[0].NAME.str(), "Rebutia") << m.what;
+      EXPECT_EQ(plants[1].SPEC.str(), "lesliei") << m.what;
+      EXPECT_EQ(RightTrimmed(Info(inst, plants[0].InfoNumber()).INFO1.str()), platform::Utf8ToCp437("S\xc3\xb6hnel, 6-8 \xc2\xb0" "C"))
+          << m.what;
+      std::printf("[ exchange ] the table %s makes is read in\n", m.what);
+      std::fflush(stdout);
+    }
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // rules as the collection shows them afterwards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/text_table.h"
 #include "platform/dos_files.h"
 #include "store/dbase_table.h"
+#include "store/info_files.h"
 #include "store/info_record.h"
 #include "store/plant_record.h"
 #include "tests/support/installation.h"
@@ -123,20 +125,28 @@ PlantRecord AsImported(PlantRecord p) {
   return p;
 }
 
+// An export in each format read back at once in place of the collection,
+// in an installation without the dictionary (a plant without a family
+// stays without one).
+struct RoundTrip {
+  const char* format;
+  const char* keys;
+  bool notes_carried;  // the dBase table holds the notes, the Works file only the family
+};
+const RoundTrip kRoundTrips[] = {
+    {"Works", "Enter\nF3\nF4\nLeft\nEnter\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n", false},
+    {"dBase", "Enter\nF3\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n", true},
+};
+
+void DropDictionary(const Installation& inst) {
+  fs::remove(inst.Path("spinax.DCT"));
+  fs::remove(inst.Path("spinax.CTL"));
+}
+
 TEST(ImportProgram, AnExportReadBackGivesTheSameCollection) {
-  const struct {
-    const char* format;
-    const char* keys;
-    bool notes_carried;  // the dBase table holds the notes, the Works file only the family
-  } cases[] = {
-      {"Works", "Enter\nF3\nF4\nLeft\nEnter\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n", false},
-      {"dBase", "Enter\nF3\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n", true},
-  };
-  for (const auto& c : cases) {
+  for (const RoundTrip& c : kRoundTrips) {
     Installation inst;
-    // Without the dictionary a plant without a family stays without one.
-    fs::remove(inst.Path("spinax.DCT"));
-    fs::remove(inst.Path("spinax.CTL"));
+    DropDictionary(inst);
     const std::vector<PlantRecord> before = Plants(inst);
     std::vector<store::InfoFields> notes;
     int placeless = 0;
@@ -162,6 +172,87 @@ TEST(ImportProgram, AnExportReadBackGivesTheSameCollection) {
       } else {
         EXPECT_EQ(now.FamilyNumber, notes[i].FamilyNumber) << c.format << " plant " << before[i].InfoNumber();
       }
+    }
+    EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << c.format;
+  }
+}
+
+// A full collection of 8,184 plants (every number the import checks), with
+// umlauts, places, pots, flowering, photos and families, exported and read
+// back in place of itself in both formats.
+void LayOutFullCollection(const Installation& inst) {
+  static const char* const kGenera[] = {"Astrophytum", "Echinopsis", "Gymnocalycium", "Lithops",
+                                        "Mammillaria", "Notocactus", "Rebutia", "Sulcorebutia"};
+  static const char* const kSpecies[] = {"m\x81lleri", "bomb\x94ycina", "fiebrigii", "asterias", "s\x84ndlin"};
+  static const char* const kNotes[] = {"Fundort: Coahuila, Mexiko", "Winter hell, 6-8 \xf8" "C", "Samen von S\x94hnel",
+                                       "Bl\x81hte rosa, willig"};
+  constexpr uint8_t kMaps[] = {'N', 'S', 'A'};
+  const std::string fam = inst.drive_c().Read("SPINDEX/spinax.FAM");
+  const int families = static_cast<int>(fam.size() / 20);
+  std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');
+  for (int n = 1; n <= store::kHighestCheckedNumber; ++n) {
+    PlantRecord p;
+    p.NAME = std::string(kGenera[n % 8]);
+    p.SPEC = std::string(kSpecies[n % 5]) + " " + std::to_string(n);
+    p.KARTE = kMaps[n % 3];
+    p.ORT1 = static_cast<uint8_t>('A' + n % 20);
+    p.ORT2 = static_cast<uint8_t>('A' + (n / 20) % 20);
+    p.ORT3 = std::to_string(1 + n % 12);
+    p.ORT4 = std::to_string(1 + n % 15);
+    p.SCHALE = std::to_string(1 + n % 99);
+    p.IDENT = static_cast<uint16_t>(n);
+    const auto bytes = p.Bytes();
+    dat.append(bytes.begin(), bytes.end());
+    store::InfoRecord r;
+    r.number = static_cast<uint16_t>(n);
+    base::PascalString<40>* lines[] = {&r.fields.INFO1, &r.fields.INFO2, &r.fields.INFO3, &r.fields.INFO4};
+    for (int i = 0; i < 4; ++i) {
+      const std::string note = i <= n % 4 ? kNotes[(n + i) % 4] : "";
+      *lines[i] = note + std::string(40 - note.size(), ' ');
+    }
+    for (int y = 1990; y <= 2000; ++y)
+      if ((n + y) % 3 == 0) r.fields.ToggleBloomBit(y, 1 + (n + y) % 12);
+    if (n % 4 != 0) {
+      r.fields.CD_NR = static_cast<uint8_t>(1 + n % 9);
+      r.fields.BILD_NR = static_cast<uint8_t>(1 + n % 255);
+    }
+    r.fields.FamilyNumber = static_cast<uint8_t>(1 + n % families);
+    const auto info = r.Bytes();
+    inf.append(info.begin(), info.end());
+    idx[static_cast<size_t>(n / 8)] = static_cast<char>(idx[static_cast<size_t>(n / 8)] | (1 << (n % 8)));
+  }
+  inst.drive_c().Write("SPINDEX/spinax.DAT", dat);
+  inst.drive_c().Write("SPINDEX/spinax.INF", inf);
+  inst.drive_c().Write("SPINDEX/spinax.IDX", idx);
+}
+
+TEST(ImportProgram, AnExportOfAFullCollectionReadsBackTheSame) {
+  for (const RoundTrip& c : kRoundTrips) {
+    Installation inst;
+    DropDictionary(inst);
+    fs::remove(inst.Path("SPINAX.IND"));
+    LayOutFullCollection(inst);
+    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+    const RunResult r = RunImport(inst, c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.format << r.err;
+    // The import did run: the export has every plant, the backup set was made.
+    if (c.notes_carried) {
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.DBF").size(), 898u + 380u * store::kHighestCheckedNumber);
+    } else {
+      const std::string works = inst.drive_c().Read("SPINDEX/SPINAX.TXT");
+      EXPECT_EQ(std::count(works.begin(), works.end(), '\n'), store::kHighestCheckedNumber);
+    }
+    EXPECT_TRUE(inst.drive_c().Exists("SPINDEX/SPINAX.BAK")) << c.format;
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT") == dat, true) << c.format << ": the collection file differs";
+    if (c.notes_carried) {
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF") == inf, true) << c.format << ": the notes differ";
+    } else {
+      for (uint16_t n = 1; n <= store::kHighestCheckedNumber; n += 97)
+        EXPECT_EQ(Info(inst, n).FamilyNumber,
+                  store::InfoRecord::Decode(reinterpret_cast<const uint8_t*>(inf.data()) + (n - 1u) * store::InfoRecord::kSize)
+                      .fields.FamilyNumber)
+            << c.format << " plant " << n;
     }
     EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << c.format;
   }
