@@ -577,11 +577,14 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   const size_t slash = path.find_last_of("\\:");
   const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
   const bool lower = !path.empty() && path.back() >= 'a' && path.back() <= 'z';
-  const std::string code_page = "437";
-  if (const IoResult r = c_.ui.machine().files.WriteWholeFile(stem + (lower ? ".cpg" : ".CPG"),
-                                                              std::vector<uint8_t>(code_page.begin(), code_page.end()));
-      !r.ok())
-    return r;
+  const std::vector<uint8_t> code_page = {'4', '3', '7'};
+  const std::string side_file = stem + (lower ? ".cpg" : ".CPG");
+  std::vector<uint8_t> there;
+  platform::DosFs& fs = c_.ui.machine().files;
+  // One that already says so is left alone (no write, no wait for the disk).
+  if (!fs.ReadWholeFile(side_file, &there).ok() || there != code_page) {
+    if (const IoResult r = fs.WriteWholeFile(side_file, code_page); !r.ok()) return r;
+  }
   store::DbaseTable table(c_.ui.machine().files);
   if (const IoResult r = table.Create(path); !r.ok()) return r;
   std::vector<uint8_t> record;
