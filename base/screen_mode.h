@@ -17,6 +17,7 @@ enum class Screen : uint8_t {
   kDigitPrompt = 5,      // quick find for a bowl
   kNumberPrompt = 6,     // quick find for a plant number
   kPlantInformation = 7,
+  kMapObjects = 10,      // the object window of a bed map
   kRecordForm = 11,
   kRecordFormMapLine = 12,
   kSortChoice = 13,

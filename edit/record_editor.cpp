@@ -195,7 +195,14 @@ bool RecordEditor::MapClick(int mx, int my) {
   if (!(mx < l.click_x && my < l.click_y)) return false;
   store::PlantRecord& r = rec();
   if (line_ == line::kMap) {
-    Refuse();  // the map's detail pictures come with the map objects
+    // The photo of the cell clicked, the form off the screen meanwhile.
+    if (!hooks.cell_photo) {
+      Refuse();
+      return true;
+    }
+    CloseWindow();
+    hooks.cell_photo(rec());
+    if (!OpenWindow()) pending_.assign(1, key::kEsc);
     return true;
   }
   int row = my / l.cell;
@@ -513,6 +520,15 @@ RecordEditor::Leave RecordEditor::Key(uint8_t k) {
       if (!OpenWindow()) return Leave::kDiscard;
       return Leave::kStay;
     case key::kF5: MoveWindow(); return Leave::kStay;
+    case key::kF8:
+      if (!hooks.picture_view) {
+        Refuse();
+        return Leave::kStay;
+      }
+      CloseWindow();
+      hooks.picture_view(rec());
+      if (!OpenWindow()) return Leave::kDiscard;
+      return Leave::kStay;
     case key::kF6:
       if (!complete_ || !hooks.consult_dictionary) {
         Refuse();
@@ -612,6 +628,8 @@ void RecordEditor::RecordForm() {
   complete_ = true;
   pending_.clear();
   ui::RecordCard& card = c_.card;
+  // The map objects' label goes before the marker, as it came after it.
+  if (!filter() && hooks.remove_map_objects) hooks.remove_map_objects();
   card.HideMarker();
   card.ShowCard(filter() && rec().KARTE == '*' ? c_.collection.current : rec());
   card.ShowMarker(rec(), false);
@@ -669,6 +687,7 @@ void RecordEditor::RecordForm() {
   st.NewRecordEntry = false;
   st.ScreenMode = filter() ? Screen::kListScreen : Screen::kRecordForm;
   CloseWindow();
+  if (!filter() && hooks.remove_map_objects) hooks.remove_map_objects();
 }
 
 }  // namespace spx::edit

@@ -56,9 +56,14 @@ struct RecordEditorHooks {
   // window closed meanwhile; gives back the key the dictionary window ended
   // with (Enter, Esc, or F4 to enter new plants), 0 when it did not open.
   std::function<uint8_t()> consult_dictionary;
-  // The picture and map view of the plant (F3 while entering new plants;
-  // F4 in the filter form, for the pattern's place).
+  // The picture and map view of the plant (F8; F3 while entering new
+  // plants; F4 in the filter form, for the pattern's place).
   std::function<void(const store::PlantRecord&)> picture_view;
+  // The map objects' picture and label taken off the card before the
+  // plant is edited and when the form closes.
+  std::function<void()> remove_map_objects;
+  // The photo of the map cell clicked while the map line is current.
+  std::function<void(const store::PlantRecord&)> cell_photo;
 };
 
 class RecordEditor : public ui::Feature {

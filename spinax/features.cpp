@@ -7,6 +7,7 @@
 #include "exchange/data_exchange.h"
 #include "exchange/import.h"
 #include "lists/list_screen.h"
+#include "mapobjects/map_objects.h"
 #include "notes/plant_notes.h"
 #include "print/print_output.h"
 #include "records/record_rewrite.h"
@@ -103,6 +104,22 @@ void Spinax::BuildFeatures() {
   auto sort = std::make_shared<sort::CollectionSort>(
       sort::SortContext{ui, state, card, collection, info, jump_index, families});
   editor.hooks.sort_collection = [sort] { sort->SortCollection(); };
+
+  // F8: the objects of the plant's map. The editor shows them with the
+  // grid (its F8 and picture view), takes them off before it edits, and
+  // its map line starts the cell photos; the browse loop lets the overlay
+  // come back when its map is shown again.
+  auto& objects = AddFeature(std::make_unique<mapobjects::MapObjects>(mapobjects::MapObjectsContext{
+                                 ui, state, card, collection, config, run_dos_shell}),
+                             {base::key::kF8});
+  editor.hooks.picture_view = [&objects](const store::PlantRecord& r) { objects.ShowMapObjects(r, true, false); };
+  editor.hooks.remove_map_objects = [&objects] { objects.RemoveOverlay(true); };
+  editor.hooks.cell_photo = [&objects](const store::PlantRecord& r) {
+    (void)objects.ShowCellPhoto(r, true);  // a missing photo has had its tone
+  };
+  after_card_shown = [&objects](const store::PlantRecord& shown, bool map_redrawn) {
+    objects.AfterCardShown(shown, map_redrawn);
+  };
 }
 
 }  // namespace spx::spinax

@@ -89,6 +89,9 @@ class Spinax {
   // The start of outside programs (the shell, the picture viewer, the text
   // editor), handed to every feature that starts one.
   ui::RunDosShellFn run_dos_shell;
+  // Once the card is shown on the browse screen (whether its map was drawn
+  // anew): the map objects' overlay comes back there.
+  std::function<void(const store::PlantRecord& shown, bool map_redrawn)> after_card_shown;
 
  private:
   // spinax/features.cpp: builds every feature and binds its keys.

@@ -341,6 +341,7 @@ void Spinax::ShowBrowseFrame() {
   ui.ShowKeyBar(false);
   card.DrawStatusLine(collection.current, state.CurrentIndex, state.RecordCount, redrawn);
   card.ShowMarker(collection.current, false);
+  if (after_card_shown) after_card_shown(collection.current, redrawn);
 }
 
 void Spinax::ShutDown() {

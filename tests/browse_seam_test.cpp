@@ -72,10 +72,11 @@ TEST(BrowseSeam, TheProgramPutsItsFeaturesOnTheirKeys) {
   // The search takes F6, Space and the keys that start a quick find.
   for (uint8_t k : {key::kF6, key::kSpace, uint8_t{'#'}, uint8_t{'7'}, uint8_t{'M'}, uint8_t{'m'}})
     EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
-  // F2 is the record editor's, F3 the data exchange's, F4 the list screen's.
-  for (uint8_t k : {key::kF2, key::kF3, key::kF4}) EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
+  // F2 is the record editor's, F3 the data exchange's, F4 the list screen's,
+  // F8 the map objects'.
+  for (uint8_t k : {key::kF2, key::kF3, key::kF4, key::kF8}) EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
   // Keys of features still to come are refused.
-  for (uint8_t k : {key::kF5, key::kF8}) EXPECT_EQ(b.s->FeatureFor(k), nullptr) << int(k);
+  EXPECT_EQ(b.s->FeatureFor(key::kF5), nullptr);
 }
 
 TEST(BrowseSeam, AddingAFeatureIsOneCallAndItGetsItsKey) {

@@ -1,0 +1,108 @@
+// The named objects of the bed maps and the photos of the map cells. F8
+// opens a small window listing the objects of the shown plant's map; the
+// highlighted object's picture lies over the map at its place (with the
+// map grid around it when the record editor asks), and its name stands in
+// a label. The picture stays when the window closes and comes back when
+// the map is shown again. A click on the map starts the picture viewer on
+// the photo of the cell under the mouse.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/settings.h"
+#include "base/state.h"
+#include "mapobjects/object_list.h"
+#include "platform/dos_files.h"
+#include "platform/heap.h"
+#include "platform/io_result.h"
+#include "store/collection.h"
+#include "ui/command_line.h"
+#include "ui/feature.h"
+#include "ui/record_card.h"
+#include "ui/ui.h"
+
+namespace spx::mapobjects {
+
+struct MapObjectsContext {
+  ui::Ui& ui;
+  base::State& state;
+  ui::RecordCard& card;
+  store::Collection& collection;
+  const base::ConfigRecord& config;  // the viewer and its parameters
+  // The start of outside programs; empty where there is none (the error
+  // tone then answers a cell photo).
+  const ui::RunDosShellFn& run_dos_shell;
+};
+
+// ORs a picture in the saved-screen format onto the screen at (x, y):
+// black lets the map show through, and every colour bit set adds to it.
+void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image);
+
+class MapObjects : public ui::Feature {
+ public:
+  // The feature starts switched on (MapObjectsEnabled).
+  explicit MapObjects(MapObjectsContext context);
+
+  // F8 on the browse screen: the objects of the shown plant's map.
+  ui::AfterFeature OnBrowseKey(uint8_t key) override;
+
+  // The object window for the plant's map (redraw off), or, with redraw
+  // on, the chosen object and its label drawn again without a window.
+  // grid: the map grid around the picture (the record editor's view).
+  void ShowMapObjects(const store::PlantRecord& r, bool grid, bool redraw);
+  // The main loop, once the card is shown: the overlay comes back when its
+  // map is on the screen again after another map was, or was drawn anew.
+  void AfterCardShown(const store::PlantRecord& shown, bool map_redrawn);
+  // Gives the map back under the picture (and the label) and ends the
+  // overlay; the record editor calls it before it edits.
+  void RemoveOverlay(bool with_label);
+  // Starts the viewer on the photo of the map cell under the mouse, in the
+  // directory "0", and draws the card again. The result is the photo's
+  // look-up (not found: the error tone).
+  platform::IoResult ShowCellPhoto(const store::PlantRecord& r, bool show_form);
+
+  // What the overlay shows, for the screens and the tests.
+  bool overlay_active() const { return active_; }
+  int overlay_map() const { return map_; }
+  const MapObject& current_object() const { return object_; }
+  int first_entry() const { return first_; }
+  int highlighted_line() const { return line_; }
+
+ private:
+  // The two files of a map, open while the objects are shown.
+  struct Files {
+    platform::DosFile list, pictures;
+  };
+  bool OpenFiles(uint8_t karte, Files* files);
+  void CloseFiles(Files* files);
+  MapObject ObjectAt(int index) const;
+  void ObjectWindow(const store::PlantRecord& r, const MapScreen& s, bool grid, Files* files);
+  // Shows an object as the overlay: the previous one removed, the picture
+  // ORed over the map (with the grid), the marker drawn again. With
+  // save_window the object window's area is kept and put back over it.
+  void ShowObject(const MapObject& object, const store::PlantRecord& r, bool save_window, Files* files);
+  void DrawLabel();
+  void RestoreLabel();
+  void DrawGrid(const MapScreen& s, int x, int y, int dx, int dy);
+  platform::Heap& heap() { return c_.ui.machine().heap; }
+
+  MapObjectsContext c_;
+  std::vector<MapObject> objects_;  // the list, while the window is open
+  // The overlay, kept for the run.
+  bool active_ = false;
+  int map_ = 0;  // 1..3
+  MapObject object_;
+  platform::Block picture_save_;  // the screen under the picture (and its grid)
+  int save_x_ = 0, save_y_ = 0;
+  platform::Block label_save_;
+  int label_x_ = 0, label_y_ = 0;
+  int first_ = 0;  // the object on the window's top line, 0-based
+  int line_ = 0;   // the highlighted line, 0..2
+  bool grid_ = false;
+  bool shown_without_ = false;  // its map was on screen without it since the last redraw
+};
+
+}  // namespace spx::mapobjects
