@@ -17,6 +17,8 @@ enum class Screen : uint8_t {
   kDigitPrompt = 5,      // quick find for a bowl
   kNumberPrompt = 6,     // quick find for a plant number
   kPlantInformation = 7,
+  kCdQuestion = 8,       // the picture viewer waits for a Photo-CD
+  kPictureQuestion = 9,  // no picture: one of the same species?
   kMapObjects = 10,      // the object window of a bed map
   kRecordForm = 11,
   kRecordFormMapLine = 12,

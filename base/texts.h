@@ -71,6 +71,12 @@ inline constexpr TextId kFindPot{&l::kS32b, 18};
 inline constexpr TextId kFindNumber{&l::kS32b, 19};
 inline constexpr TextId kFindName{&l::kS32b, 20};
 
+// The picture viewer.
+inline constexpr TextId kSameSpecies{&l::kS32b, 7};         // the question for a plant without picture
+inline constexpr TextId kNoPicture{&l::kS32b, 25};
+inline constexpr TextId kInsertCd{&l::kS32b, 26};           // the CD's label below
+inline constexpr TextId kPictureNotFound{&l::kS32b, 33};
+
 // Field labels.
 inline constexpr TextId kLabelGenus{&l::kS7, 0};
 inline constexpr TextId kLabelSpecies{&l::kS7, 1};

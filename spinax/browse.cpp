@@ -65,10 +65,6 @@ void Spinax::BrowseKey() {
             next_key_ = key::kF7;
             break;
         }
-      } else if (k == key::kEnter) {
-        // Enter on the card is the picture viewer's, which is not built yet.
-        ui.ErrorBeep();
-        k = 0;
       } else {
         ui.ErrorBeep();
       }

@@ -9,6 +9,7 @@
 #include "lists/list_screen.h"
 #include "mapobjects/map_objects.h"
 #include "notes/plant_notes.h"
+#include "pictures/picture_viewer.h"
 #include "print/print_output.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
@@ -99,6 +100,15 @@ void Spinax::BuildFeatures() {
   exchange.import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
   importer->consult_dictionary = [species](bool genus_only) {
     return species->ConsultDictionary(false, genus_only, false);
+  };
+
+  // Enter shows the plant's photo through the outside viewer; the list
+  // screen's Enter shows its entry's, F8 the marked entries' as a slide show.
+  auto& viewer = AddFeature(std::make_unique<pictures::PictureViewer>(pictures::PicturesContext{
+                                ui, state, collection, info, config, list_file, run_dos_shell}),
+                            {base::key::kEnter});
+  lists.hooks.picture_viewer = [&viewer](bool sequence, uint8_t delay) {
+    (void)viewer.ShowPictures(pictures::PictureViewer::Source::kList, delay, !sequence);
   };
 
   auto sort = std::make_shared<sort::CollectionSort>(

@@ -90,16 +90,19 @@ TEST(Browse, MouseOnTheKeyBarScrollButtonsAndCard) {
   EXPECT_EQ(closed.screen.pixels, plain.screen.pixels);
   // ESC on the key bar asks the quit question.
   EXPECT_EQ(inst.Run("spinax.EXE", {}, "Enter\nclick 600 370\ntext j\n").exit_code, 0);
-  // A click on the map is Enter: the picture viewer is refused for now.
+  // A click on the map is Enter: the picture viewer, which asks for the
+  // plant's Photo-CD (no drive F: here) with the question's tone.
   const RunResult card = inst.Run("spinax.EXE", {}, "Enter\nclick 100 100\n");
   EXPECT_TRUE(HasTone(card, 1000, 50));
 }
 
 TEST(Browse, RecordedKeysReplayTheSameSession) {
   Installation inst;
-  const RunResult rec = inst.Run("spinax.EXE", {"/write"}, "Enter\nDown\nDown\nEsc\ntext j\n");
+  // The title's key is recorded too, and a replay, which skips the title's
+  // pause, hands it to the browse screen: Home there keeps the session.
+  const RunResult rec = inst.Run("spinax.EXE", {"/write"}, "Home\nDown\nDown\nEsc\ntext j\n");
   EXPECT_EQ(rec.exit_code, 0) << rec.err;
-  EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.kbd"), std::string("QZ\x0d\xd0\xd0\x1bj", 7));
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.kbd"), std::string("QZ\xc7\xd0\xd0\x1bj", 7));
   const RunResult replay = inst.Run("spinax.EXE", {"spinax.kbd", "0"}, "");
   EXPECT_EQ(replay.exit_code, 0) << replay.err;
   ASSERT_TRUE(replay.has_screen && rec.has_screen);

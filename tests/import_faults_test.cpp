@@ -32,7 +32,9 @@ namespace fs = std::filesystem;
 using store::InfoRecord;
 using store::PlantRecord;
 
-const char* const kQuit = "Enter\nEsc\ntext j\n";
+// A start that finishes a pending restore skips the title's pause: its key
+// then reaches the browse screen, where Home changes nothing.
+const char* const kQuit = "Home\nEsc\ntext j\n";
 
 std::string Probe(const Installation& inst) { return fs::relative(IMPORT_PROBE, inst.dir()).string(); }
 

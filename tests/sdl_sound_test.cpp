@@ -11,9 +11,10 @@
 namespace spx::testing {
 namespace {
 
-// A replayed session: the title, Up on the first plant (refused with the
-// error tone), Esc (the quit question's tone) and "j" to quit.
-constexpr char kRefusedKeyAndQuit[] = "QZ\x0d\xc8\x1bj";
+// A replayed session: Home (a replay skips the title's pause, so the title's
+// key reaches the first plant and changes nothing), Up there (refused with
+// the error tone), Esc (the quit question's tone) and "j" to quit.
+constexpr char kRefusedKeyAndQuit[] = "QZ\xc7\xc8\x1bj";
 
 RunResult RunWindowProgram(const Installation& inst, const std::map<std::string, std::string>& sound) {
   inst.drive_c().Write("SPINDEX/refuse.kbd", kRefusedKeyAndQuit);
