@@ -78,7 +78,8 @@ ConfigRecord ConfigRecord::Defaults() {
   for (size_t i = 0; i < 9; ++i) c.PrinterCodes[i] = Text<7>(codes[i]);
   c.LeftMargin = 7;
   c.PrinterName = Text<18>("\"EPSON kompatibel");
-  c.ViewerPath = Text<17>("E:\\grafik\\pv.exe");
+  // Our own viewer, shipped beside the programs.
+  c.ViewerPath = Text<17>("SPXVIEW.EXE");
   c.ViewerParams = Text<6>("$C0112");
   c.SlideFileName = Text<12>("SPINAX.SLD");
   c.CdDrive = Text<2>("F:");

@@ -21,7 +21,7 @@ TEST(Settings, DefaultsByteByByte) {
       {0, " Version 6.3"},  // the literal's final period does not fit
       {14, "ORIGINAL"},     {23, "SPINAX"},    {32, "REPORT"},
       {41, ".DBF"},         {46, ".TXT"},      {127, "\"EPSON kompatibel"},
-      {146, "E:\\grafik\\pv.exe"}, {164, "$C0112"}, {171, "SPINAX.SLD"},
+      {146, "SPXVIEW.EXE"}, {164, "$C0112"}, {171, "SPINAX.SLD"},
       {184, "F:"},          {187, "\\PHOTO_CD\\IMAGES\\"}, {205, ".PCD"},
       {54, "\x1b@"},        {62, "\x1bx\x01"}, {70, "\x1bP"}, {78, "\x1bM"},
       {86, "\x1b" "E"},     {94, "\x1b" "F"},  {102, "\x0f"}, {110, "\x12"}, {118, "\x1b" "C"},
@@ -36,6 +36,7 @@ TEST(Settings, DefaultsByteByByte) {
   for (size_t k = 1; k <= 9; ++k) EXPECT_EQ(Field(b, 210 + 13 * (k - 1)), std::to_string(k));
   // Nothing is left in the bytes behind a string.
   EXPECT_EQ(b[0 + 1 + 12], 0);
+  for (size_t at = 146 + 1 + 11; at < 164; ++at) EXPECT_EQ(b[at], 0) << at;  // ViewerPath
   EXPECT_EQ(b[326], 0);
 }
 

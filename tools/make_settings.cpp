@@ -1,5 +1,7 @@
 // Writes a settings file with the defaults setup writes into a new
-// installation: make_settings <output SPINAX.CFG>
+// installation: make_settings <output SPINAX.CFG> [--demo]
+// --demo: the defaults of the demo installation, whose plant photos are
+// JPEG files in directories named by the CD number (not Photo-CDs).
 #include <cstdio>
 #include <string>
 
@@ -7,14 +9,21 @@
 #include "platform/dos_files.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_settings <output file>\n");
+  const bool demo = argc == 3 && std::string(argv[2]) == "--demo";
+  if (argc != 2 && !demo) {
+    std::fprintf(stderr, "usage: make_settings <output file> [--demo]\n");
     return 2;
   }
   spx::platform::DosFs files(spx::platform::DosFs::Env{});
   const auto dos = files.ToDosPath(argv[1]);
-  const spx::platform::IoResult r =
-      dos ? spx::base::WriteDefaultSettings(files, *dos) : spx::platform::io::kPathNotFound;
+  spx::platform::IoResult r = spx::platform::io::kPathNotFound;
+  if (dos && !demo) {
+    r = spx::base::WriteDefaultSettings(files, *dos);
+  } else if (dos) {
+    spx::base::ConfigRecord config = spx::base::ConfigRecord::Defaults();
+    config.PictureExt = std::string(".JPG");
+    r = files.WriteWholeFile(*dos, config.Bytes());
+  }
   if (!r.ok()) {
     std::fprintf(stderr, "make_settings: cannot write %s (error %d)\n", argv[1], r.code());
     return 1;
