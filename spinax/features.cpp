@@ -11,8 +11,10 @@
 #include "print/print_output.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
+#include "shell/dos_shell.h"
 #include "sort/collection_sort.h"
 #include "spinax/spinax.h"
+#include "ui/program_start.h"
 
 namespace spx::spinax {
 namespace {
@@ -35,6 +37,14 @@ class PortPrinter : public platform::Printer {
 }  // namespace
 
 void Spinax::BuildFeatures() {
+  // The start of outside programs, first, since features are handed it:
+  // the shell on F5, the picture viewer, the text editor.
+  auto program_start = std::make_shared<ui::ProgramStart>(ui, &card);
+  run_dos_shell = [program_start](const ui::CommandParts& program, const ui::CommandParts& arguments) {
+    program_start->RunDosShell(program, arguments);
+  };
+  AddFeature(std::make_unique<shell::DosShell>(ui, run_dos_shell), {base::key::kF5});
+
   auto& search = AddFeature(std::make_unique<search::Search>(
                                 search::SearchContext{ui, state, card, collection, info, jump_index, families}),
                             search::Search::BrowseKeys());
