@@ -92,4 +92,12 @@ inline constexpr TextId kLabelCd{&l::kS7, 10};
 inline constexpr TextId kLabelFamily{&l::kS7, 11};
 inline constexpr TextId kLabelNotes{&l::kS7, 12};
 
+// The start of other programs (the text screen around it).
+inline constexpr TextId kBackWithExit{&l::kS32b, 0};        // before the shell
+inline constexpr TextId kCannotStart{&l::kS32b, 1};         // the reason follows on the line
+inline constexpr TextId kSwapFailed{&l::kS32b, 2};
+inline constexpr TextId kProgramNotFound{&l::kS32b, 3};
+inline constexpr TextId kAccessDenied{&l::kS32b, 4};
+inline constexpr TextId kNoRoomToSwap{&l::kS32b, 5};
+
 }  // namespace spx::base::text

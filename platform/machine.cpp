@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <ctime>
 #include <cstdlib>
 #include <string>
@@ -9,6 +10,9 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/font.h"
+#include "platform/pty_program.h"
+#include "platform/text_terminal.h"
 
 extern char** environ;
 
@@ -77,7 +81,8 @@ Environment HostEnvironment() {
   return env;
 }
 
-Machine::Machine(Environment env) : files(env), env_(std::move(env)) {
+Machine::Machine(Environment env)
+    : files(env), text_screen_(std::make_unique<TextTerminal>()), env_(std::move(env)) {
   ResetDac(vga);
   heap.Reset(ParseSize(GetEnv("SPINAX_MEMORY"), Heap::kDefaultSize));
   if (const std::string pages = GetEnv("SPINAX_EMS"); !pages.empty()) {
@@ -117,8 +122,104 @@ void Machine::SetMousePosition(int x, int y) {
 }
 
 void Machine::SetGraphicsMode(bool on) {
+  // Setting the text mode clears the text screen, as the BIOS mode set does.
+  if (!on) text_screen_->Clear();
   vga.graphics = on;
   Touch();
+}
+
+bool Machine::DrawTextScreen(Vga* out) {
+  if (text_font_ == nullptr && !text_font_failed_) {
+    auto font = std::make_unique<Font8x16>();
+    std::string dir = GetEnv("SPINAX_FONT_DIR"), error;
+    if (dir.empty()) dir = kDefaultFontDir;
+    if (LoadFont8x16(dir, font.get(), &error)) {
+      text_font_ = std::move(font);
+    } else {
+      text_font_failed_ = true;  // said once; the text screen stays dark
+      WriteErrorLine("spinax: " + error);
+    }
+  }
+  if (text_font_ == nullptr) return false;
+  text_screen_->Draw(*text_font_, &out->pixels);
+  ResetDac(*out);
+  out->graphics = false;
+  return true;
+}
+
+bool Machine::ProgramIdle(const std::function<bool()>& /*waits_for_input*/) { return true; }
+
+int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
+  ProgramRun on_terminal = run;
+  on_terminal.env["TERM"] = TextTerminal::kTermName;
+  on_terminal.env["COLUMNS"] = std::to_string(TextTerminal::kColumns);
+  on_terminal.env["LINES"] = std::to_string(TextTerminal::kRows);
+  PtyProgram program;
+  const int started = program.Start(on_terminal, TextTerminal::kRows, TextTerminal::kColumns);
+  if (exit_code != nullptr) *exit_code = 0;
+  if (started != 0) return started;
+
+  program_running_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{program_running_};
+  TextTerminal& screen = *text_screen_;
+  using Clock = std::chrono::steady_clock;
+  // A program waits for input once it has been quiet for a moment and
+  // sleeps in a read; a key handed over earlier would be lost should the
+  // program end without reading it. One that has just asked the terminal
+  // something sleeps for the answer; the emulation answers what it knows,
+  // and the program gives up on the rest after a while of its own.
+  constexpr auto kQuiet = std::chrono::milliseconds(25);
+  constexpr auto kQuietAfterQuestion = std::chrono::milliseconds(400);
+  // Looking at the processes reads /proc; a quiet program that is busy
+  // (or asleep in a timer) is looked at every 20 ms only.
+  constexpr auto kLookEvery = std::chrono::milliseconds(20);
+  Clock::time_point last_activity = Clock::now(), last_look{};
+  bool asked = false;
+  const auto waits_for_input = [&] {
+    const auto now = Clock::now();
+    if (now - last_activity < (asked ? kQuietAfterQuestion : kQuiet) || now - last_look < kLookEvery) return false;
+    last_look = now;
+    return program.ForegroundWaitsForInput();
+  };
+  for (;;) {
+    std::string out;
+    program.ReadOutput(5, &out);
+    if (!out.empty()) {
+      screen.Feed(out);
+      asked = AsksTheTerminal(out);
+      last_activity = Clock::now();
+      Touch();
+    }
+    program.Write(screen.TakeReplies());
+    if (program.Ended()) break;
+    if (!ProgramIdle(waits_for_input)) {
+      program.HangUp();
+      break;
+    }
+    while (!keys_.empty()) {
+      program.Write(screen.KeyBytes(keys_.front()));
+      keys_.pop_front();
+      last_activity = Clock::now();
+    }
+  }
+  std::string rest;
+  program.DrainOutput(&rest);
+  screen.Feed(rest);
+  program.HangUp();  // whatever of its session is left goes with its terminal
+  Touch();
+  if (exit_code != nullptr) *exit_code = program.exit_code();
+  LogTextScreen();
+  return 0;
+}
+
+void Machine::LogTextScreen() const {
+  const std::string path = GetEnv("SPINAX_TEXT_SCREEN");
+  if (path.empty()) return;
+  std::ofstream log(path, std::ios::app | std::ios::binary);
+  for (const std::string& row : text_screen_->RowsUtf8()) log << row << '\n';
 }
 
 void WriteErrorLine(const std::string& line) {
@@ -127,6 +228,8 @@ void WriteErrorLine(const std::string& line) {
 }
 
 void Machine::WriteText(const std::string& cp437) {
+  text_screen_->WriteCp437(cp437);
+  Touch();
   // Control characters, the bell among them, pass through unchanged.
   std::fputs(Cp437ToUtf8(cp437).c_str(), stdout);
   std::fflush(stdout);

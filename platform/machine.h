@@ -81,6 +81,17 @@ using Environment = std::map<std::string, std::string>;
 // The environment of this process, as the program sees it.
 Environment HostEnvironment();
 
+// A program started in the text screen: its arguments (the first names the
+// file to run, found on PATH when it has no slash), the host directory it
+// starts in and its whole environment.
+struct ProgramRun {
+  std::vector<std::string> argv;
+  std::string directory;
+  Environment env;
+};
+
+class TextTerminal;
+
 class Machine {
  public:
   explicit Machine(Environment env);
@@ -132,6 +143,24 @@ class Machine {
   // A line on the text screen (fatal messages): CP437, byte 7 rings the bell.
   virtual void WriteText(const std::string& cp437);
 
+  // The 80x25 text screen of text mode (platform/text_terminal.h); a mode
+  // switch to text mode clears it.
+  TextTerminal& text_screen() { return *text_screen_; }
+  const TextTerminal& text_screen() const { return *text_screen_; }
+  // The text screen as a picture (colour indices, the text mode's palette);
+  // false when the console font cannot be read.
+  bool DrawTextScreen(Vga* out);
+
+  // --- other programs ---
+  // Runs a program in the text screen on a terminal of its own and returns
+  // when it has ended: 0, or the DOS error of the start (2 not found, 3
+  // directory not found, 5 access denied, 8 not enough memory) when it
+  // could not run. Its exit status goes to exit_code. Keys reach the
+  // program while it runs (ProgramIdle); the rest stay in the buffer.
+  // SPINAX_TEXT_SCREEN names a file that gets the text screen's 25 rows
+  // (UTF-8) appended when a program has ended.
+  virtual int RunProgram(const ProgramRun& run, int* exit_code = nullptr);
+
   // --- printer ---
   // Status byte of the BIOS printer service for port 0 (LPT1) ..: the
   // printer's own for port 0, 0x30 "not connected" for the others, unless
@@ -153,10 +182,22 @@ class Machine {
   // backend writes its screenshot here.
   virtual void Finish() {}
 
+ protected:
+  // While a started program runs: show the text screen and take in events
+  // (keys put in the buffer go to the program). waits_for_input tells
+  // whether the program now sleeps waiting for a key. False ends the
+  // program as a closed terminal would.
+  virtual bool ProgramIdle(const std::function<bool()>& waits_for_input);
+  // A started program runs (its text screen is what the user sees).
+  bool program_running() const { return program_running_; }
+
+ public:
+
   // --- the rest of the machine ---
   const Environment& env() const { return env_; }
   std::string GetEnv(const std::string& name) const;
   void SetEnv(const std::string& name, const std::string& value) { env_[name] = value; }
+  void UnsetEnv(const std::string& name) { env_.erase(name); }
 
   // DOS name of the running program (as DOS hands it to the program), ""
   // when unknown.
@@ -171,6 +212,11 @@ class Machine {
   std::deque<KeyStroke> keys_;
 
  private:
+  void LogTextScreen() const;
+  std::unique_ptr<TextTerminal> text_screen_;
+  std::unique_ptr<std::array<std::array<uint8_t, 16>, 256>> text_font_;
+  bool text_font_failed_ = false;
+  bool program_running_ = false;
   std::vector<std::function<void()>> exit_steps_;
   Environment env_;
   std::string start_dir_;  // host directory the program was started in

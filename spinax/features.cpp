@@ -13,8 +13,10 @@
 #include "print/print_output.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
+#include "shell/dos_shell.h"
 #include "sort/collection_sort.h"
 #include "spinax/spinax.h"
+#include "ui/program_start.h"
 
 namespace spx::spinax {
 namespace {
@@ -37,6 +39,14 @@ class PortPrinter : public platform::Printer {
 }  // namespace
 
 void Spinax::BuildFeatures() {
+  // The start of outside programs, first, since features are handed it:
+  // the shell on F5, the picture viewer, the text editor.
+  auto program_start = std::make_shared<ui::ProgramStart>(ui, &card);
+  run_dos_shell = [program_start](const ui::CommandParts& program, const ui::CommandParts& arguments) {
+    program_start->RunDosShell(program, arguments);
+  };
+  AddFeature(std::make_unique<shell::DosShell>(ui, run_dos_shell), {base::key::kF5});
+
   auto& search = AddFeature(std::make_unique<search::Search>(
                                 search::SearchContext{ui, state, card, collection, info, jump_index, families}),
                             search::Search::BrowseKeys());
@@ -93,14 +103,14 @@ void Spinax::BuildFeatures() {
   notes.dictionary_size = [this] { return dictionary.entry_count(); };
 
   // R and A of the data exchange window; the dictionary completes a row's
-  // place and family. The editor on a faulty line waits for the start of
-  // outside programs.
+  // place and family, and SPINAXED opens a rejected Works file at its line.
   auto importer = std::make_shared<exchange::Importer>(
       exchange::ImportContext{ui, state, collection, info, families, jump_index});
   exchange.import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
   importer->consult_dictionary = [species](bool genus_only) {
     return species->ConsultDictionary(false, genus_only, false);
   };
+  importer->run_dos_shell = run_dos_shell;
 
   // Enter shows the plant's photo through the outside viewer; the list
   // screen's Enter shows its entry's, F8 the marked entries' as a slide show.

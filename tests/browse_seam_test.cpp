@@ -65,7 +65,7 @@ struct Browsing {
   std::unique_ptr<spinax::Spinax> s;
 };
 
-constexpr uint8_t kF2Scan = 60, kF5Scan = 63;
+constexpr uint8_t kF2Scan = 60, kF9Scan = 67;
 
 TEST(BrowseSeam, TheProgramPutsItsFeaturesOnTheirKeys) {
   Browsing b;
@@ -73,20 +73,21 @@ TEST(BrowseSeam, TheProgramPutsItsFeaturesOnTheirKeys) {
   for (uint8_t k : {key::kF6, key::kSpace, uint8_t{'#'}, uint8_t{'7'}, uint8_t{'M'}, uint8_t{'m'}})
     EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
   // F2 is the record editor's, F3 the data exchange's, F4 the list screen's,
-  // F8 the map objects'.
-  for (uint8_t k : {key::kF2, key::kF3, key::kF4, key::kF8}) EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
-  // Keys of features still to come are refused.
-  EXPECT_EQ(b.s->FeatureFor(key::kF5), nullptr);
+  // F5 the shell's, F8 the map objects', Enter the picture viewer's.
+  for (uint8_t k : {key::kF2, key::kF3, key::kF4, key::kF5, key::kF8, key::kEnter})
+    EXPECT_NE(b.s->FeatureFor(k), nullptr) << int(k);
+  // Keys of none are refused.
+  EXPECT_EQ(b.s->FeatureFor(key::kF9), nullptr);
 }
 
 TEST(BrowseSeam, AddingAFeatureIsOneCallAndItGetsItsKey) {
   Browsing b;
-  b.Press(0, kF5Scan);
+  b.Press(0, kF9Scan);
   EXPECT_EQ(b.Refusals(), 1u);
   auto& probe = b.s->AddFeature(std::make_unique<Probe>(b.s->g, ui::AfterFeature::kShowRecord),
-                                {key::kF5});
-  b.Press(0, kF5Scan);
-  EXPECT_EQ(probe.keys, std::vector<uint8_t>{key::kF5});
+                                {key::kF9});
+  b.Press(0, kF9Scan);
+  EXPECT_EQ(probe.keys, std::vector<uint8_t>{key::kF9});
   EXPECT_EQ(b.Refusals(), 1u);
 }
 

@@ -220,10 +220,13 @@ struct Browsing {
     if (prepare) prepare(inst);
     m.program_path = "C:\\SPINDEX\\SPINAX.EXE";
     s = std::make_unique<spinax::Spinax>(m);
-    if (can_start)
+    if (can_start) {
       s->run_dos_shell = [this](const ui::CommandParts& p, const ui::CommandParts& a) {
         starts.push_back({p, a, m.files.GetDir()});
       };
+    } else {
+      s->run_dos_shell = nullptr;  // a program without the start of outside programs
+    }
     Key(13, 28);  // the title's key
     s->SetUpModules();
     s->StartUp({});

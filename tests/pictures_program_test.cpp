@@ -1,8 +1,7 @@
 // The plants' photos in the real program: Enter (or a click on the map) on
 // the browse screen and in the list screen, F8 in the list screen with its
-// delay question, and the slide script each leaves for the viewer. The
-// start of the viewer is not available in these runs: the error tone
-// sounds after the script is written.
+// delay question, and the slide script each leaves for the viewer, which
+// is started on it.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -42,10 +41,13 @@ TEST(PicturesProgram, EnterOnAPlantWithAPhotoLeavesItsSlideScript) {
   for (const auto& c : cases) {
     Installation inst;
     TempDir cd;
-    const RunResult r = inst.Run("spinax.EXE", {}, c.keys, CdInDrive(cd));
+    auto env = CdInDrive(cd);
+    env["SPINAX_TEXT_SCREEN"] = inst.drive_c().path() + "/text.txt";
+    const RunResult r = inst.Run("spinax.EXE", {}, c.keys, env);
     ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
     EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.SLD"), kBombycina) << c.what;
-    EXPECT_EQ(Count(r, 1000, 50), 1) << c.what;  // the start not available
+    EXPECT_EQ(Count(r, 1000, 50), 0) << c.what;  // nothing refused
+    EXPECT_TRUE(inst.drive_c().Exists("text.txt")) << c.what;  // a program ran in the text screen
   }
 }
 

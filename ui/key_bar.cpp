@@ -64,7 +64,8 @@ int Buttons(const KeyBarEntry& e, const base::ScreenState& st) {
 }  // namespace
 
 void Ui::ShowKeyBar(bool with_background) {
-  if (with_background) DrawPanel(569, 0, 639, 479, false);
+  if (with_background || key_bar_panel_lost_) DrawPanel(569, 0, 639, 479, false);
+  key_bar_panel_lost_ = false;
   const KeyBarEntry& e = EntryFor(state_.ScreenMode);
   const int buttons = Buttons(e, state_);
   const auto caption = [&](int k, int y) {

@@ -113,8 +113,11 @@ class Ui {
   void ShowNoMemory();
   void ShowInfoScreen();
   void SetInfoScreenFacts(const InfoScreenFacts* facts) { facts_ = facts; }
-  // The key bar for the current ScreenMode (ui/key_bar.cpp).
+  // The key bar for the current ScreenMode (ui/key_bar.cpp). After the
+  // screen was filled over (an outside program's start) the next one draws
+  // its panel too, whoever asks for the buttons alone.
   void ShowKeyBar(bool with_background);
+  void KeyBarPanelLost() { key_bar_panel_lost_ = true; }
   // Class 0..6 of the printer on `port`, and its text in printer_status_text.
   int PrinterStatus(int port);
   std::string printer_status_text;
@@ -175,6 +178,7 @@ class Ui {
   const base::TextTable& texts_;
   base::ScreenState& state_;
   const InfoScreenFacts* facts_ = nullptr;
+  bool key_bar_panel_lost_ = false;
   MouseService& mouse_;
   DacDimmer dimmer_;
   std::vector<platform::Block> stack_;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/cp437.h"
@@ -122,10 +123,43 @@ void HeadlessMachine::WriteText(const std::string& cp437) {
   Machine::WriteText(cp437);
 }
 
+int HeadlessMachine::RunProgram(const ProgramRun& run, int* exit_code) {
+  ProgramRun child = run;
+  for (const char* own : {"SPINAX_INPUT", "SPINAX_SCREENSHOT", "SPINAX_TONES", "SPINAX_TEXT_SCREEN"})
+    child.env.erase(own);
+  return Machine::RunProgram(child, exit_code);
+}
+
+bool HeadlessMachine::ProgramIdle(const std::function<bool()>& waits_for_input) {
+  if (!keys_.empty() || !waits_for_input()) return true;
+  if (!script_.empty() && script_.front().kind == InputEvent::Kind::kKey) {
+    PushKey(script_.front().key);
+    script_.pop_front();
+    return true;
+  }
+  if (!script_.empty() && script_.front().kind == InputEvent::Kind::kWait) {
+    // The user lets the program be: the time is SPINAX's clock's.
+    now_ms_ += script_.front().wait_ms;
+    script_.pop_front();
+    return true;
+  }
+  WriteScreenshot();
+  std::fprintf(stderr, "headless: %s while the started program waits for a key; it is hung up\n",
+               script_.empty() ? "input used up" : "a mouse event");
+  return false;
+}
+
 void HeadlessMachine::WriteScreenshot() {
   if (screenshot_written_ || screenshot_path_.empty()) return;
   screenshot_written_ = true;
   std::string error;
+  // While a program runs, what the user sees is the text screen.
+  if (program_running() && !vga.graphics) {
+    auto text = std::make_unique<Vga>();
+    if (DrawTextScreen(text.get()) && !WriteScreenPng(*text, screenshot_path_, &error))
+      std::fprintf(stderr, "headless: %s\n", error.c_str());
+    return;
+  }
   if (!WriteScreenPng(vga, screenshot_path_, &error))
     std::fprintf(stderr, "headless: %s\n", error.c_str());
 }

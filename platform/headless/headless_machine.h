@@ -7,6 +7,16 @@
 // SPINAX_TONES a text file that receives "frequency duration" per tone.
 // When the script is used up while the program waits for a key, the
 // screenshot is written and the program ends with exit code 99.
+//
+// A program started in the text screen (RunProgram) runs in real time
+// while the clock of SPINAX stays virtual. It is handed the script's keys
+// one at a time, each only when it waits for input, so that what is left
+// when it ends stays for SPINAX (a "wait" there moves SPINAX's clock on). Should the script run out while it waits,
+// or come to a mouse event (which is SPINAX's), the screenshot (the text
+// screen then) is written and the program is hung up. It does not get the
+// run's own settings (SPINAX_INPUT, SPINAX_SCREENSHOT, SPINAX_TONES,
+// SPINAX_TEXT_SCREEN), so a SPINAX started there cannot use up the script
+// or overwrite the files of this one.
 #pragma once
 
 #include <cstdio>
@@ -47,6 +57,7 @@ class HeadlessMachine : public Machine {
   bool OpenScreen() override { return true; }
   void Present() override {}
   void WriteText(const std::string& cp437) override;
+  int RunProgram(const ProgramRun& run, int* exit_code = nullptr) override;
   void Finish() override;
 
   // Tests drive the machine directly.
@@ -55,6 +66,9 @@ class HeadlessMachine : public Machine {
   const std::vector<ToneRecord>& tones() const { return tones_; }
   const std::string& text_output() const { return text_; }
   bool script_empty() const { return script_.empty(); }
+
+ protected:
+  bool ProgramIdle(const std::function<bool()>& waits_for_input) override;
 
  private:
   void WriteScreenshot();

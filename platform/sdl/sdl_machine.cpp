@@ -161,18 +161,21 @@ void SdlMachine::CloseScreen() {
 void SdlMachine::SetGraphicsMode(bool on) {
   Machine::SetGraphicsMode(on);
   if (window_ == nullptr) return;
-  if (on) {
-    if (!window_shown_) {
-      SDL_ShowWindow(window_);
-      SDL_RaiseWindow(window_);
-      window_shown_ = true;
-    }
-    upload_needed_ = present_needed_ = true;
-    Present();
-  } else if (window_shown_) {
-    SDL_HideWindow(window_);
-    window_shown_ = false;
+  // Both modes show in the window; it is shown from the first graphics on.
+  if (on && !window_shown_) {
+    SDL_ShowWindow(window_);
+    SDL_RaiseWindow(window_);
+    window_shown_ = true;
   }
+  upload_needed_ = present_needed_ = true;
+  Present();
+}
+
+bool SdlMachine::ProgramIdle(const std::function<bool()>& /*waits_for_input*/) {
+  // Keys typed in the window go to the program as they come.
+  Present();
+  PumpEvents(0);
+  return true;
 }
 
 void SdlMachine::ShowCursorAsDriverSays() {
@@ -184,18 +187,22 @@ void SdlMachine::ShowCursorAsDriverSays() {
 }
 
 void SdlMachine::Present() {
-  if (texture_ == nullptr || !vga.graphics) return;
+  if (texture_ == nullptr || !window_shown_) return;
   ShowCursorAsDriverSays();
   if (upload_needed_ || vga.generation != presented_generation_) {
+    // Text mode shows the text screen, drawn as a picture of its own.
+    if (!vga.graphics && text_picture_ == nullptr) text_picture_ = std::make_unique<Vga>();
+    if (!vga.graphics && !DrawTextScreen(text_picture_.get())) text_picture_->pixels.fill(0);
+    const Vga& shown = vga.graphics ? vga : *text_picture_;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
     constexpr int kRowBytes = kScreenWidth * 4;
     if (pitch == kRowBytes) {
-      FrameToRgb(vga, static_cast<uint32_t*>(pixels));
+      FrameToRgb(shown, static_cast<uint32_t*>(pixels));
     } else {
       staging_.resize(static_cast<size_t>(kScreenWidth) * kScreenHeight);
-      FrameToRgb(vga, staging_.data());
+      FrameToRgb(shown, staging_.data());
       // SDL gives a locked texture's pitch as a positive int.
       const size_t row_pitch = static_cast<size_t>(pitch);
       for (size_t y = 0; y < kScreenHeight; ++y)

@@ -4,11 +4,13 @@
 //
 // Closing the window does not end the program behind the user's back: it
 // arrives as Esc, so the program asks its own question to quit and nothing
-// is lost. In text mode (before the end, while another program runs) the
-// window is hidden so that the terminal can be seen.
+// is lost. In text mode the window shows the 80x25 text screen in the
+// console font; while a program started there runs, the keys typed in the
+// window go to it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/machine.h"
@@ -34,6 +36,9 @@ class SdlMachine : public Machine {
   void SetGraphicsMode(bool on) override;
   void Present() override;
   void Finish() override;
+
+ protected:
+  bool ProgramIdle(const std::function<bool()>& waits_for_input) override;
 
  private:
   // Waits up to wait_ms for the first event, then takes every event that
@@ -64,6 +69,7 @@ class SdlMachine : public Machine {
   uint32_t presented_generation_ = 0;
   int cursor_visible_ = -1;  // unknown at first
   std::vector<uint32_t> staging_;
+  std::unique_ptr<Vga> text_picture_;  // the text screen as drawn
 
   uint32_t audio_device_ = 0;  // SDL_AudioDeviceID, 0 = none open
   bool audio_failed_ = false;

@@ -1,0 +1,292 @@
+#include "platform/text_terminal.h"
+
+#include <vterm.h>
+
+#include "platform/cp437.h"
+
+namespace spx::platform {
+namespace {
+
+constexpr int kTextTop = (480 - TextTerminal::kRows * 16) / 2;
+
+// The 16 colours of the text mode's default palette, 8 bits a component.
+constexpr std::array<std::array<int, 3>, 16> kVgaRgb = {{
+    {0, 0, 0}, {0, 0, 170}, {0, 170, 0}, {0, 170, 170},
+    {170, 0, 0}, {170, 0, 170}, {170, 85, 0}, {170, 170, 170},
+    {85, 85, 85}, {85, 85, 255}, {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+}};
+
+uint8_t NearestVgaColour(int r, int g, int b) {
+  uint8_t best = 0;
+  long best_distance = -1;
+  for (size_t i = 0; i < kVgaRgb.size(); ++i) {
+    const long dr = r - kVgaRgb[i][0], dg = g - kVgaRgb[i][1], db = b - kVgaRgb[i][2];
+    const long d = dr * dr + dg * dg + db * db;
+    if (best_distance < 0 || d < best_distance) {
+      best_distance = d;
+      best = static_cast<uint8_t>(i);
+    }
+  }
+  return best;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  const auto u = static_cast<uint32_t>(c);
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else if (u < 0x10000) {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (u >> 18));
+    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+// The letter of an Alt+letter scan code on the PC keyboard, 0 otherwise.
+char LetterOfScan(uint8_t scan) {
+  static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr uint8_t kFirst[] = {16, 30, 44};
+  for (size_t r = 0; r < 3; ++r) {
+    const std::string row = kRows[r];
+    if (scan >= kFirst[r] && scan < kFirst[r] + row.size()) return row[scan - kFirst[r]];
+  }
+  return 0;
+}
+
+// The cursor and editing keys of the BIOS scan codes.
+VTermKey CursorKeyOfScan(uint8_t scan) {
+  switch (scan) {
+    case scan::kUp: return VTERM_KEY_UP;
+    case scan::kDown: return VTERM_KEY_DOWN;
+    case scan::kLeft: return VTERM_KEY_LEFT;
+    case scan::kRight: return VTERM_KEY_RIGHT;
+    case scan::kHome: return VTERM_KEY_HOME;
+    case scan::kEnd: return VTERM_KEY_END;
+    case scan::kPgUp: return VTERM_KEY_PAGEUP;
+    case scan::kPgDn: return VTERM_KEY_PAGEDOWN;
+    case scan::kIns: return VTERM_KEY_INS;
+    case scan::kDel: return VTERM_KEY_DEL;
+    default: return VTERM_KEY_NONE;
+  }
+}
+
+
+}  // namespace
+
+bool AsksTheTerminal(const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x05') return true;  // ENQ: the answerback
+    if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) continue;
+    const char kind = bytes[i + 1];
+    size_t j = i + 2;
+    if (kind == '[') {
+      // CSI: parameters, intermediates, then the final byte.
+      while (j < bytes.size() && static_cast<unsigned char>(bytes[j]) >= 0x20 &&
+             static_cast<unsigned char>(bytes[j]) < 0x40)
+        ++j;
+      if (j >= bytes.size()) continue;
+      const char final_byte = bytes[j];
+      const std::string middle = bytes.substr(i + 2, j - i - 2);
+      if (final_byte == 'c' || final_byte == 'n') return true;            // attributes, reports
+      if (final_byte == 'p' && middle.find('$') != std::string::npos) return true;  // mode query
+      if (final_byte == 't' && !middle.empty() && middle[0] >= '1' && middle.find(';') == std::string::npos &&
+          std::stoi(middle) >= 11)
+        return true;  // window reports
+    } else if (kind == ']' || kind == 'P') {
+      // OSC and DCS up to BEL or ST: a query holds a '?' (or is $q / +q).
+      const size_t end = bytes.find_first_of("\x07\x1b", j);
+      const std::string body = bytes.substr(j, end == std::string::npos ? std::string::npos : end - j);
+      if (body.find('?') != std::string::npos) return true;
+      if (kind == 'P' && (body.rfind("$q", 0) == 0 || body.rfind("+q", 0) == 0)) return true;
+    }
+  }
+  return false;
+}
+
+uint8_t VgaColourOfAnsi(int ansi) {
+  // ANSI: black red green yellow blue magenta cyan white; VGA: black blue
+  // green cyan red magenta brown light grey.
+  static constexpr uint8_t kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return static_cast<uint8_t>(kMap[ansi & 7] | (ansi & 8));
+}
+
+TextTerminal::TextTerminal() {
+  vt_ = vterm_new(kRows, kColumns);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &TextTerminal::OnOutput, this);
+  screen_ = vterm_obtain_screen(vt_);
+  static const VTermScreenCallbacks callbacks = [] {
+    VTermScreenCallbacks c{};
+    c.damage = [](VTermRect, void* user) {
+      static_cast<TextTerminal*>(user)->Changed();
+      return 1;
+    };
+    c.movecursor = [](VTermPos, VTermPos, int visible, void* user) {
+      auto* t = static_cast<TextTerminal*>(user);
+      t->cursor_visible_ = visible != 0;
+      t->Changed();
+      return 1;
+    };
+    c.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
+      auto* t = static_cast<TextTerminal*>(user);
+      if (prop == VTERM_PROP_CURSORVISIBLE) t->cursor_visible_ = value->boolean != 0;
+      t->Changed();
+      return 1;
+    };
+    return c;
+  }();
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+TextTerminal::~TextTerminal() { vterm_free(vt_); }
+
+void TextTerminal::OnOutput(const char* bytes, size_t length, void* user) {
+  static_cast<TextTerminal*>(user)->replies_.append(bytes, length);
+}
+
+void TextTerminal::Clear() {
+  vterm_screen_reset(screen_, 1);
+  cursor_visible_ = true;
+  replies_.clear();
+  Changed();
+}
+
+void TextTerminal::Feed(const std::string& bytes) {
+  if (bytes.empty()) return;
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+  Changed();
+}
+
+void TextTerminal::WriteCp437(const std::string& cp437) {
+  std::string utf8;
+  for (char c : Cp437ToUtf8(cp437)) {
+    if (c == '\n') utf8 += '\r';
+    if (c != '\a') utf8 += c;
+  }
+  Feed(utf8);
+}
+
+std::string TextTerminal::KeyBytes(KeyStroke key) {
+  const VTermModifier none = VTERM_MOD_NONE;
+  if (key.ch == 0) {
+    if (const VTermKey k = CursorKeyOfScan(key.scan); k != VTERM_KEY_NONE) {
+      vterm_keyboard_key(vt_, k, none);
+    } else if (key.scan >= scan::kF1 && key.scan <= scan::kF10) {
+      vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(key.scan - scan::kF1 + 1)), none);
+    } else if (key.scan >= scan::kShiftF1 && key.scan < scan::kShiftF1 + 30) {
+      // Shift, Ctrl and Alt with F1..F10 follow each other in tens.
+      const int group = (key.scan - scan::kShiftF1) / 10;
+      const int n = (key.scan - scan::kShiftF1) % 10 + 1;
+      const VTermModifier mod = group == 0 ? VTERM_MOD_SHIFT : group == 1 ? VTERM_MOD_CTRL : VTERM_MOD_ALT;
+      vterm_keyboard_key(vt_, static_cast<VTermKey>(VTERM_KEY_FUNCTION(n)), mod);
+    } else if (key.scan == scan::kTab) {
+      vterm_keyboard_key(vt_, VTERM_KEY_TAB, VTERM_MOD_SHIFT);
+    } else if (const char letter = LetterOfScan(key.scan); letter != 0) {
+      vterm_keyboard_unichar(vt_, static_cast<uint32_t>(letter), VTERM_MOD_ALT);
+    } else if (key.scan >= 120 && key.scan <= 129) {
+      // Alt with the digits of the top row: 1..9, then 0.
+      vterm_keyboard_unichar(vt_, static_cast<uint32_t>(key.scan == 129 ? '0' : '1' + (key.scan - 120)),
+                             VTERM_MOD_ALT);
+    }
+    return TakeReplies();
+  }
+  switch (key.ch) {
+    case 13: vterm_keyboard_key(vt_, VTERM_KEY_ENTER, none); break;
+    case 9: vterm_keyboard_key(vt_, VTERM_KEY_TAB, none); break;
+    case 27: vterm_keyboard_key(vt_, VTERM_KEY_ESCAPE, none); break;
+    case 8:
+      // The Backspace key; Ctrl+H is the control character itself.
+      if (key.scan == scan::kBackspace) {
+        vterm_keyboard_key(vt_, VTERM_KEY_BACKSPACE, none);
+      } else {
+        replies_ += '\b';
+      }
+      break;
+    default:
+      if (key.ch < 32 || key.ch == 127) {
+        replies_ += static_cast<char>(key.ch);  // Ctrl+letter
+      } else {
+        vterm_keyboard_unichar(vt_, static_cast<uint32_t>(Cp437ToUnicode(key.ch)), none);
+      }
+      break;
+  }
+  return TakeReplies();
+}
+
+std::string TextTerminal::TakeReplies() {
+  std::string out;
+  out.swap(replies_);
+  return out;
+}
+
+TextTerminal::Cell TextTerminal::CellAt(int row, int column) const {
+  VTermScreenCell c{};
+  Cell cell;
+  if (vterm_screen_get_cell(screen_, VTermPos{row, column}, &c) == 0) return cell;
+  cell.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
+  const auto index = [this](VTermColor colour, bool fg) -> uint8_t {
+    if (fg ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) return fg ? 7 : 0;
+    if (VTERM_COLOR_IS_INDEXED(&colour) && colour.indexed.idx < 16) return VgaColourOfAnsi(colour.indexed.idx);
+    vterm_screen_convert_color_to_rgb(screen_, &colour);
+    return NearestVgaColour(colour.rgb.red, colour.rgb.green, colour.rgb.blue);
+  };
+  cell.fg = index(c.fg, true);
+  cell.bg = index(c.bg, false);
+  if (c.attrs.bold && cell.fg < 8) cell.fg = static_cast<uint8_t>(cell.fg + 8);
+  if (c.attrs.reverse) std::swap(cell.fg, cell.bg);
+  return cell;
+}
+
+int TextTerminal::cursor_row() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row;
+}
+
+int TextTerminal::cursor_column() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col;
+}
+
+std::vector<std::string> TextTerminal::RowsUtf8() const {
+  std::vector<std::string> rows;
+  for (int r = 0; r < kRows; ++r) {
+    std::string line;
+    for (int c = 0; c < kColumns; ++c) AppendUtf8(line, CellAt(r, c).ch);
+    line.erase(line.find_last_not_of(' ') + 1);
+    rows.push_back(line);
+  }
+  return rows;
+}
+
+void TextTerminal::Draw(const Font8x16& font, std::array<uint8_t, 640 * 480>* pixels) const {
+  pixels->fill(0);
+  const int cursor_r = cursor_row(), cursor_c = cursor_column();
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      const Cell cell = CellAt(r, c);
+      const auto glyph_code = UnicodeToCp437(cell.ch);
+      const auto& glyph = font[glyph_code ? *glyph_code : static_cast<uint8_t>('?')];
+      const bool cursor = cursor_visible_ && r == cursor_r && c == cursor_c;
+      for (int y = 0; y < 16; ++y) {
+        const unsigned bits = cursor && y >= 14 ? 0xFFu : glyph[static_cast<size_t>(y)];
+        uint8_t* row = pixels->data() + static_cast<size_t>((kTextTop + r * 16 + y) * 640 + c * 8);
+        for (int x = 0; x < 8; ++x) row[x] = (bits & (0x80u >> x)) != 0 ? cell.fg : cell.bg;
+      }
+    }
+  }
+}
+
+}  // namespace spx::platform

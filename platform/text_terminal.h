@@ -1,0 +1,83 @@
+// The 80x25 text screen of text mode. SPINAX's own lines and the output of a
+// program it starts both land here, and a real terminal emulation (libvterm)
+// keeps it, so that a shell, a full-screen program and plain output look as
+// they would on a terminal. Keys for the program are encoded by the same
+// emulation, so a program hears cursor and function keys the way its
+// terminal description promises.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/font.h"
+#include "platform/keys.h"
+
+struct VTerm;
+struct VTermScreen;
+
+namespace spx::platform {
+
+class TextTerminal {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+  // What the started program is told it runs in (TERM).
+  static constexpr const char* kTermName = "xterm";
+
+  TextTerminal();
+  ~TextTerminal();
+  TextTerminal(const TextTerminal&) = delete;
+  TextTerminal& operator=(const TextTerminal&) = delete;
+
+  // A mode set: empty screen, cursor at the top left, default colours.
+  void Clear();
+  // Bytes a program wrote (UTF-8 with the terminal's control sequences).
+  void Feed(const std::string& bytes);
+  // SPINAX's own text (CP437): "\n" starts a new line, the bell is silent.
+  void WriteCp437(const std::string& cp437);
+  // The bytes a program reads for one key, as the terminal sends them.
+  std::string KeyBytes(KeyStroke key);
+  // Answers the emulation owes the program (cursor position reports and
+  // the like), taken once.
+  std::string TakeReplies();
+
+  struct Cell {
+    char32_t ch = U' ';
+    uint8_t fg = 7, bg = 0;  // colour indices 0..15 of the VGA text mode
+  };
+  Cell CellAt(int row, int column) const;
+  int cursor_row() const;
+  int cursor_column() const;
+  bool cursor_visible() const { return cursor_visible_; }
+  // The rows as UTF-8, trailing blanks cut.
+  std::vector<std::string> RowsUtf8() const;
+  // Bumped by every change, so presenters can skip.
+  uint32_t generation() const { return generation_; }
+
+  // The screen as 640x480 colour indices: 80x25 cells of 8x16 pixels in a
+  // 640x400 picture centred between black bars, the cursor an underline.
+  void Draw(const Font8x16& font, std::array<uint8_t, 640 * 480>* pixels) const;
+
+ private:
+  static void OnOutput(const char* bytes, size_t length, void* user);
+  void Changed() { ++generation_; }
+
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  std::string replies_;
+  bool cursor_visible_ = true;
+  uint32_t generation_ = 0;
+};
+
+// Whether a program's output asks the terminal something (answerback,
+// device attributes, a status or cursor report, a colour or setting
+// query): the program then sleeps for the answer, not for a key.
+bool AsksTheTerminal(const std::string& bytes);
+
+// VGA colour index (0..15) of an ANSI colour number (0..15): the two orders
+// differ in red and blue.
+uint8_t VgaColourOfAnsi(int ansi);
+
+}  // namespace spx::platform
