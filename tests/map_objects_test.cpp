@@ -403,6 +403,8 @@ TEST(MapObjectCellPhoto, WithoutThePhotoTheDirectoryOrAStartOnlyTheTone) {
   for (const Case& c : cases) {
     Browsing b(
         [&](Installation& inst) {
+          // The installation comes with the demo's cell photos: gone here.
+          fs::remove_all(inst.Path("0"));
           if (c.directory) fs::create_directory(inst.Path("0"));
           if (c.photo) std::ofstream(inst.Path("0/N43.JPG")) << "photo";
         },

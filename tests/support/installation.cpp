@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,16 +34,25 @@ const std::vector<std::pair<std::string, std::string>>& InstallerCopyTable() {
   return table;
 }
 
-Installation::Installation() {
+const char* const Installation::kInstallKeys =
+    "# drive C:, the path C:\\SPINDEX, the settings as they are\nEnter\nEnter\nEnter\n";
+
+Installation::Installation(Start start) {
   install_dir_ = root_ / "SPINDEX";
-  fs::create_directories(install_dir_);
-  const fs::path dist = SPINAX_DIST_DIR;
-  for (const auto& [from, to] : InstallerCopyTable()) {
-    if (fs::exists(dist / from)) fs::copy_file(dist / from, fs::path(install_dir_) / to);
-  }
-  // The build's default settings file stands in for the one setup writes.
-  if (fs::exists(dist.parent_path() / "SPINAX.CFG"))
-    fs::copy_file(dist.parent_path() / "SPINAX.CFG", fs::path(install_dir_) / "SPINAX.CFG");
+  if (start == Start::kEmptyDrive) return;
+  // The installer itself, once a test program: the drive, the path and the
+  // settings as they come. Every installation is a copy of what it left
+  // (hundreds of them, without the copying and syncing of each run).
+  static const Installation installed(Start::kEmptyDrive);
+  static const std::string failure = [] {
+    const RunResult r = installed.RunInstaller(kInstallKeys);
+    if (r.exit_code == 0 && fs::exists(fs::path(installed.install_dir_) / "spinax.EXE") &&
+        fs::exists(fs::path(installed.install_dir_) / "SPINAX.CFG"))
+      return std::string();
+    return "installing with INSTALL.EXE failed (exit " + std::to_string(r.exit_code) + "): " + r.out + r.err;
+  }();
+  if (!failure.empty()) throw std::runtime_error(failure);
+  fs::copy(installed.install_dir_, install_dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 bool TakesSignal(int pid, int signal_number) {
@@ -67,6 +79,22 @@ RunResult Installation::Run(const std::string& program, const std::vector<std::s
                             const std::map<std::string, std::string>& extra,
                             const std::string& cwd,
                             const std::function<bool(int pid)>& terminate_when) const {
+  return Launch(Path(program), args, input, extra, cwd.empty() ? install_dir_ : cwd, terminate_when);
+}
+
+RunResult Installation::RunInstaller(const std::string& input, const std::map<std::string, std::string>& env) const {
+  return RunInstallerIn(SPINAX_DIST_DIR, "INSTALL.EXE", input, env);
+}
+
+RunResult Installation::RunInstallerIn(const std::string& dist, const std::string& program, const std::string& input,
+                                       const std::map<std::string, std::string>& env) const {
+  return Launch(dist + "/" + program, {}, input, env, dist, {});
+}
+
+RunResult Installation::Launch(const std::string& exe, const std::vector<std::string>& args,
+                               const std::string& input, const std::map<std::string, std::string>& extra,
+                               const std::string& cwd,
+                               const std::function<bool(int pid)>& terminate_when) const {
   const std::string work = root_ / ".run";
   fs::create_directories(work);
   const std::string input_file = work + "/input.txt";
@@ -96,7 +124,6 @@ RunResult Installation::Run(const std::string& program, const std::vector<std::s
   }
   std::vector<std::string> env_strings;
   for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
-  const std::string exe = Path(program);
   std::vector<std::string> argv_strings = {exe};
   argv_strings.insert(argv_strings.end(), args.begin(), args.end());
 
@@ -109,11 +136,14 @@ RunResult Installation::Run(const std::string& program, const std::vector<std::s
     av.push_back(nullptr);
     for (auto& s : env_strings) ev.push_back(s.data());
     ev.push_back(nullptr);
-    if (chdir(cwd.empty() ? install_dir_.c_str() : cwd.c_str()) != 0) _exit(125);
+    if (chdir(cwd.c_str()) != 0) _exit(125);
     if (!freopen(out_file.c_str(), "w", stdout) || !freopen(err_file.c_str(), "w", stderr) ||
         !freopen("/dev/null", "r", stdin))
       _exit(125);
     execve(exe.c_str(), av.data(), ev.data());
+    // Told on the run's error output, for the test's message.
+    std::fprintf(stderr, "cannot start %s: %s\n", exe.c_str(), std::strerror(errno));
+    std::fflush(stderr);
     _exit(126);
   }
   RunResult r;

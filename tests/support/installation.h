@@ -1,6 +1,6 @@
-// A fresh installation in a temporary directory, laid out from the build's
-// distribution directory under the installer's names, and the real programs
-// run in it headless with scripted input.
+// A fresh installation in a temporary directory, made by the build's own
+// installer (INSTALL.EXE run headless in the distribution directory), and
+// the real programs run in it headless with scripted input.
 #pragma once
 
 #include <functional>
@@ -25,8 +25,10 @@ struct RunResult {
 
 class Installation {
  public:
-  // C: is the temporary directory; the system is installed in C:\SPINDEX.
-  Installation();
+  enum class Start { kInstalled, kEmptyDrive };
+  // C: is the temporary directory; the system is installed in C:\SPINDEX
+  // (with kEmptyDrive nothing is installed yet, for the installer's tests).
+  explicit Installation(Start start = Start::kInstalled);
 
   const std::string& dir() const { return install_dir_; }  // host path
   std::string Path(const std::string& name) const { return install_dir_ + "/" + name; }
@@ -44,7 +46,22 @@ class Installation {
                 const std::string& cwd = "",
                 const std::function<bool(int pid)>& terminate_when = {}) const;
 
+  // Runs the build's INSTALL.EXE in the distribution directory, C: being
+  // this installation's drive; RunInstallerIn runs `program` in another
+  // distribution directory `dist` (a host path).
+  RunResult RunInstaller(const std::string& input, const std::map<std::string, std::string>& env = {}) const;
+  RunResult RunInstallerIn(const std::string& dist, const std::string& program, const std::string& input,
+                           const std::map<std::string, std::string>& env = {}) const;
+
+  // The installer's keys for an installation into C:\SPINDEX with the
+  // default settings.
+  static const char* const kInstallKeys;
+
  private:
+  RunResult Launch(const std::string& exe, const std::vector<std::string>& args, const std::string& input,
+                   const std::map<std::string, std::string>& extra, const std::string& cwd,
+                   const std::function<bool(int pid)>& terminate_when) const;
+
   TempDir root_;
   std::string install_dir_;
 };

@@ -25,11 +25,13 @@ std::vector<std::string> Lines(const std::string& out) {
   return lines;
 }
 
-// An installation with the viewer beside the programs, as the demo has it.
+// An installation with the viewer beside the programs, as the installer
+// puts it there.
 class ViewerInstallation {
  public:
   ViewerInstallation() {
-    fs::copy_file(fs::path(SPINAX_DIST_DIR) / "SPXVIEW.EXE", inst.Path("SPXVIEW.EXE"));
+    if (!fs::exists(inst.Path("SPXVIEW.EXE")))
+      fs::copy_file(fs::path(SPINAX_DIST_DIR) / "SPXVIEW.EXE", inst.Path("SPXVIEW.EXE"));
   }
   RunResult Run(const std::vector<std::string>& args, const std::string& input = "",
                 std::map<std::string, std::string> env = {}, const std::string& cwd = "") const {
@@ -70,19 +72,20 @@ bool Bluish(uint32_t c) { return (c >> 16 & 255) < 80 && (c >> 8 & 255) < 80 && 
 
 TEST(ViewerProgram, ThreePicturesOneMissingRunThroughAndEnd) {
   ViewerInstallation v;
-  v.Put("1/IMG0004.JPG", MakePicture("JPEG", 600, 400));
-  v.Put("1/IMG0015.JPG", MakePicture("JPEG", 400, 600));
+  // CD 7: the installation has no photos of its own there.
+  v.Put("7/IMG0004.JPG", MakePicture("JPEG", 600, 400));
+  v.Put("7/IMG0015.JPG", MakePicture("JPEG", 400, 600));
   // A sequence with delay digit 3, as the list screen's F8 writes it.
   v.Put("SPINAX.SLD",
-        "Q:0\r\nD:30000\r\nP:1\r\nT:Mammillaria bombycina\r\nIMG0004.JPG\r\n"
+        "Q:0\r\nD:30000\r\nP:7\r\nT:Mammillaria bombycina\r\nIMG0004.JPG\r\n"
         "T:Gymnocalycium m\x84rz\r\nIMG0007.JPG\r\nT:Rebutia minuscula\r\nIMG0015.JPG\r\n");
   const RunResult r = v.Run({"SPINAX.SLD", "$C0112"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 3u) << r.out;
-  EXPECT_EQ(lines[0], "picture 1/3: Mammillaria bombycina | C:\\SPINDEX\\1\\IMG0004.JPG | 640x427");
-  EXPECT_EQ(lines[1], "missing 2/3: Gymnocalycium m\xC3\xA4rz | C:\\SPINDEX\\1\\IMG0007.JPG");
-  EXPECT_EQ(lines[2], "picture 3/3: Rebutia minuscula | C:\\SPINDEX\\1\\IMG0015.JPG | 299x448");
+  EXPECT_EQ(lines[0], "picture 1/3: Mammillaria bombycina | C:\\SPINDEX\\7\\IMG0004.JPG | 640x427");
+  EXPECT_EQ(lines[1], "missing 2/3: Gymnocalycium m\xC3\xA4rz | C:\\SPINDEX\\7\\IMG0007.JPG");
+  EXPECT_EQ(lines[2], "picture 3/3: Rebutia minuscula | C:\\SPINDEX\\7\\IMG0015.JPG | 299x448");
   // The last frame: the upright picture in the middle, red left, blue right.
   EXPECT_TRUE(Reddish(v.ShotAt(320 - 100, 224))) << std::hex << v.ShotAt(320 - 100, 224);
   EXPECT_TRUE(Bluish(v.ShotAt(320 + 100, 224))) << std::hex << v.ShotAt(320 + 100, 224);
@@ -158,7 +161,8 @@ TEST(ViewerProgram, CellPhotoStartedAsOnePicture) {
   // The shipped cell photo of map N at (130, 95), started as a click on
   // the map does: in the directory "0", with the settings' parameter.
   fs::create_directories(v.inst.Path("0"));
-  fs::copy_file(fs::path(SPINAX_DIST_DIR) / "PHOTOS" / "0" / "N43.JPG", v.inst.Path("0/N43.JPG"));
+  if (!fs::exists(v.inst.Path("0/N43.JPG")))
+    fs::copy_file(fs::path(SPINAX_DIST_DIR) / "PHOTOS" / "0" / "N43.JPG", v.inst.Path("0/N43.JPG"));
   const RunResult r = v.Run({"N43.JPG", "$C0112"}, "", {}, v.inst.Path("0"));
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "picture 1/1: N43.JPG | C:\\SPINDEX\\0\\N43.JPG | 597x448\n");

@@ -1,0 +1,480 @@
+// The installer and SETUP.EXE as the collector runs them: headless, from
+// the build's distribution directory (or one made from it), into a fresh
+// drive C:, the files they leave checked against the copy table.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "base/settings.h"
+#include "setup/install_copy.h"
+#include "tests/support/faults.h"
+#include "tests/support/installation.h"
+#include "tests/support/temp_dir.h"
+
+namespace spx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kInstalled = "Geben Sie nun SPINAX ein, um das Programm zu starten!\n";
+const std::string kAborted = "Installation abgebrochen!\n";
+const std::string kIncomplete = "Dateien unvollst\xC3\xA4ndig\a\n";  // UTF-8 on the terminal
+const std::string kCopyFailed = "Fehler beim Kopieren\a\n";
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Defaults() {
+  const std::vector<uint8_t> b = base::ConfigRecord::Defaults().Bytes();
+  return std::string(b.begin(), b.end());
+}
+
+// What is wrong with the installation in `dir`: a copy-table file that is
+// not its distribution file byte for byte ("" when all are whole).
+std::string CheckCopies(const fs::path& dist, const fs::path& dir, bool all_there) {
+  for (const setup::CopyStep& step : setup::CopyTable()) {
+    const fs::path target = dir / step.target;
+    if (!fs::exists(target)) {
+      if (all_there) return std::string(step.target) + " missing";
+      continue;
+    }
+    if (Slurp(target) != Slurp(dist / step.source))
+      return std::string(step.target) + " differs from " + step.source;
+  }
+  return "";
+}
+
+std::vector<std::string> HiddenFiles(const fs::path& dir) {
+  std::vector<std::string> hidden;
+  if (!fs::exists(dir)) return hidden;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string()[0] == '.') hidden.push_back(e.path().filename().string());
+  return hidden;
+}
+
+// A distribution directory of links to the build's files, without `missing`
+// and with `extra` files (relative name and bytes).
+class MadeDistribution {
+ public:
+  explicit MadeDistribution(const std::string& missing = "",
+                            const std::map<std::string, std::string>& extra = {}) {
+    for (const auto& e : fs::directory_iterator(SPINAX_DIST_DIR)) {
+      const std::string name = e.path().filename().string();
+      if (name != missing && e.is_regular_file())
+        fs::create_symlink(e.path(), fs::path(dir_.path()) / name);
+    }
+    for (const auto& [name, bytes] : extra) {
+      fs::create_directories((fs::path(dir_.path()) / name).parent_path());
+      // Not through a link: the build's own distribution stays as it is.
+      fs::remove(fs::path(dir_.path()) / name);
+      dir_.Write(name, bytes);
+    }
+  }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  TempDir dir_;
+};
+
+size_t ErrorBeeps(const RunResult& r) {
+  size_t n = 0;
+  for (const auto& [hz, ms] : r.tones) n += hz == 1000 && ms == 50;
+  return n;
+}
+
+bool EndsWithTheInstalledTune(const RunResult& r) {
+  const size_t n = r.tones.size();
+  return n >= 3 && r.tones[n - 3] == std::make_pair(400u, 250u) &&
+         r.tones[n - 2] == std::make_pair(800u, 250u) &&
+         r.tones[n - 1] == std::make_pair(1200u, 250u);
+}
+
+TEST(SetupProgram, AFreshInstallationHoldsEveryFileOfTheCopyTable) {
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r = inst.RunInstaller(Installation::kInstallKeys);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, kInstalled);
+  EXPECT_TRUE(EndsWithTheInstalledTune(r));
+  EXPECT_EQ(ErrorBeeps(r), 0u);
+  EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), Defaults());
+  EXPECT_TRUE(HiddenFiles(inst.dir()).empty());
+  // The programs can be started where they were installed.
+  for (const char* program : {"spinax.EXE", "SETUP.EXE"})
+    EXPECT_NE(fs::status(fs::path(inst.dir()) / program).permissions() & fs::perms::owner_exec,
+              fs::perms::none)
+        << program;
+  // Not one file more than the table, the settings, and the viewer and the
+  // photo folders the distribution brings along.
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(inst.dir()))
+    names.insert(e.path().filename().string());
+  size_t optional = fs::exists(fs::path(SPINAX_DIST_DIR) / "SPXVIEW.EXE") ? 1u : 0u;
+  if (fs::is_directory(fs::path(SPINAX_DIST_DIR) / "PHOTOS"))
+    for (const auto& e : fs::directory_iterator(fs::path(SPINAX_DIST_DIR) / "PHOTOS")) {
+      optional += e.is_directory() ? 1u : 0u;
+      EXPECT_TRUE(fs::is_directory(fs::path(inst.dir()) / e.path().filename())) << e.path();
+    }
+  EXPECT_EQ(names.size(), setup::kCopySteps + 1 + optional);
+}
+
+TEST(SetupProgram, AfterwardsTheProgramsOwnDirectoryIsTheInstallation) {
+  // A screenshot named without a directory lands where the program ends.
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r =
+      inst.RunInstaller(Installation::kInstallKeys, {{"SPINAX_SCREENSHOT", "last.png"}});
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_TRUE(fs::exists(fs::path(inst.dir()) / "last.png"));
+  // After an abort it is where it started.
+  const Installation aborted(Installation::Start::kEmptyDrive);
+  const MadeDistribution dist;
+  ASSERT_EQ(
+      aborted
+          .RunInstallerIn(dist.path(), "INSTALL.EXE", "Esc\n", {{"SPINAX_SCREENSHOT", "last.png"}})
+          .exit_code,
+      0);
+  EXPECT_TRUE(fs::exists(fs::path(dist.path()) / "last.png"));
+}
+
+TEST(SetupProgram, TheDirectoryIsMadeWithItsParentsAndTheProgramsThenRun) {
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r =
+      inst.RunInstaller("Enter\nBackspace*7\ntext SAMMLUNG\\KAKTEEN\nEnter\nEnter\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  const fs::path dir = fs::path(inst.drive_c().path()) / "SAMMLUNG" / "KAKTEEN";
+  EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, dir, true), "");
+  EXPECT_EQ(Slurp(dir / "SPINAX.CFG"), Defaults());
+}
+
+TEST(SetupProgram, BackspaceStopsAtTheDrivesRoot) {
+  const Installation inst(Installation::Start::kEmptyDrive);
+  // Seven letters go, five more Backspaces are refused: "C:\" stays.
+  const RunResult r = inst.RunInstaller("Enter\nBackspace*12\ntext X\nEnter\nEnter\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(ErrorBeeps(r), 5u);
+  EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, fs::path(inst.drive_c().path()) / "X", true), "");
+}
+
+TEST(SetupProgram, ADistributionLackingOneFileStopsBeforeTheScreenChanges) {
+  for (const char* missing :
+       {"XD.COM", "spinax.1", "spinax.13", "spinax.22", "README.TXT", "INSTALL.DAT"}) {
+    SCOPED_TRACE(missing);
+    const MadeDistribution dist(missing);
+    const Installation inst(Installation::Start::kEmptyDrive);
+    const RunResult r = inst.RunInstallerIn(dist.path(), "INSTALL.EXE", Installation::kInstallKeys);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, kIncomplete);
+    EXPECT_TRUE(r.tones.empty());
+    EXPECT_FALSE(fs::exists(inst.dir()));
+    if (r.has_screen) {
+      bool blank = true;
+      for (const uint8_t p : r.screen.pixels) blank = blank && p == 0;
+      EXPECT_TRUE(blank) << "nothing was drawn";
+    }
+  }
+}
+
+TEST(SetupProgram, WithoutItsGraphicsDriverSetupEndsWithExitCode1) {
+  // The font is part of the driver: without it there is no graphics screen.
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r =
+      inst.RunInstaller(Installation::kInstallKeys, {{"SPINAX_FONT_DIR", "/nonexistent"}});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("setup: "), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(inst.dir()));
+}
+
+TEST(SetupProgram, TheDrivesAreCToFAsMapped) {
+  {
+    // Only C:: Down stays on it, D sounds the tone.
+    const Installation inst(Installation::Start::kEmptyDrive);
+    const RunResult r = inst.RunInstaller("text D\nDown\nEnter\nEnter\nEnter\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(ErrorBeeps(r), 1u);
+    EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
+  }
+  {
+    // With D: mapped, its letter chooses it, and the path starts there.
+    const Installation inst(Installation::Start::kEmptyDrive);
+    const TempDir d;
+    const RunResult r =
+        inst.RunInstaller("text d\nEnter\nEnter\nEnter\n", {{"SPINAX_DRIVE_D", d.path()}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(ErrorBeeps(r), 0u);
+    EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, fs::path(d.path()) / "SPINDEX", true), "");
+    EXPECT_FALSE(fs::exists(inst.dir()));
+  }
+}
+
+TEST(SetupProgram, TheScreensShowTheChosenRowOnItsWhiteBar) {
+  auto at = [](const RunResult& r, int x, int y) {
+    return r.screen.pixels[static_cast<size_t>(y * 640 + x)];
+  };
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const TempDir d;
+  // The drive choice with C: and D:, D: chosen: its bar white, C:'s
+  // magenta, no third row.
+  const RunResult drives = inst.RunInstaller("Down\n", {{"SPINAX_DRIVE_D", d.path()}});
+  EXPECT_EQ(drives.exit_code, 99);
+  ASSERT_TRUE(drives.has_screen);
+  EXPECT_EQ(at(drives, 221, 186), 5);
+  EXPECT_EQ(at(drives, 221, 206), 15);
+  EXPECT_NE(at(drives, 221, 226), 5);
+  EXPECT_NE(at(drives, 221, 226), 15);
+  // The settings' main screen on row 2: the white bar there, the magenta
+  // field around it, the prompt box's grey.
+  const RunResult settings = inst.RunInstaller("Enter\nEnter\nDown\n");
+  EXPECT_EQ(settings.exit_code, 99);
+  ASSERT_TRUE(settings.has_screen);
+  EXPECT_EQ(at(settings, 206, 163), 5);
+  EXPECT_EQ(at(settings, 206, 183), 15);
+  EXPECT_EQ(at(settings, 206, 203), 5);
+  EXPECT_EQ(at(settings, 166, 356), 7);
+}
+
+TEST(SetupProgram, EscOnTheDriveChoiceOrAfterThePathAborts) {
+  for (const char* keys : {"Esc\n", "Enter\nEsc\nEsc\n"}) {
+    const Installation inst(Installation::Start::kEmptyDrive);
+    const RunResult r = inst.RunInstaller(keys);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, kAborted) << keys;
+    EXPECT_FALSE(fs::exists(inst.dir())) << keys;
+  }
+}
+
+TEST(SetupProgram, AFaultyPathIsRefusedAndTheDefaultComesBack) {
+  const Installation inst(Installation::Start::kEmptyDrive);
+  // "C:\SPINDEX:B" names no directory: the message, then C:\SPINDEX.
+  const RunResult r = inst.RunInstaller("Enter\ntext :B\nEnter\nEnter\nEnter\n");
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, kInstalled);
+  EXPECT_EQ(ErrorBeeps(r), 1u);
+  EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
+}
+
+TEST(SetupProgram, AnExistingInstallationAnsweredNIsLeftAsItWas) {
+  const Installation inst;
+  inst.drive_c().Write("SPINDEX/spinax.DAT", "the collector's own plants");
+  const RunResult r = inst.RunInstaller("Enter\nEnter\ntext N\nEsc\nEsc\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, kAborted);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), "the collector's own plants");
+  EXPECT_FALSE(fs::exists(fs::path(inst.dir()) / "ALTDATEN.1"));
+}
+
+TEST(SetupProgram, AnExistingInstallationAnsweredJOrYIsOverwrittenAndItsDataKept) {
+  const Installation inst;
+  base::ConfigRecord own = base::ConfigRecord::Defaults();
+  own.BlankDelay = 0;
+  const std::vector<uint8_t> own_bytes = own.Bytes();
+  const std::string own_settings(own_bytes.begin(), own_bytes.end());
+  inst.drive_c().Write("SPINDEX/SPINAX.CFG", own_settings);
+  int round = 0;
+  for (const char* answer : {"J", "y"}) {
+    ++round;
+    SCOPED_TRACE(answer);
+    const std::string plants = "the collector's plants, round " + std::to_string(round);
+    inst.drive_c().Write("SPINDEX/spinax.DAT", plants);
+    const RunResult r =
+        inst.RunInstaller(std::string("Enter\nEnter\ntext ") + answer + "\nEnter\n");
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string kept = "ALTDATEN." + std::to_string(round);
+    EXPECT_EQ(r.out, kInstalled + "Die alten Daten liegen in C:\\SPINDEX\\" + kept + "\n");
+    // The sample collection over the old one, the old one kept.
+    EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/" + kept + "/SPINAX.DAT"), plants);
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/" + kept + "/SPINAX.CFG"), own_settings);
+    // The settings are the collector's: they are edited, not replaced.
+    EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), own_settings);
+  }
+}
+
+TEST(SetupProgram, TheOptionalViewerAndPhotosComeAlong) {
+  const MadeDistribution dist("", {{"SPXVIEW.EXE", "viewer"},
+                                   {"PHOTOS/CD1/P0001.PCX", "photo one"},
+                                   {"PHOTOS/CD1/P0002.PCX", "photo two"},
+                                   {"PHOTOS/CD2/P0003.PCX", "three"}});
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r = inst.RunInstallerIn(dist.path(), "INSTALL.EXE", Installation::kInstallKeys);
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPXVIEW.EXE"), "viewer");
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/CD1/P0002.PCX"), "photo two");
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/CD2/P0003.PCX"), "three");
+}
+
+TEST(SetupProgram, SetupExeEditsTheSettingsOfItsInstallation) {
+  const Installation inst;
+  const std::string before = inst.drive_c().Read("SPINDEX/SPINAX.CFG");
+  const RunResult esc = inst.Run("SETUP.EXE", {}, "Down*5\ntext 0\nEsc\n");
+  EXPECT_EQ(esc.exit_code, 0);
+  EXPECT_EQ(esc.out, kAborted);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), before);
+  const RunResult enter = inst.Run("SETUP.EXE", {}, "Down*5\ntext 0\nEnter\n");
+  EXPECT_EQ(enter.exit_code, 0) << enter.err;
+  EXPECT_EQ(enter.out, "");
+  base::ConfigRecord want = base::ConfigRecord::Defaults();
+  want.BlankDelay = 0;
+  const std::vector<uint8_t> b = want.Bytes();
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), std::string(b.begin(), b.end()));
+}
+
+// The changes of one installation worth stopping at: every one but the
+// writes of a file's blocks, of which the first stands for the rest (and
+// goes to `writes` too). Killed, a file's sync is where its last write
+// was, so `kills` leaves the syncs out.
+std::vector<long> ChangesToTry(const std::string& log, std::vector<long>* writes,
+                               std::vector<long>* kills) {
+  std::ifstream in(log);
+  std::vector<long> chosen;
+  std::set<std::string> written;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    long n = 0;
+    std::string call, path;
+    fields >> n >> call >> path;
+    if (call != "write") {
+      chosen.push_back(n);
+      if (call != "fsync") kills->push_back(n);
+    } else if (written.insert(path).second) {
+      chosen.push_back(n);
+      writes->push_back(n);
+      kills->push_back(n);
+    }
+  }
+  return chosen;
+}
+
+TEST(SetupFaults, AnInstallationKilledOrFailedAtAnyChangeLeavesNoHalfFile) {
+  // The two big programs stand in small: the blocks of a file are alike.
+  const MadeDistribution dist("", {});
+  for (const char* program : {"spinax.6", "spinax.21"}) {
+    fs::remove(fs::path(dist.path()) / program);
+    std::ofstream(fs::path(dist.path()) / program, std::ios::binary) << std::string(5000, 'p');
+  }
+  // One Enter more, for a path entry that a failed directory sends back.
+  const std::string keys = "Enter\nEnter\nEnter\nEnter\n";
+  std::vector<long> changes, writes, kills;
+  {
+    const Installation inst(Installation::Start::kEmptyDrive);
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r =
+        inst.RunInstallerIn(dist.path(), "INSTALL.EXE", keys, FaultEnv(inst, 0, log, "kill"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    changes = ChangesToTry(log, &writes, &kills);
+  }
+  ASSERT_GT(changes.size(), 4 * setup::kCopySteps);
+  struct Run {
+    std::string action;
+    const std::vector<long>* at;
+  } runs[] = {{"eio", &changes}, {"enospc", &writes}, {"kill", &kills}};
+  for (const Run& run : runs) {
+    for (const long at : *run.at) {
+      SCOPED_TRACE(run.action + " at change " + std::to_string(at));
+      const Installation inst(Installation::Start::kEmptyDrive);
+      const RunResult r =
+          inst.RunInstallerIn(dist.path(), "INSTALL.EXE", keys, FaultEnv(inst, at, "", run.action));
+      EXPECT_EQ(CheckCopies(dist.path(), inst.dir(), false), "");
+      const fs::path cfg = fs::path(inst.dir()) / "SPINAX.CFG";
+      if (fs::exists(cfg)) {
+        EXPECT_EQ(Slurp(cfg), Defaults());
+      }
+      if (run.action == "kill") {
+        EXPECT_EQ(r.exit_code, 128 + 9);
+        continue;
+      }
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_TRUE(HiddenFiles(inst.dir()).empty());
+      // A failed copy says so; a failed settings write is shown on the
+      // screen, and the installation then still ends (or aborts).
+      EXPECT_TRUE(r.out == kCopyFailed || r.out == kInstalled || r.out == kAborted) << r.out;
+      if (r.out == kInstalled) {
+        EXPECT_EQ(CheckCopies(dist.path(), inst.dir(), true), "");
+      }
+    }
+  }
+}
+
+TEST(SetupFaults, TheSettingsKilledOrFailedAtAnyChangeAreOldOrNew) {
+  const std::string keys = "Down*5\ntext 0\nEnter\n";
+  base::ConfigRecord changed = base::ConfigRecord::Defaults();
+  changed.BlankDelay = 0;
+  const std::vector<uint8_t> b = changed.Bytes();
+  const std::string new_settings(b.begin(), b.end()), old_settings = Defaults();
+  long changes = 0;
+  {
+    const Installation inst;
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    ASSERT_EQ(inst.Run("SETUP.EXE", {}, keys, FaultEnv(inst, 0, log, "kill")).exit_code, 0);
+    changes = CountLines(log);
+  }
+  ASSERT_GE(changes, 3);  // the new file, its bytes, its taking the old one's place
+  for (const std::string action : {"kill", "eio"}) {
+    for (long at = 1; at <= changes; ++at) {
+      SCOPED_TRACE(action + " at change " + std::to_string(at));
+      const Installation inst;
+      (void)inst.Run("SETUP.EXE", {}, keys,
+                     FaultEnv(inst, at, inst.drive_c().path() + "/log", action));
+      const std::string now = inst.drive_c().Read("SPINDEX/SPINAX.CFG");
+      EXPECT_TRUE(now == old_settings || now == new_settings) << now.size() << " bytes";
+      if (action == "eio") {
+        EXPECT_TRUE(HiddenFiles(inst.dir()).empty());
+      }
+    }
+  }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(SetupFaults, OnAFullDiskTheCopyStopsAndLeavesNoFileBehind) {
+#ifndef FIU_RUN
+  GTEST_SKIP() << "libfiu's fiu-run is not installed";
+#else
+  // libfiu's preloaded write() and the sanitizers' runtime do not mix.
+  if (kSanitized) GTEST_SKIP() << "not under the sanitizers";
+  const Installation inst(Installation::Start::kEmptyDrive);
+  TempDir out;
+  // Every write fails for lack of space, the text screen's too.
+  const std::string script = inst.drive_c().path() + "/keys.txt";
+  inst.drive_c().Write("keys.txt", Installation::kInstallKeys);
+  const std::string command =
+      std::string("cd '") + SPINAX_DIST_DIR + "' && HOME='" + inst.drive_c().path() +
+      "' SPINAX_DRIVE_C='" + inst.drive_c().path() + "' SPINAX_VIDEO=headless SPINAX_INPUT='" +
+      script + "' " FIU_RUN " -x -c 'enable name=posix/io/rw/write,failinfo=28' ./INSTALL.EXE" +
+      " > '" + out.path() + "/out.txt' 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // The directory was made; of the files only those with nothing to
+  // write went into it, and nothing half.
+  ASSERT_TRUE(fs::exists(inst.dir()));
+  EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), false), "");
+  for (const auto& e : fs::directory_iterator(inst.dir()))
+    EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path().filename() << " left behind";
+  EXPECT_FALSE(fs::exists(fs::path(inst.dir()) / "spinax.EXE"));
+#endif
+}
+
+}  // namespace
+}  // namespace spx::testing
