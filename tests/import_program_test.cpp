@@ -502,3 +502,29 @@ TEST(ImportProgram, ARejectedWorksLineOpensTheEditorThere) {
 
 }  // namespace
 }  // namespace spx::testing
+
+namespace spx::testing {
+namespace {
+
+// Yes to the working copy: the collection, bitmap and notes as they were
+// go to SPINAX.$AT, .$DX and .$NF before anything changes, and a second
+// import in the same run does not ask again.
+TEST(ImportProgram, AWorkingCopyOnYesHoldsTheCollectionBefore) {
+  Installation inst;
+  inst.drive_c().Write("SPINDEX/IMPORT.TXT", "Rebutia\tfiebrigii\tN\r\n");
+  const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+  const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+  std::string keys = Keys("a", true);
+  keys.replace(keys.rfind("text n"), 6, "text j");
+  // The second append goes straight on: no question takes the "Esc" that follows.
+  const RunResult r = RunImport(inst, keys + "F3\ntext a\ntext import\nEnter\nEsc\ntext j\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.$AT"), dat);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.$NF"), inf);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.$DX"), idx);
+  EXPECT_EQ(Plants(inst).size(), dat.size() / PlantRecord::kSize + 2);  // appended twice
+}
+
+}  // namespace
+}  // namespace spx::testing
