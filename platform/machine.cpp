@@ -176,11 +176,13 @@ int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
   // Looking at the processes reads /proc; a quiet program that is busy
   // (or asleep in a timer) is looked at every 20 ms only.
   constexpr auto kLookEvery = std::chrono::milliseconds(20);
-  Clock::time_point last_activity = Clock::now(), last_look{};
-  bool asked = false;
+  Clock::time_point last_activity = Clock::now(), last_look{}, last_question{};
   const auto waits_for_input = [&] {
     const auto now = Clock::now();
-    if (now - last_activity < (asked ? kQuietAfterQuestion : kQuiet) || now - last_look < kLookEvery) return false;
+    // A question counts until its wait is over, whatever the program wrote
+    // after it.
+    if (now - last_activity < kQuiet || now - last_question < kQuietAfterQuestion || now - last_look < kLookEvery)
+      return false;
     last_look = now;
     return program.ForegroundWaitsForInput();
   };
@@ -189,8 +191,8 @@ int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
     program.ReadOutput(5, &out);
     if (!out.empty()) {
       screen.Feed(out);
-      asked = AsksTheTerminal(out);
       last_activity = Clock::now();
+      if (AsksTheTerminal(out)) last_question = last_activity;
       Touch();
     }
     program.Write(screen.TakeReplies());

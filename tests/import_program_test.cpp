@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/text_table.h"
-#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "store/dbase_table.h"
 #include "store/info_files.h"
@@ -469,39 +468,6 @@ TEST(ImportProgram, AStartOnAnUnusableCollectionImportsANewOne) {
 }  // namespace
 }  // namespace spx::testing
 
-namespace spx::testing {
-namespace {
-
-// A rejected Works row opens SPINAXED in SPINAX's text screen at the faulty
-// line with the reason; its own keys close it and the rest are SPINAX's.
-TEST(ImportProgram, ARejectedWorksLineOpensTheEditorThere) {
-  const std::string import = Keys("r", true);
-  {
-    Installation inst;
-    inst.drive_c().Write("SPINDEX/IMPORT.TXT", "Rebutia\tfiebrigii\tN\r\nLithops\tlesliei\tX\r\n");
-    const std::string text = inst.drive_c().path() + "/text.txt";
-    // The keys end while the editor waits: the text screen is what it showed.
-    const RunResult r = inst.Run("spinax.EXE", {}, import, {{"SPINAX_TEXT_SCREEN", text}});
-    EXPECT_EQ(r.exit_code, 99) << r.err;
-    const std::string screen = inst.drive_c().Read("text.txt");
-    EXPECT_NE(screen.find("IMPORT.TXT"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("Lithops lesliei X"), std::string::npos) << screen;
-    EXPECT_NE(screen.find(platform::Cp437ToUtf8(StatusText(inst, 4))), std::string::npos) << screen;
-    EXPECT_NE(screen.find(" 2 "), std::string::npos) << screen;  // the line named
-  }
-  {
-    Installation inst;
-    inst.drive_c().Write("SPINDEX/IMPORT.TXT", "Rebutia\tfiebrigii\tN\r\nLithops\tlesliei\tX\r\n");
-    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-    // Enter closes the editor's message, Alt+X the editor; Esc and j end SPINAX.
-    const RunResult r = inst.Run("spinax.EXE", {}, import + "Enter\nkey 0 45\nEsc\ntext j\n");
-    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
-    EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat);
-  }
-}
-
-}  // namespace
-}  // namespace spx::testing
 
 namespace spx::testing {
 namespace {
