@@ -604,6 +604,25 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   return table.Finish(c_.state.Today);
 }
 
+ui::Window DataExchange::OpenProgress() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  g.SetFillStyle(1, colour::kMagenta);
+  g.Bar(214, 297, 320, 309);
+  g.Bar(448, 297, 483, 309);
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(c_.state.ExportFileName, 13));
+  g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
+  ui::Window progress(ui, 200, 200, 400, 250, true);
+  if (progress.opened()) {
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(256, 210, ui.texts().Text(text::kTransferring));
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(220, 230, 380, 240);
+  }
+  return progress;
+}
+
 void DataExchange::Export() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
@@ -646,20 +665,9 @@ void DataExchange::Export() {
     ShowStatusMessage(status::kOverwrite);
     if (!proceed) return;
   }
-  // The status line and the progress window.
-  g.SetFillStyle(1, colour::kMagenta);
-  g.Bar(214, 297, 320, 309);
-  g.Bar(448, 297, 483, 309);
-  g.SetColor(colour::kBlack);
-  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(st.ExportFileName, 13));
-  g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
   {
-    ui::Window progress(ui, 200, 200, 400, 250, true);
+    ui::Window progress = OpenProgress();
     if (progress.opened()) {
-      g.SetColor(colour::kBlack);
-      g.OutTextXY(256, 210, ui.texts().Text(text::kTransferring));
-      g.SetFillStyle(1, colour::kWhite);
-      g.Bar(220, 230, 380, 240);
       g.SetFillStyle(1, colour::kBlack);
       g.Bar(220, 230, 380, 240);
     }

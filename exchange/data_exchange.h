@@ -52,11 +52,14 @@ class DataExchange : public ui::Feature {
   // marked entries.
   void OpenDataExchange(bool list_mode);
 
-  // The import (replace when !append); until it arrives R and A refuse.
+  // The import (replace when !append); without one R and A refuse.
   std::function<void(DataExchange&, bool append)> import;
 
   // Shared with the import.
   void ShowStatusMessage(int type);
+  // The file and the row count in the status line, and the progress window
+  // with its empty bar (220,230)-(380,240), as export and import show them.
+  ui::Window OpenProgress();
   // The file name (without its extension, at most 8 characters); false
   // after Esc. ExportFileName holds the name afterwards either way.
   bool FileNameInput();

@@ -33,7 +33,6 @@ using base::Screen;
 using platform::IoResult;
 using store::PlantRecord;
 
-constexpr base::TextId kTransferring = text::kTransferring;
 constexpr uint16_t kUntypedRecord = 128;
 
 // The first n characters of s.
@@ -361,19 +360,7 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   base::State& st = c_.state;
   const RowSource source{table == nullptr, level};
   // The progress: the status line and the window with its bar.
-  g.SetFillStyle(1, colour::kMagenta);
-  g.Bar(214, 297, 320, 309);
-  g.Bar(448, 297, 483, 309);
-  g.SetColor(colour::kBlack);
-  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(st.ExportFileName, 13));
-  g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
-  ui::Window progress(ui, 200, 200, 400, 250, true);
-  if (progress.opened()) {
-    g.SetColor(colour::kBlack);
-    g.OutTextXY(256, 210, ui.texts().Text(kTransferring));
-    g.SetFillStyle(1, colour::kWhite);
-    g.Bar(220, 230, 380, 240);
-  }
+  ui::Window progress = x.OpenProgress();
   Slots slots;
   std::vector<uint8_t> record;
   IoResult error = io::kOk;

@@ -22,4 +22,7 @@ std::string Cp437ToUtf8(const std::string& cp437);
 // UTF-8 are taken as CP437 already.
 std::string Utf8ToCp437(const std::string& utf8);
 
+// Appends a code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t u);
+
 }  // namespace spx::platform

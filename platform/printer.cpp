@@ -186,4 +186,16 @@ std::unique_ptr<Printer> MakePrinter(const std::string& destination,
   return std::make_unique<NoPrinter>();
 }
 
+int PrinterClass(uint8_t s) {
+  // Each test overrides the one before; ready needs "selected, not busy".
+  int c = 1;
+  if ((s & 0x38) == 0x30) c = 2;
+  if ((s & 0x48) == 0x48) c = 3;
+  if ((s & 0x78) == 0x10) c = 0;
+  if ((s & 0x68) == 0x08) c = 4;
+  if ((s & 0x68) == 0x28) c = 5;
+  if ((s & 0xF8) == 0x10) c = 6;
+  return c;
+}
+
 }  // namespace spx::platform

@@ -54,4 +54,8 @@ class Printer {
 // ready, never an error here.
 std::unique_ptr<Printer> MakePrinter(const std::string& destination, const std::string& default_pdf);
 
+// The class of a BIOS printer status byte: 0 ready, 1 unknown, 2 not
+// connected, 3 switched off, 4 off line, 5 out of paper, 6 buffer full.
+int PrinterClass(uint8_t status);
+
 }  // namespace spx::platform

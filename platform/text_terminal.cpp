@@ -31,25 +31,6 @@ uint8_t NearestVgaColour(int r, int g, int b) {
   return best;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  const auto u = static_cast<uint32_t>(c);
-  if (u < 0x80) {
-    out += static_cast<char>(u);
-  } else if (u < 0x800) {
-    out += static_cast<char>(0xC0 | (u >> 6));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else if (u < 0x10000) {
-    out += static_cast<char>(0xE0 | (u >> 12));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (u >> 18));
-    out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (u & 0x3F));
-  }
-}
-
 // The letter of an Alt+letter scan code on the PC keyboard, 0 otherwise.
 char LetterOfScan(uint8_t scan) {
   static constexpr const char* kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};

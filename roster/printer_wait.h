@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/printer.h"
+
 namespace spx::roster {
 
-// The class of a BIOS printer status byte: 0 ready, 1 unknown, 2 not
-// connected, 3 switched off, 4 off line, 5 out of paper, 6 buffer full.
-int PrinterClass(uint8_t status);
+// The class of a BIOS printer status byte (platform/printer.h).
+using platform::PrinterClass;
 
 constexpr int kPrinterReady = 0, kPrinterBufferFull = 6;
 

@@ -14,6 +14,7 @@
 #include "base/state.h"
 #include "base/text_table.h"
 #include "platform/heap.h"
+#include "platform/printer.h"
 #include "ui/dimmer.h"
 #include "ui/fatal_stop.h"
 #include "ui/graphics.h"
@@ -24,8 +25,9 @@ namespace spx::ui {
 constexpr int kNoMemory = 255;
 constexpr int kMaxWindows = 8;
 
-// The printer's state from its status byte: class 0 ready .. 6 buffer full.
-int PrinterClass(uint8_t status);
+// The printer's state from its status byte (class 0 ready .. 6 buffer
+// full, platform/printer.h) and its text.
+using platform::PrinterClass;
 std::string PrinterClassText(int printer_class);
 
 // The text of a DOS I/O error code.

@@ -19,21 +19,6 @@
 namespace spx::testing {
 namespace fs = std::filesystem;
 
-const std::vector<std::pair<std::string, std::string>>& InstallerCopyTable() {
-  static const std::vector<std::pair<std::string, std::string>> table = {
-      {"spinax.1", "spinax.COD"},  {"spinax.2", "spinax.T"},     {"spinax.3", "spinax.N"},
-      {"spinax.4", "spinax.S"},    {"spinax.5", "spinax.A"},     {"spinax.6", "spinax.EXE"},
-      {"spinax.7", "spinax.HLP"},  {"spinax.8", "spinax.DAT"},   {"spinax.9", "spinax.CTL"},
-      {"spinax.10", "spinax.DCT"}, {"spinax.11", "spinax.INF"},  {"spinax.12", "spinax.IDX"},
-      {"spinax.13", "spinax.NO"},  {"spinax.14", "spinax.ND"},   {"spinax.15", "spinax.SO"},
-      {"spinax.16", "spinax.SD"},  {"spinax.17", "spinax.AO"},   {"spinax.18", "spinax.AD"},
-      {"spinax.19", "spinax.FAM"}, {"spinax.20", "spinax.AUT"},  {"spinax.21", "spinaxed.exe"},
-      {"spinax.22", "roster.exe"}, {"README.TXT", "README.TXT"}, {"INSTALL.EXE", "SETUP.EXE"},
-      {"INSTALL.DAT", "DRUCKER.DAT"},
-  };
-  return table;
-}
-
 const char* const Installation::kInstallKeys =
     "# drive C:, the path C:\\SPINDEX, the settings as they are\nEnter\nEnter\nEnter\n";
 

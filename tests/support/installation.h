@@ -70,7 +70,4 @@ class Installation {
 // (SigCgt in /proc/PID/status), so that the signal no longer kills it.
 bool TakesSignal(int pid, int signal_number);
 
-// Copy table of the installer: distribution name -> installed name.
-const std::vector<std::pair<std::string, std::string>>& InstallerCopyTable();
-
 }  // namespace spx::testing
