@@ -127,14 +127,8 @@ void RecordEditor::Draw() {
   std::vector<std::string> labels;
   for (int i = 0; i < Lines(); ++i) labels.push_back(t.Text(kLabels[i]));
   const std::vector<std::string> values = Values();
-  // The cursor stands within the value on the text lines, at 1 on the others.
-  int column = c_.state.CursorPos;
-  const int length = static_cast<int>(values[static_cast<size_t>(line_)].size());
-  if (line_ == line::kGenus || line_ == line::kSpecies || line_ == line::kFirstColumn ||
-      line_ == line::kLastColumn || line_ == line::kMonth || line_ == line::kYear)
-    column = std::min(column, length + 1);
-  else if (line_ != line::kPot)
-    column = 1;
+  const int column = ShownColumn(line_, c_.state.CursorPos,
+                                 static_cast<int>(values[static_cast<size_t>(line_)].size()));
   ui::DrawForm(ui, layout, line_, column, labels, values);
   // The negation boxes of the lines (all off outside the lists' selection).
   ui::Graphics& g = ui.g();

@@ -220,6 +220,19 @@ bool FilterBackspace(store::SelectionRecord& s, int line_number, FieldState& f) 
   return true;
 }
 
+int ShownColumn(int line_number, int column, int value_length) {
+  switch (line_number) {
+    case line::kGenus:
+    case line::kSpecies:
+    case line::kFirstColumn:
+    case line::kLastColumn:
+    case line::kPot:
+    case line::kMonth:
+    case line::kYear: return std::min(column, value_length + 1);
+    default: return 1;
+  }
+}
+
 bool Negatable(int line_number) {
   return line_number == line::kGenus || line_number == line::kSpecies || line_number == line::kMap ||
          line_number == line::kPot || line_number == line::kCd || line_number == line::kFamily;

@@ -46,6 +46,11 @@ bool FilterBackspace(store::SelectionRecord& s, int line_number, FieldState& f);
 // Tab in the filter form negates these lines only.
 bool Negatable(int line_number);
 
+// Where the cursor is drawn on a line: within the value or just behind it
+// on the lines typed into (names, columns, pot, month, year), at 1 on the
+// lines of one choice (map, rows, CD digit, family).
+int ShownColumn(int line_number, int column, int value_length);
+
 // The text a line shows.
 std::string Letter(uint8_t c);
 

@@ -205,8 +205,10 @@ bool RecordRewrite::ConfirmDeleteRecord(bool new_record_entry,
     if (close_editor_window) close_editor_window();
     if (base::InSet(c_.state.YesSet, c_.state.LastKey)) deleted = DeleteRecord();
   }
-  if (deleted) ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  // The editor's screen comes back before the card is drawn: the key bar
+  // drawn with it is the editor's, not the question's over the editor's.
   c_.state.ScreenMode = mode;
+  if (deleted) ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
   return deleted;
 }
 

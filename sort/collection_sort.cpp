@@ -280,6 +280,7 @@ void CollectionSort::SortCollection() {
   // in place must not find the old order's table beside it.
   index.valid = 0;
   r = index.Save(fs);
+  if (remove_map_objects) remove_map_objects();
   if (!r.ok()) {
     ui.ShowError(ui::IoErrorText(r.code()));
     return;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ class CollectionSort {
   // The choice window: the chosen order in the jump index's sort kind
   // (5 for F10), the ending key in LastKey.
   void ChooseSortOrder();
+
+  // Takes the map objects' picture (and its label) off the card once the
+  // sort begins, so that the card drawn after it shows the map alone;
+  // filled by the program, empty where there are no map objects.
+  std::function<void()> remove_map_objects;
 
   // Run-time state: how the last sort went, and the records the sort on
   // the file read and wrote (the tests and the benchmark look at them).

@@ -137,6 +137,8 @@ void Spinax::BuildFeatures() {
   editor.hooks.cell_photo = [&objects](const store::PlantRecord& r) {
     (void)objects.ShowCellPhoto(r, true);  // a missing photo has had its tone
   };
+  // The sort takes the objects' picture off the card before it draws it again.
+  sort->remove_map_objects = [&objects] { objects.RemoveOverlay(true); };
   after_card_shown = [&objects](const store::PlantRecord& shown, bool map_redrawn) {
     objects.AfterCardShown(shown, map_redrawn);
   };

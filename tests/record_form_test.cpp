@@ -160,6 +160,30 @@ TEST(RecordForm, TheFilterLinesTakeWhatTheyCanMean) {
     EXPECT_EQ(Negatable(l), l == 0 || l == 1 || l == 2 || l == 7 || l == 10 || l == 11) << l;
 }
 
+TEST(RecordForm, TheCursorIsDrawnWithinTheValueOnTheLinesTypedInto) {
+  struct Case {
+    const char* what;
+    int line_number, column, length, shown;
+  } cases[] = {
+      {"genus: End stands behind the name", line::kGenus, kLastColumn, 11, 12},
+      {"genus: within the name as it is", line::kGenus, 4, 11, 4},
+      {"species, empty", line::kSpecies, 5, 0, 1},
+      {"first column", line::kFirstColumn, kLastColumn, 2, 3},
+      {"last column", line::kLastColumn, 2, 1, 2},
+      {"pot: End stands behind its digits", line::kPot, kLastColumn, 2, 3},
+      {"pot of one digit", line::kPot, 3, 1, 2},
+      {"pot: within the value", line::kPot, 1, 2, 1},
+      {"month", line::kMonth, 9, 2, 3},
+      {"year", line::kYear, 2, 2, 2},
+      {"map: always at 1", line::kMap, 5, 10, 1},
+      {"row letter: always at 1", line::kFirstRow, 2, 1, 1},
+      {"last row letter", line::kLastRow, kLastColumn, 1, 1},
+      {"CD digit", line::kCd, 2, 1, 1},
+      {"family", line::kFamily, 7, 19, 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShownColumn(c.line_number, c.column, c.length), c.shown) << c.what;
+}
+
 TEST(RecordForm, CompleteUnlessANameBeginsWithAQuestionMark) {
   store::PlantRecord r = Plant();
   EXPECT_TRUE(Complete(r));

@@ -24,8 +24,10 @@
 namespace spx::testing {
 namespace {
 
-// A collection of `count` plants in no order, with notes and families.
-void LayOut(const Installation& inst, int count) {
+// A collection of `count` plants in no order, with notes and families;
+// with nearly_by_number the plants stand in plant-number order but for a
+// few pairs exchanged, so that the sort makes few exchanges.
+void LayOut(const Installation& inst, int count, bool nearly_by_number = false) {
   static const char* const genera[] = {"Mammillaria", "Aloe", "Rebutia", "Lobivia", "Astrophytum"};
   static const char* const species[] = {"hahniana", "ferox", "minuscula", "aurea", "asterias", "x"};
   std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');
@@ -35,6 +37,13 @@ void LayOut(const Installation& inst, int count) {
     r.SPEC = species[(n * 11) % 6];
     r.SCHALE = std::to_string(n % 13);
     r.IDENT = static_cast<uint16_t>((n * 37) % count + 1);
+    if (nearly_by_number) {
+      // 1..count, with the pairs around 10, count / 2 and count - 10 each way round.
+      const int swapped = n == 10 || n == count / 2 || n == count - 10 ? n + 1
+                          : n == 11 || n == count / 2 + 1 || n == count - 9 ? n - 1
+                                                                             : n;
+      r.IDENT = static_cast<uint16_t>(swapped);
+    }
     const auto b = r.Bytes();
     dat.append(b.begin(), b.end());
   }
@@ -76,16 +85,13 @@ size_t Lost(const std::string& before, const std::string& after) {
   return missing.size();
 }
 
-// The change points to try: every one of the first and last 30 (all of a
-// sort in memory, and the copy, the commit and the index of one on the
-// file), and 40 spread over the exchanges of a sort on the file in between,
-// so that the whole test run stays a few minutes.
-std::vector<long> Points(long changes) {
+// The change points to try: every one (spread 0), or `spread` points
+// spread evenly over the run (the exchanges of a large sort on the file,
+// whose copy, commit and index are the small one's, tried at every change).
+std::vector<long> Points(long changes, long spread) {
   std::vector<long> at;
-  for (long n = 1; n <= changes; ++n) {
-    const bool edge = n <= 30 || n > changes - 30;
-    if (edge || (n - 30) % std::max<long>(1, (changes - 60) / 40) == 0) at.push_back(n);
-  }
+  const long step = spread == 0 ? 1 : std::max<long>(1, changes / spread);
+  for (long n = step; n <= changes; n += step) at.push_back(n);
   return at;
 }
 
@@ -95,13 +101,19 @@ struct Scenario {
   const char* memory;  // SPINAX_MEMORY
   const char* keys;    // the title, the choice, the warning
   const char* printed;
+  bool nearly_by_number;
+  long spread;  // points spread between the first and last 30; 0: every change
 };
 
 TEST(SortFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNewAndComplete) {
   const Scenario scenarios[] = {
-      {"in memory", 300, "", "Enter\nRight\nEnter\nwait 5000\n", "sorted in-memory kind 1\n"},
-      {"on the file", 2000, "100K", "Enter\nLeft\nEnter\ntext j\nwait 5000\n",
-       "sorted on-file kind 4\n"},
+      {"in memory", 300, "", "Enter\nRight\nEnter\nwait 5000\n", "sorted in-memory kind 1\n", false, 0},
+      // Every change of a sort on the file: a small collection nearly in
+      // order, in too little memory for it (but for the windows).
+      {"on the file, every change", 300, "18K", "Enter\nF10\ntext j\nwait 5000\n", "sorted on-file kind 5\n", true, 0},
+      // Deep exchanges of a large collection in no order, sampled.
+      {"on the file, sampled", 2000, "100K", "Enter\nLeft\nEnter\ntext j\nwait 5000\n",
+       "sorted on-file kind 4\n", false, 20},
   };
   long tried = 0;
   size_t lost = 0;
@@ -110,7 +122,7 @@ TEST(SortFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNewAndComplete
     long changes = 0;
     {
       Installation inst;
-      LayOut(inst, sc.plants);
+      LayOut(inst, sc.plants, sc.nearly_by_number);
       old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
       const std::string log = inst.drive_c().path() + "/changes.txt";
       const RunResult r =
@@ -126,14 +138,14 @@ TEST(SortFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNewAndComplete
     ASSERT_EQ(new_ind.size(), store::JumpIndex::kSize);
     ASSERT_EQ(new_ind[0], 1);
     ASSERT_GT(changes, 10) << sc.name;
-    const std::vector<long> points = Points(changes);
+    const std::vector<long> points = Points(changes, sc.spread);
     std::printf("%s: %ld file changes, %zu points tried per action\n", sc.name, changes,
                 points.size());
     std::fflush(stdout);  // not again in each forked run
     for (const std::string action : {"kill", "eio", "enospc"}) {
       for (long at : points) {
         Installation inst;
-        LayOut(inst, sc.plants);
+        LayOut(inst, sc.plants, sc.nearly_by_number);
         const std::string log = inst.drive_c().path() + "/changes.txt";
         const RunResult r =
             inst.Run("sortprobe", {}, sc.keys, Faults(inst, at, log, action, sc.memory));

@@ -1,0 +1,168 @@
+// The record editor's rewrites of the collection through the real
+// program's keys (F2 in the browse screen, then F2 insert, F3 delete with
+// its yes, F4 sort, and leaving an unnamed new plant, which deletes it),
+// killed (SIGKILL) and failed (EIO, ENOSPC) at every file change the
+// operation makes: SPINAX.DAT is afterwards the old or the new one with
+// every plant byte for byte, the notes and the bitmap agree with it, and a
+// failed call was shown while the program went on to the end of its keys.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/plant_record.h"
+#include "tests/support/collection_bytes.h"
+#include "tests/support/faults.h"
+#include "tests/support/installation.h"
+
+namespace spx::testing {
+namespace {
+
+using store::PlantRecord;
+
+const char* const kQuit = "Enter\nEsc\ntext j\n";
+
+struct Scenario {
+  const char* name;
+  std::string keys;       // the whole run; it ends in the editor (exit 99)
+  std::string before;     // the same up to the operation
+  bool index_sorted_new;  // a finished sort leaves SPINAX.IND valid
+};
+
+// The log's changes as call and name, the installation's directory and the
+// process number in hidden names left out, so that two runs' logs compare.
+std::vector<std::string> Changes(const std::string& log, const std::string& dir) {
+  std::ifstream in(log);
+  std::vector<std::string> v;
+  for (std::string line; std::getline(in, line);) {
+    const size_t space = line.find(' ');
+    std::string rest = space == std::string::npos ? line : line.substr(space + 1);
+    for (size_t at; (at = rest.find(dir)) != std::string::npos;) rest.erase(at, dir.size());
+    rest.erase(std::remove_if(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }),
+               rest.end());
+    v.push_back(rest);
+  }
+  return v;
+}
+
+struct Files {
+  std::string dat, inf, ind;
+};
+Files Read(const Installation& inst) {
+  return {inst.drive_c().Read("SPINDEX/spinax.DAT"), inst.drive_c().Read("SPINDEX/spinax.INF"),
+          inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
+}
+
+size_t ErrorTones(const RunResult& r) {
+  return static_cast<size_t>(std::count(r.tones.begin(), r.tones.end(), std::pair<unsigned, unsigned>{1000, 100}));
+}
+
+// Plants of `from` that `now` does not hold (as a multiset).
+int Missing(const std::string& from, const std::string& now) {
+  std::vector<std::string> a = Records(from, PlantRecord::kSize), b = Records(now, PlantRecord::kSize);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  std::vector<std::string> gone;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+  return static_cast<int>(gone.size());
+}
+
+TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIsLost) {
+  const Scenario scenarios[] = {
+      {"insert (F2)", "Enter\nF2\nF2\n", "Enter\nF2\n", false},
+      {"delete (F3, yes)", "Enter\nF2\nF3\ntext j\n", "Enter\nF2\n", false},
+      {"sort (F4, species)", "Enter\nF2\nF4\nRight\nEnter\n", "Enter\nF2\n", true},
+      {"leaving an unnamed plant (Esc)", "Enter\nF2\nF2\nEsc\n", "Enter\nF2\nF2\n", false},
+  };
+  long tried = 0;
+  int lost = 0;
+  for (const Scenario& sc : scenarios) {
+    // The run up to the operation, and the whole run, without faults.
+    Files old_files, new_files;
+    size_t first = 0, last = 0;
+    size_t tones = 0;
+    {
+      Installation inst;
+      const std::string log = inst.drive_c().path() + "/changes.txt";
+      const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
+      ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
+      old_files = Read(inst);
+      const std::vector<std::string> before = Changes(log, inst.dir());
+      Installation whole;
+      const std::string whole_log = whole.drive_c().path() + "/changes.txt";
+      const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
+      ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
+      tones = ErrorTones(w);
+      new_files = Read(whole);
+      const std::vector<std::string> all = Changes(whole_log, whole.dir());
+      // The operation's changes: after those the two runs share at the
+      // start (start-up and the keys before), before those they share at
+      // the end (the end of the run).
+      size_t head = 0;
+      while (head < before.size() && head < all.size() && before[head] == all[head]) ++head;
+      size_t tail = 0;
+      while (tail < before.size() - head && tail < all.size() - head &&
+             before[before.size() - 1 - tail] == all[all.size() - 1 - tail])
+        ++tail;
+      first = head + 1;
+      last = all.size() - tail;
+    }
+    ASSERT_NE(new_files.dat, old_files.dat) << sc.name;
+    ASSERT_GT(last, first + 5) << sc.name;
+    std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, first, last);
+    std::fflush(stdout);  // not again in each forked run
+
+    for (const std::string action : {"kill", "eio", "enospc"}) {
+      for (size_t at = first; at <= last; ++at) {
+        Installation inst;
+        const std::string log = inst.drive_c().path() + "/changes.txt";
+        const RunResult faulty =
+            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
+        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
+        ++tried;
+        const Files now = Read(inst);
+        const bool is_old = now.dat == old_files.dat, is_new = now.dat == new_files.dat;
+        EXPECT_TRUE(is_old || is_new) << where << ": the collection is neither the old nor the new one";
+        // A plant of the collection before that is not there is lost (the
+        // one deleted on purpose excepted).
+        const int missing = Missing(is_new ? new_files.dat : old_files.dat, now.dat);
+        lost += missing;
+        if (!is_old && !is_new) lost += std::max(0, Missing(old_files.dat, now.dat) - 1);
+        if (action == "kill") {
+          EXPECT_NE(faulty.exit_code, 99) << where;
+        } else {
+          // Shown, and the program went on to the end of its keys.
+          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
+          if (!is_new) {
+            EXPECT_GT(ErrorTones(faulty), tones) << where << ": the failure was not shown";
+          }
+        }
+        // SPINAX.IND claims the new order only beside the file in it.
+        if (now.ind.size() == 203 && now.ind[0] == 1 && sc.index_sorted_new) {
+          EXPECT_TRUE(is_new) << where;
+        }
+        // The next start takes the files as they are and agrees with the plants.
+        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
+        EXPECT_EQ(next.exit_code, 0) << where << next.err;
+        const Files mended = Read(inst);
+        EXPECT_EQ(mended.dat, now.dat) << where;
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
+        const std::string& truth = is_new ? new_files.inf : old_files.inf;
+        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+          const uint16_t n = NumberOf(p);
+          EXPECT_EQ(InfoOf(mended.inf, n), InfoOf(truth, n)) << where << ": the notes of plant " << n;
+        }
+      }
+    }
+  }
+  std::printf("[ editing ] %ld kill and fault points tried, %d plants lost\n", tried, lost);
+  EXPECT_EQ(lost, 0);
+}
+
+}  // namespace
+}  // namespace spx::testing
