@@ -1,111 +1,109 @@
-// The plant list (format 0) of a whole collection of 8,184 plants: the
-// print's bytes built line by line with the page heads, groups and blank
-// lines as a genus-sorted collection gets them, and those bytes laid out
-// and rendered to a PDF of about 150 pages, as the PDF destinations do.
+// The plant list (format 0) of a whole collection of 8,184 plants, sorted
+// by genus: the real print routine of the list screen, with its dialogs,
+// page prompts and progress window answered on a headless machine, each
+// plant's notes read from SPINAX.INF for its CD column, the bytes caught by
+// a printer of the benchmark's own; and those bytes laid out and rendered
+// to a PDF of about 150 pages, as the PDF destinations do.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "base/settings.h"
-#include "base/text_table.h"
-#include "bench/support/bench_installation.h"
-#include "platform/dos_files.h"
+#include "bench/support/in_process.h"
+#include "lists/list_screen.h"
 #include "platform/pdf_render.h"
+#include "print/print_output.h"
 #include "print/print_stream.h"
-#include "store/info_record.h"
-#include "store/plant_record.h"
 
 namespace {
 
 using namespace spx;
 
-constexpr int kPlants = 8184;
-
-struct Fixture {
-  Fixture() : dir(bench::LayOutInstallation("spinax-print-bench", false)) {
-    platform::DosFs fs{platform::DosFs::Env{{"SPINAX_DRIVE_C", dir}}};
-    ok = fs.ChDir("C:\\").ok() && texts.Load(fs).ok();
-    static const char* const kGenera[] = {"Ariocarpus", "Astrophytum", "Copiapoa", "Echinocereus", "Gymnocalycium",
-                                          "Lobivia",    "Mammillaria", "Parodia",  "Rebutia",      "Turbinicarpus"};
-    for (int n = 1; n <= kPlants; ++n) {
-      store::PlantRecord r;
-      r.NAME = kGenera[(n - 1) * 10 / kPlants];
-      r.SPEC = "species " + std::to_string(n);
-      r.KARTE = static_cast<uint8_t>("NSA"[n % 3]);
-      r.ORT1 = 'B';
-      r.ORT2 = 'C';
-      r.ORT3 = std::to_string(n % 12 + 1);
-      r.ORT4 = std::to_string(n % 12 + 2);
-      r.SCHALE = std::to_string(n % 100);
-      r.IDENT = static_cast<uint16_t>(n);
-      plants.push_back(r);
-      store::InfoFields f;
-      f.CD_NR = static_cast<uint8_t>(n % 4);
-      f.BILD_NR = static_cast<uint8_t>(n % 100);
-      infos.push_back(f);
-    }
+// Takes every job whole and keeps the last.
+class CapturingPrinter : public platform::Printer {
+ public:
+  uint8_t StatusByte() override { return 0x90; }
+  bool BeginJob(const platform::PrinterSequences& s) override {
+    sequences = s;
+    job.clear();
+    return true;
   }
-  ~Fixture() { std::filesystem::remove_all(dir); }
+  bool Write(const std::string& bytes) override {
+    job += bytes;
+    return true;
+  }
+  bool EndJob(bool) override { return true; }
+  std::string LastJobNotice() const override { return ""; }
 
-  // The plant list's bytes, as the print writes them.
-  std::string PlantList() const {
-    print::PrintStream out(texts, config, std::string(7, ' '), 'G', platform::DateTime{});
-    const int pages = print::PageCount(print::EstimateBodyLines(plants, print::Grouping::kGenus));
-    std::string job = out.ListSetup();
-    int page = 1;
-    out.StartGroups();
-    job += out.PageHeader(false, "Sammlung", page, pages);
-    for (size_t i = 0; i < plants.size(); ++i) {
-      job += out.BeforeListLine(plants[i], print::Grouping::kGenus);
-      job += out.ListLine(plants[i], &infos[i]);
-      if (i + 1 == plants.size()) {
-        job += print::kFormFeed;
-      } else if (out.LineDone()) {
-        job += print::kFormFeed;
-        out.NewPage();
-        job += out.PageHeader(false, "Sammlung", ++page, pages);
-      }
-    }
-    return job;
+  std::string job;
+  platform::PrinterSequences sequences;
+};
+
+struct Program : bench::InProcessSpinax {
+  Program()
+      : InProcessSpinax("spinax-print-bench", true),
+        output({s->ui, s->state, s->list_file, s->info, s->families, s->config, s->jump_index, printer}) {
+    // The collection is in genus order, as the sort leaves it and says so.
+    s->jump_index.valid = 1;
+    s->jump_index.sort_kind = store::sort_kind::kGenus;
+    lists::ListScreen* list = Feature<lists::ListScreen>(base::key::kF4);
+    // Every plant, all marked, as the list screen opens.
+    ok = list != nullptr && s->list_file.Create().ok() && list->BuildList().ok() && s->list_file.count() == 8184;
+  }
+  ~Program() { s->list_file.Remove(); }
+
+  // The title taken as proposed, the first page prompt, one more for each
+  // page after the first.
+  void Print(int pages) {
+    for (int i = 0; i < pages + 1; ++i) m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
+    s->state.ScreenMode = base::Screen::kPrinting;
+    output.Print(0, std::string(7, ' '));
   }
 
-  std::string dir;
-  base::TextTable texts;
-  base::ConfigRecord config = base::ConfigRecord::Defaults();
-  std::vector<store::PlantRecord> plants;
-  std::vector<store::InfoFields> infos;
+  CapturingPrinter printer;
+  print::PrintOutput output;
   bool ok = false;
 };
 
+int FormFeeds(const std::string& job) {
+  int n = 0;
+  for (char c : job) n += c == '\f';
+  return n;
+}
+
+// Argument: the windows' zoom (on in the shipped settings) off or on.
 void BM_PlantListBytes(benchmark::State& state) {
-  Fixture f;
-  if (!f.ok) {
-    state.SkipWithError("the texts were not read");
+  Program p;
+  p.s->state.ZoomWindows = state.range(0) != 0;
+  if (!p.ok) {
+    state.SkipWithError("the list of the whole collection was not built");
     return;
   }
-  size_t bytes = 0;
+  // The first print tells how many page prompts there are (its keys left
+  // over wait behind the next ones and are never reached).
+  p.Print(400);
+  const int pages = FormFeeds(p.printer.job);
   for (auto _ : state) {
-    const std::string job = f.PlantList();
-    bytes = job.size();
-    benchmark::DoNotOptimize(job.data());
+    p.Print(pages);
+    benchmark::DoNotOptimize(p.printer.job.data());
   }
-  state.counters["bytes"] = static_cast<double>(bytes);
+  if (FormFeeds(p.printer.job) != pages) state.SkipWithError("a print came out otherwise");
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["bytes"] = static_cast<double>(p.printer.job.size());
 }
-BENCHMARK(BM_PlantListBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlantListBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PlantListPdf(benchmark::State& state) {
-  Fixture f;
-  if (!f.ok) {
-    state.SkipWithError("the texts were not read");
+  Program p;
+  if (!p.ok) {
+    state.SkipWithError("the list of the whole collection was not built");
     return;
   }
-  const std::string job = f.PlantList();
-  print::PrintStream out(f.texts, f.config, "", 'G', platform::DateTime{});
+  p.Print(400);
+  const std::string job = p.printer.job;
   size_t pages = 0, size = 0;
   for (auto _ : state) {
-    const std::vector<platform::PrintPage> laid_out = platform::LayOutPrint(job, out.Sequences());
+    const std::vector<platform::PrintPage> laid_out = platform::LayOutPrint(job, p.printer.sequences);
     const auto pdf = platform::RenderPdf(laid_out);
     if (!pdf) state.SkipWithError("no PDF");
     pages = laid_out.size();

@@ -20,6 +20,8 @@ using platform::IoResult;
 constexpr int kLines = 20;
 constexpr int kLineHeight = 13;
 constexpr int kX1 = 102, kY1 = 30, kX2 = 533;
+// The repeat rate of a button held on the scroll bar, as on the browse screen.
+constexpr uint32_t kRepeatMs = 100;
 
 int Baseline(int a) { return kLineHeight * a + 70; }
 
@@ -73,7 +75,10 @@ void ListScreen::OpenListScreen() {
         uint8_t last = key::kEnter;  // the first pass draws everything
         while (!leave) {
           Redraw(last);
-          ui.WaitKey(true);
+          // A button held on the scroll bar repeats; elsewhere a click is
+          // over when the button is let go.
+          ui.WaitKey(!scroll_held_);
+          scroll_held_ = false;
           if (k == key::kClick && !Click(k)) {
             last = 0;
             continue;
@@ -351,6 +356,8 @@ bool ListScreen::Click(uint8_t& k) {
     else if (y <= 317) k = key::kDown;
     else if (y <= 328) k = key::kPgDn;
     else k = key::kEnd;
+    scroll_held_ = true;
+    ui.machine().Delay(kRepeatMs);
     return true;
   }
   if (x >= 114 && x <= 522 && y >= 84 && y <= 342) {
@@ -403,6 +410,12 @@ void ListScreen::ToggleMark() {
 }
 
 void ListScreen::UnmarkAll() {
+  DrawTitle(false);
+  UnmarkEntries();
+  DrawTitle(true);
+}
+
+void ListScreen::UnmarkEntries() {
   ui::Ui& ui = c_.ui;
   ui::Window window(ui, 200, 200, 400, 250, true);
   if (!window.opened()) {
@@ -425,6 +438,12 @@ void ListScreen::UnmarkAll() {
 }
 
 void ListScreen::Information() {
+  DrawTitle(false);
+  ShowInformation();
+  DrawTitle(true);
+}
+
+void ListScreen::ShowInformation() {
   ui::Ui& ui = c_.ui;
   ui::Window window(ui, 150, 165, 490, 320, true);
   if (!window.opened()) {

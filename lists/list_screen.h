@@ -80,8 +80,11 @@ class ListScreen : public ui::Feature {
   void Print();
   int ChooseFormat();
   void PictureSequence();
+  // F7 and F5, the list's title inactive while their window is open.
   void Information();
+  void ShowInformation();
   void UnmarkAll();
+  void UnmarkEntries();
   void ToggleMark();
   void Refuse() { c_.ui.Tone(1000, 50); }
 
@@ -95,6 +98,9 @@ class ListScreen : public ui::Feature {
   int thumb_y_ = 104;
   std::vector<uint8_t> band_;
   int band_line_ = 0;
+  // The last click was on the scroll bar: the next key may be the same
+  // button still held.
+  bool scroll_held_ = false;
 };
 
 }  // namespace spx::lists

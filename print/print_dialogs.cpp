@@ -237,9 +237,12 @@ ProgressWindow::ProgressWindow(ui::Ui& ui, int total) : ui_(ui), total_(total) {
 
 void ProgressWindow::Show(int done) {
   if (!window_ || total_ <= 0) return;
+  const int width = done * 160 / total_;
+  if (width == shown_) return;
+  shown_ = width;
   ui::Graphics& g = ui_.g();
   g.SetFillStyle(1, colour::kBlack);
-  g.Bar(220, 180, 220 + done * 160 / total_, 190);
+  g.Bar(220, 180, 220 + width, 190);
 }
 
 }  // namespace spx::print

@@ -43,6 +43,7 @@ class ProgressWindow {
   ui::Ui& ui_;
   int total_;
   std::optional<ui::Window> window_;
+  int shown_ = -1;  // the bar's filled width; it is drawn again only when it grows
 };
 
 }  // namespace spx::print

@@ -16,7 +16,13 @@ namespace colour = ui::colour;
 void PrintOutput::Print(int format, const std::string& margin, uint8_t cd_digit) {
   base::State& st = c_.state;
   const int16_t shown = st.CurrentIndex;
-  PrintStream out(c_.ui.texts(), c_.config, margin, st.DateFormatLetter, st.Today);
+  // The date of this print, not of the program's start: a program left
+  // running over midnight prints the new day.
+  today_ = c_.ui.machine().Now();
+  // A print only reads the notes: they are read in blocks, each once.
+  store::InfoScan notes(c_.info);
+  notes_ = &notes;
+  PrintStream out(c_.ui.texts(), c_.config, margin, st.DateFormatLetter, today_);
   {
     PrinterGuard printer(c_.ui, c_.printer);
     switch (format) {
@@ -27,6 +33,7 @@ void PrintOutput::Print(int format, const std::string& margin, uint8_t cd_digit)
       default: break;
     }
   }
+  notes_ = nullptr;
   st.CurrentIndex = shown;
   st.LastKey = 0;
 }
@@ -43,15 +50,21 @@ PrintOutput::Prepared PrintOutput::Prepare(int format) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(240, 220, ui.texts().Text(base::text::kPleaseWait));
     }
-    for (int i = 0; i < c_.list.count(); ++i) {
-      store::PlantRecord r;
-      // An entry that cannot be read is not printed.
-      if (c_.list.Read(i, &r).ok() && store::ListFile::Marked(r)) prep.marked.push_back(r);
+    std::vector<store::PlantRecord> entries;
+    if (c_.list.ReadAll(&entries).ok()) {
+      for (const store::PlantRecord& r : entries)
+        if (store::ListFile::Marked(r)) prep.marked.push_back(r);
+    } else {
+      for (int i = 0; i < c_.list.count(); ++i) {
+        store::PlantRecord r;
+        // An entry that cannot be read is not printed.
+        if (c_.list.Read(i, &r).ok() && store::ListFile::Marked(r)) prep.marked.push_back(r);
+      }
     }
     if (format == 0) prep.body_lines = EstimateBodyLines(prep.marked, GroupingOf(c_.jump_index));
     if (format == 3) {
       for (size_t k = 0; k < prep.marked.size(); ++k)
-        if (c_.info.ReadInfoRecord(prep.marked[k].InfoNumber()).ok())
+        if (notes_->Read(prep.marked[k].InfoNumber()).ok())
           prep.pictures[c_.info.info.BILD_NR] = static_cast<int>(k) + 1;
     }
   }
@@ -73,7 +86,7 @@ bool PrintOutput::NextPage(PrinterGuard& printer) {
 }
 
 const store::InfoFields* PrintOutput::InfoOf(const store::PlantRecord& r) {
-  return c_.info.ReadInfoRecord(r.InfoNumber()).ok() ? &c_.info.info : nullptr;
+  return notes_->Read(r.InfoNumber()).ok() ? &c_.info.info : nullptr;
 }
 
 void PrintOutput::PlantList(PrintStream& out, PrinterGuard& printer) {
@@ -131,7 +144,7 @@ void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
 }
 
 void PrintOutput::Sheets(PrintStream& out, PrinterGuard& printer) {
-  const std::optional<YearRange> years = YearRangeQuestion(c_.ui, c_.state.Today.year);
+  const std::optional<YearRange> years = YearRangeQuestion(c_.ui, today_.year);
   const int per_page = PlantsPerPage(years);
   const Prepared prep = Prepare(2);
   if (!prep.go) return;

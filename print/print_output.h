@@ -71,6 +71,8 @@ class PrintOutput {
   void PhotoIndex(PrintStream& out, PrinterGuard& printer, uint8_t cd_digit);
 
   PrintContext c_;
+  platform::DateTime today_;  // read at the start of the print
+  store::InfoScan* notes_ = nullptr;  // the notes, during a print
 };
 
 }  // namespace spx::print

@@ -9,7 +9,7 @@ namespace {
 
 namespace colour = ui::colour;
 
-constexpr int kReady = 0, kBufferFull = 6;
+constexpr int kReady = 0, kOffLine = 4, kBufferFull = 6;
 constexpr int kPolls = 10;
 constexpr uint32_t kPollMs = 20;
 constexpr int kX1 = 200, kY1 = 185, kX2 = 400, kY2 = 250;
@@ -33,12 +33,13 @@ bool PrinterGuard::Wait(bool force) {
     }
     if (state == kReady || state == kBufferFull) return true;
   }
+  if (state == kReady) state = kOffLine;  // ready, and yet the print did not arrive
   ui_.Tone(1000, 100);
   ui::Window window(ui_, kX1, kY1, kX2, kY2, true);
   if (!window.opened()) {
-    // The caller polls again after the note.
+    // Without the window no key could end the wait: the print is given up.
     ui_.ShowNoMemory();
-    return true;
+    return false;
   }
   const base::TextTable& t = ui_.texts();
   const std::string title = t.Text(base::text::kNoteTitle);
@@ -62,12 +63,15 @@ bool PrinterGuard::BeginJob(const platform::PrinterSequences& sequences) {
   while (!printer_.BeginJob(sequences))
     if (!Wait(true)) return false;
   job_ = true;
+  sequences_ = sequences;
+  sent_.clear();
   return true;
 }
 
 bool PrinterGuard::Write(const std::string& text) {
   if (text.empty()) return true;
   const bool written = printer_.Write(text);
+  if (written) sent_ += text;
   if (written && StatusClass() == kReady) return true;
   do {
     if (!Wait(false)) {
@@ -78,12 +82,20 @@ bool PrinterGuard::Write(const std::string& text) {
   return true;
 }
 
-void PrinterGuard::EndJob(bool abandoned) {
-  if (!job_) return;
+bool PrinterGuard::EndJob(bool abandoned) {
+  if (!job_) return false;
   job_ = false;
-  (void)printer_.EndJob(abandoned);  // the printer's notice says what became of it
+  bool arrived = printer_.EndJob(abandoned);
+  // What the collector gave up on is not urged on them again. A job begun
+  // anew that does not take the whole print stays unsent: the next one
+  // begins from nothing.
+  while (!arrived && !abandoned && Wait(true))
+    arrived = printer_.BeginJob(sequences_) && printer_.Write(sent_) && printer_.EndJob(false);
+  sent_.clear();
+  if (!arrived) return false;
   const std::string notice = printer_.LastJobNotice();
   if (!notice.empty()) ui_.ShowNotice(notice);
+  return true;
 }
 
 }  // namespace spx::print

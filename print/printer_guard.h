@@ -32,17 +32,27 @@ class PrinterGuard {
   // False when the user abandoned the print: the job is ended then.
   bool Write(const std::string& text);
   // Ends the job, if one was begun; the printer's notice, if any, is shown.
-  void EndJob(bool abandoned);
+  // A finished print that does not reach the printer (a full disk, a queue
+  // gone) is waited for like a printer that is not ready, and each key but
+  // Esc sends the whole print again; Esc gives it up. False when the print
+  // did not arrive.
+  bool EndJob(bool abandoned);
 
  private:
   // The wait for the printer: a few polls, then the window with the state,
-  // until a key. False when the key was Esc. `force` shows the window even
-  // though the printer reports ready.
+  // until a key. False when the key was Esc, or when the window cannot
+  // open for lack of memory (the print is given up then, there being no
+  // other way out). `force` shows the window even though the printer
+  // reports ready; it then names the state as off line, as the port shows
+  // an I/O error.
   bool Wait(bool force);
 
   ui::Ui& ui_;
   platform::Printer& printer_;
   bool job_ = false;
+  // The print so far, for sending it again whole.
+  platform::PrinterSequences sequences_;
+  std::string sent_;
 };
 
 }  // namespace spx::print

@@ -30,6 +30,17 @@ IoResult ListFile::Read(int index, PlantRecord* r) {
   return io::kOk;
 }
 
+IoResult ListFile::ReadAll(std::vector<PlantRecord>* entries) {
+  entries->clear();
+  if (count_ == 0) return io::kOk;
+  if (const IoResult s = fs_.Seek(file_, 0); !s.ok()) return s;
+  std::vector<uint8_t> bytes(static_cast<size_t>(count_) * PlantRecord::kSize);
+  if (const IoResult e = fs_.Read(file_, bytes.data(), static_cast<uint32_t>(count_)); !e.ok()) return e;
+  entries->reserve(static_cast<size_t>(count_));
+  for (size_t at = 0; at < bytes.size(); at += PlantRecord::kSize) entries->push_back(PlantRecord::Decode(&bytes[at]));
+  return io::kOk;
+}
+
 IoResult ListFile::Write(int index, const PlantRecord& r) {
   if (index < 0 || index >= count_) return io::kWriteError;
   if (const IoResult s = fs_.Seek(file_, static_cast<uint32_t>(index)); !s.ok()) return s;

@@ -30,6 +30,8 @@ class ListFile {
 
   int count() const { return count_; }
   platform::IoResult Read(int index, PlantRecord* r);
+  // Every entry in one read, in list order.
+  platform::IoResult ReadAll(std::vector<PlantRecord>* entries);
   platform::IoResult Write(int index, const PlantRecord& r);
   // Appends records in one write; io::kWriteError for a short write.
   platform::IoResult Append(const std::vector<PlantRecord>& records);

@@ -80,5 +80,65 @@ TEST(ListProgram, LeavingGivesTheBrowseScreenBackAndAStaleListDoesNoHarm) {
   EXPECT_GT(InkOnLine(listed, 20, kMarked), 30);
 }
 
+TEST(ListProgram, MarksSurviveScrollingAndANewSelectionMarksEveryEntryAgain) {
+  Installation inst;
+  const struct {
+    const char* what;
+    const char* keys;
+    int line, colour;
+  } cases[] = {
+      {"unmarked, scrolled a page away and back", "Enter\nF4\nSpace\nPgDn\nPgUp\n", 1, kUnmarkedHighlighted},
+      {"unmarked, scrolled by single lines and back", "Enter\nF4\nDown\nSpace\nDown*25\nUp*26\n", 1,
+       kMarkedHighlighted},
+      {"... the one unmarked", "Enter\nF4\nDown\nSpace\nDown*25\nUp*26\n", 2, kUnmarked},
+      {"marked again on the next page", "Enter\nF4\nF5\nPgDn\nSpace\nPgUp\nPgDn\nDown\n", 1, kMarked},
+      {"... its neighbours not", "Enter\nF4\nF5\nPgDn\nSpace\nPgUp\nPgDn\nDown\n", 3, kUnmarked},
+      {"a new selection after F5 marks them all", "Enter\nF4\nF5\nF3\nEnter\n", 20, kMarked},
+      {"and after Space", "Enter\nF4\nSpace\nF3\nEnter\n", 1, kMarkedHighlighted},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = inst.Run("spinax.EXE", {}, c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    ASSERT_TRUE(r.has_screen) << c.what;
+    EXPECT_GT(InkOnLine(r, c.line, c.colour), 30) << c.what;
+  }
+}
+
+// The line that carries the highlight (its band black), 0 for none.
+int HighlightedLine(const RunResult& r) {
+  for (int a = 1; a <= 20; ++a)
+    if (InkOnLine(r, a, kMarked) > 1500) return a;
+  return 0;
+}
+
+TEST(ListProgram, AButtonHeldOnTheScrollBarRepeats) {
+  Installation inst;
+  // Below the thumb on the track: Down.
+  const RunResult click = inst.Run("spinax.EXE", {}, "Enter\nF4\nclick 526 300\n");
+  ASSERT_EQ(click.exit_code, 99) << click.err;
+  EXPECT_EQ(HighlightedLine(click), 2);
+  const RunResult held = inst.Run("spinax.EXE", {}, "Enter\nF4\npress 526 300\nwait 700\nrelease\n");
+  ASSERT_EQ(held.exit_code, 99) << held.err;
+  EXPECT_GE(HighlightedLine(held), 6);
+  EXPECT_LE(HighlightedLine(held), 10);
+  // Held in the list itself, nothing repeats: the cursor moves there once.
+  const RunResult list = inst.Run("spinax.EXE", {}, "Enter\nF4\npress 200 120\nwait 700\nrelease\n");
+  ASSERT_EQ(list.exit_code, 99) << list.err;
+  EXPECT_EQ(HighlightedLine(list), (120 - 70) / 13);
+}
+
+TEST(ListProgram, TheTitleIsInactiveWhileTheInformationWindowCoversTheList) {
+  Installation inst;
+  constexpr int kRed = 4, kLightGrey = 7;
+  const RunResult list = inst.Run("spinax.EXE", {}, "Enter\nF4\n");
+  // F7 waits for a key over the list: the picture is taken there.
+  const RunResult info = inst.Run("spinax.EXE", {}, "Enter\nF4\nF7\n");
+  const RunResult after = inst.Run("spinax.EXE", {}, "Enter\nF4\nF7\nEnter\n");
+  ASSERT_TRUE(list.has_screen && info.has_screen && after.has_screen);
+  EXPECT_EQ(Pixel(list, 110, 40), kRed);
+  EXPECT_EQ(Pixel(info, 110, 40), kLightGrey);
+  EXPECT_EQ(Pixel(after, 110, 40), kRed);
+}
+
 }  // namespace
 }  // namespace spx::testing

@@ -20,6 +20,7 @@
 #include "store/info_files.h"
 #include "store/jump_index.h"
 #include "store/list_file.h"
+#include "tests/print_rules.h"
 #include "tests/support/bytes.h"
 #include "tests/support/temp_dir.h"
 #include "ui/graphics.h"
@@ -45,6 +46,12 @@ class FakePrinter : public platform::Printer {
   uint8_t StatusByte() override {
     if (writes >= trouble_after && trouble_polls > 0) {
       --trouble_polls;
+      // The trouble comes when memory is short as well: no window can open.
+      while (starve != nullptr && starve->MaxAvail() > 64) {
+        std::optional<platform::Block> b = platform::Block::Allocate(*starve, starve->MaxAvail());
+        if (!b) break;
+        eaten.push_back(std::move(*b));
+      }
       return trouble;
     }
     return 0x90;
@@ -52,7 +59,9 @@ class FakePrinter : public platform::Printer {
   bool BeginJob(const platform::PrinterSequences& s) override {
     ++jobs;
     sequences = s;
-    return refused_jobs-- <= 0;
+    if (refused_jobs-- > 0) return false;
+    bytes.clear();  // a job begun again starts from nothing
+    return true;
   }
   bool Write(const std::string& b) override {
     if (++writes == failing_write) return false;
@@ -61,12 +70,15 @@ class FakePrinter : public platform::Printer {
   }
   bool EndJob(bool abandoned) override {
     ended.push_back(abandoned);
-    return true;
+    return failed_deliveries-- <= 0;
   }
   std::string LastJobNotice() const override { return ""; }
 
   uint8_t trouble = 0x30;
   int trouble_after = 0, trouble_polls = 0, failing_write = 0, refused_jobs = 0;
+  int failed_deliveries = 0;  // the first jobs ended do not arrive
+  platform::Heap* starve = nullptr;
+  std::vector<platform::Block> eaten;
   int writes = 0, jobs = 0;
   std::string bytes;
   platform::PrinterSequences sequences;
@@ -89,38 +101,6 @@ class WatchedMachine : public platform::HeadlessMachine {
   std::vector<decltype(vga.pixels)> pictures;
 };
 
-// --------------------------------------------------------------- the list
-
-struct Plant {
-  uint16_t number;
-  const char* genus;
-  const char* species;
-  uint8_t bed;
-  uint8_t row1, row2;
-  const char* col1;
-  const char* col2;
-  const char* where;  // the location as printed
-  const char* bowl;
-  bool marked = true;
-  uint8_t cd = 0, picture = 0, family = 0;
-  const char* note = "";
-  std::vector<std::pair<int, int>> bloom = {};  // year, month
-};
-
-// Three marked plants and one that is not: a picture on CD 1 and on CD 2,
-// one without, a name longer than the plant list's 44 columns, each bed,
-// each form of the location.
-const std::vector<Plant> kThree = {
-    {12, "Astrophytum", "asterias", 'N', 'B', 'B', "3", "3", "B 3", "7", true, 1, 4, 1, "gelbe Blueten",
-     {{1995, 5}, {1995, 6}, {1996, 7}}},
-    {7, "Ferocactus", "latispinus", 'N', 'A', 'A', "1", "1", "A 1", "2", false},
-    {5, "Echinofossulocactus", "lamellosus var. fasciatus", 'S', 'C', 'D', "1", "4", "C-D 1-4", "12", true, 0, 0,
-     2, "aus Samen"},
-    {140, "Mammillaria", "bocasana", 'A', 'E', 'E', "2", "5", "E 2-5", "3", true, 2, 1, 0, "", {{1996, 3}}},
-};
-
-const std::string kMargin = "   ";
-const char* const kFamilies[] = {"Cactaceae", "Aizoaceae"};
 
 std::vector<uint8_t> ReadHostFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -132,7 +112,7 @@ std::vector<uint8_t> ReadHostFile(const std::string& path) {
 // and the print on the test's printer. Today is 15 June 1996.
 struct Bench {
   explicit Bench(const std::vector<Plant>& plants, Grouping grouping = Grouping::kNone)
-      : m(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}}),
+      : m(platform::Environment{{"SPINAX_DRIVE_C", dir.path()}, {"SPINAX_TODAY", "1996-06-15 06:10:00"}}),
         g(m),
         mouse(m),
         ui(m, g, texts, state, mouse),
@@ -234,98 +214,6 @@ struct Bench {
   PrintOutput output;
 };
 
-// ------------------------------------------- the bytes, from the rules
-
-// The default codes: an Epson-compatible printer.
-const std::string kReset = "\x1b@", kNlqOn = "\x1bx\x01", kPica = "\x1bP", kElite = "\x1bM";
-const std::string kBoldOn = "\x1b" "E", kBoldOff = "\x1b" "F", kCondensedOn = "\x0f", kCondensedOff = "\x12";
-const std::string kPageLength = "\x1b" "C";
-const std::string kListSetup = kReset + kNlqOn + kPageLength + ";" + kCondensedOff + kElite;
-const std::string kLabelSetup = kReset + kNlqOn + kPica + kCondensedOn;
-const std::string kSheetSetup = kReset + kNlqOn + kPageLength + "<" + kCondensedOff + kElite;
-const std::string kRule = kMargin + std::string(77, '-') + "\r\n";
-
-std::string Spaces(size_t n) { return std::string(n, ' '); }
-
-// The bed centred in six columns, and in words.
-std::string Bed6(uint8_t bed) {
-  return bed == 'N' ? " Nord " : bed == 'S' ? " S\x81" "d  " : bed == 'A' ? "Anbau " : Spaces(6);
-}
-std::string BedWords(uint8_t bed) {
-  return bed == 'N' ? "Nordbeet" : bed == 'S' ? "S\x81" "dbeet" : bed == 'A' ? "Anbau" : "";
-}
-std::string NameIn(const Plant& p, size_t width) {
-  std::string name = std::string(p.genus) + " " + p.species;
-  name.resize(width, ' ');
-  return name;
-}
-std::string Picture(const Plant& p) {
-  return std::to_string(p.cd) + "/" + PadLeft(std::to_string(p.picture), 3, '0');
-}
-
-// The head of a plant list (or a Photo-CD index) page, the title centred
-// by the caller.
-std::string Head(const std::string& centred_title, int page, int pages, bool photo = false) {
-  const std::string name = " Nr.  Name        " + Spaces(32);
-  const std::string heads = photo ? "Bild  " + name + " Beet   Platz   Sch." : name + "Bild  " + " Beet   Platz   Sch.";
-  return kBoldOn + kMargin + "Datum: 15.6.1996" + centred_title + "Seite " + std::to_string(page) + " von " +
-         std::to_string(pages) + "\r\n\r\n" + kMargin + heads + "\r\n" + kMargin + std::string(77, '-') +
-         "\r\n\r\n" + kBoldOff;
-}
-const std::string kKakteen = Spaces(14) + "Kakteen" + Spaces(14);
-
-std::string ListLine(const Plant& p) {
-  const std::string cd = p.cd != 0 ? " " + Picture(p) + " " : Spaces(7);
-  const std::string body =
-      PadLeft(std::to_string(p.number), 4) + "  " + NameIn(p, 44) + cd + Bed6(p.bed) + " " + p.where;
-  return kMargin + PadRight(body, 73) + " " + p.bowl + "\r\n";
-}
-
-std::string IndexLine(int picture, const Plant& p) {
-  const std::string body = PadLeft(std::to_string(picture), 4) + "  " + PadLeft(std::to_string(p.number), 4) +
-                           "  " + NameIn(p, 46) + Bed6(p.bed) + " " + p.where;
-  return kMargin + PadRight(body, 73) + p.bowl + "\r\n";
-}
-
-std::string LabelRow(const Plant& a, const Plant* b) {
-  const auto row = [](const std::string& left, const std::string& right) {
-    return PadRight(left, 29) + right + "\r\n";
-  };
-  return "\r\n" + row(std::to_string(a.number), b ? std::to_string(b->number) : "") +
-         row(a.genus, b ? b->genus : "") + row(a.species, b ? b->species : "");
-}
-const std::string kTestPattern = "\r\n" + std::string("0000") + Spaces(25) + "0000\r\n" +
-                                 std::string(25, 'x') + Spaces(4) + std::string(25, 'x') + "\r\n" +
-                                 std::string(25, 'x') + Spaces(4) + std::string(25, 'x') + "\r\n";
-
-std::string Sheet(const Plant& p, std::optional<std::pair<int, int>> years) {
-  const std::string family = p.family != 0 ? kFamilies[p.family - 1] : "";
-  const bool has_info = p.cd != 0 || p.picture != 0 || p.family != 0 || !std::string(p.note).empty();
-  const std::string note2 = has_info ? "Notiz 2" : "", note4 = has_info ? "Herkunft" : "";
-  std::string s = kMargin + PadRight("  " + std::string(p.genus) + " " + p.species, 56) + "Bild:  " +
-                  (p.cd != 0 ? Picture(p) : Spaces(5)) + PadLeft(std::to_string(p.number), 7) + "\r\n";
-  s += kMargin + PadRight("  Standort:  " + BedWords(p.bed), 28) + p.note + "\r\n";
-  s += kMargin + PadRight(Spaces(13) + p.where, 28) + note2 + "\r\n";
-  s += kMargin + PadRight("  Familie: ", 13) + PadRight(family, 15) + "\r\n";
-  s += kMargin + PadRight("  Schale: " + std::string(p.bowl), 28) + note4 + "\r\n";
-  if (years) {
-    s += kMargin + "  Bl\x81hkalender:  Jahr  Jan Feb M\x84r Apr Mai Jun Jul Aug Sep Okt Nov Dez\r\n";
-    for (int y = years->first; y <= years->second; ++y) {
-      s += kMargin + Spaces(16) + std::to_string(y) + " ";
-      for (int month = 1; month <= 12; ++month) {
-        bool flowered = false;
-        for (const auto& b : p.bloom) flowered = flowered || (b.first == y && b.second == month);
-        s += flowered ? "  x " : Spaces(4);
-      }
-      s += "\r\n";
-    }
-  }
-  return s + kRule;
-}
-
-void ExpectBytes(const std::string& got, const std::string& want) {
-  EXPECT_EQ(Escaped(got), Escaped(want));
-}
 
 // ------------------------------------------------------------- the lines
 
@@ -698,6 +586,77 @@ TEST(PrinterWait, ShowsThePrinterAndItsState) {
     EXPECT_TRUE(Shows(b, wait, 210, 230, k.state)) << k.state;
     EXPECT_EQ(b.printer.jobs, 0);
   }
+}
+
+TEST(PrinterWait, APrintThatDoesNotArriveIsWaitedForAndSentAgainWhole) {
+  const std::string whole = kLabelSetup + LabelRow(kThree[0], &kThree[2]) + LabelRow(kThree[3], nullptr);
+  struct Case {
+    const char* what;
+    int failures;
+    const char* keys;  // the prompt's, then each wait's
+    std::string bytes;  // those of the last job begun
+    std::vector<bool> ended;
+    int jobs;
+  } cases[] = {
+      {"sent again after a key", 1, "Enter\nEnter\n", whole, {false, false}, 2},
+      {"twice not arrived, then sent", 2, "Enter\nEnter\nEnter\n", whole, {false, false, false}, 3},
+      {"given up with Esc", 1, "Enter\nEsc\n", whole, {false}, 1},
+  };
+  for (const Case& k : cases) {
+    Bench b(kThree);
+    b.printer.failed_deliveries = k.failures;
+    b.m.watch = true;
+    b.Print(1, k.keys);
+    ExpectBytes(b.printer.bytes, k.bytes);
+    EXPECT_EQ(b.printer.ended, k.ended) << k.what;
+    EXPECT_EQ(b.printer.jobs, k.jobs) << k.what;
+    EXPECT_EQ(b.Tones(1000, 100), static_cast<size_t>(k.failures)) << k.what;
+    // The printer says it is ready, yet the print did not arrive: the wait
+    // names it off line.
+    ASSERT_GE(b.m.pictures.size(), 2u) << k.what;
+    EXPECT_TRUE(Shows(b, b.m.pictures[1], 270, 210, "Drucker")) << k.what;
+    EXPECT_TRUE(Shows(b, b.m.pictures[1], 210, 230, "     nicht online      ")) << k.what;
+  }
+}
+
+TEST(PrinterWait, WithoutMemoryForTheWaitThePrintIsGivenUp) {
+  struct Case {
+    const char* what;
+    int trouble_after;
+    std::string bytes;
+    std::vector<bool> ended;
+  } cases[] = {
+      {"before the first byte", 0, "", {}},
+      {"after the first row", 2, kLabelSetup + LabelRow(kThree[0], &kThree[2]), {true}},
+  };
+  for (const Case& k : cases) {
+    Bench b(kThree);
+    b.printer.trouble = 0x08;
+    b.printer.trouble_after = k.trouble_after;
+    b.printer.trouble_polls = 1 << 30;  // never ready again
+    b.printer.starve = &b.m.heap;
+    b.Print(1, "Enter\n");
+    b.printer.eaten.clear();
+    ExpectBytes(b.printer.bytes, k.bytes);
+    EXPECT_EQ(b.printer.ended, k.ended) << k.what;
+    EXPECT_EQ(b.Tones(1500, 100), 1u) << k.what;  // the note that memory is short
+  }
+}
+
+TEST(PrintFormats, TheDateIsTheOneOfThePrintNotOfTheStart) {
+  // The program started on 2 January 1999; the clock says 15 June 1996 now.
+  Bench list(kThree);
+  list.state.Today = platform::DateTime{1999, 1, 2, 8, 0, 0, 0, 0};
+  list.Print(0, "text Kakteen\nEnter\nEnter\n");
+  EXPECT_NE(list.printer.bytes.find("Datum: 15.6.1996"), std::string::npos);
+  EXPECT_EQ(list.printer.bytes.find("1999"), std::string::npos);
+  // The year range proposes this year too.
+  Bench sheets(kThree);
+  sheets.state.Today = platform::DateTime{1999, 1, 2, 8, 0, 0, 0, 0};
+  sheets.Print(2, "Enter\nEnter\n");
+  EXPECT_NE(sheets.printer.bytes.find(kMargin + Spaces(16) + "1996 "), std::string::npos);
+  EXPECT_NE(sheets.printer.bytes.find("Datum: 15.6.1996  Seite 1"), std::string::npos);
+  EXPECT_EQ(sheets.printer.bytes.find("1999"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ui/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -292,16 +293,22 @@ void Graphics::GetImage(int x1, int y1, int x2, int y2, uint8_t* image) const {
   image[3] = static_cast<uint8_t>((h - 1) >> 8);
   const int bpr = (w + 7) / 8;
   uint8_t* out = image + 4;
+  // Eight pixels at a time: each colour's four plane bits sit in bit 0 of
+  // the four bytes of a word, shifted to the pixel's place in its byte.
+  static constexpr auto kSpread = [] {
+    std::array<uint32_t, 16> t{};
+    for (uint32_t p = 0; p < 16; ++p)
+      t[p] = (p & 1) | ((p >> 1) & 1) << 8 | ((p >> 2) & 1) << 16 | ((p >> 3) & 1) << 24;
+    return t;
+  }();
   for (int r = 0; r < h; ++r) {
     uint8_t* planes = out + static_cast<size_t>(r * 4 * bpr);
-    std::memset(planes, 0, static_cast<size_t>(4 * bpr));
     const int y = y1 + r;
-    for (int c = 0; c < w; ++c) {
-      const int p = GetPixel(x1 + c, y);
-      if (p == 0) continue;
-      const uint8_t bit = static_cast<uint8_t>(0x80 >> (c & 7));
-      for (int k = 0; k < 4; ++k)
-        if (p & (1 << k)) planes[k * bpr + c / 8] |= bit;
+    for (int b = 0; b < bpr; ++b) {
+      uint32_t acc = 0;
+      const int c0 = 8 * b, n = std::min(8, w - c0);
+      for (int i = 0; i < n; ++i) acc |= kSpread[static_cast<size_t>(GetPixel(x1 + c0 + i, y) & 15)] << (7 - i);
+      for (int k = 0; k < 4; ++k) planes[k * bpr + b] = static_cast<uint8_t>(acc >> (8 * k));
     }
   }
   uint8_t* tail = out + static_cast<size_t>(h * 4 * bpr);

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_machine.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -102,10 +103,28 @@ void HeadlessMachine::Idle() {
     case InputEvent::Kind::kPress:
       SetMousePosition(e.x, e.y);
       mouse.buttons = 1;
+      held_ = true;
       break;
-    case InputEvent::Kind::kRelease: mouse.buttons = 0; break;
+    case InputEvent::Kind::kRelease:
+      mouse.buttons = 0;
+      held_ = false;
+      break;
     case InputEvent::Kind::kMove: SetMousePosition(e.x, e.y); break;
     case InputEvent::Kind::kWait: now_ms_ += e.wait_ms; break;
+  }
+}
+
+void HeadlessMachine::HoldOn(uint32_t delay_ms) {
+  if (!script_.empty() && script_.front().kind == InputEvent::Kind::kWait) {
+    InputEvent& wait = script_.front();
+    wait.wait_ms -= std::min(wait.wait_ms, delay_ms);
+    if (wait.wait_ms > 0) return;
+    script_.pop_front();
+  }
+  if (!script_.empty() && script_.front().kind == InputEvent::Kind::kRelease) {
+    script_.pop_front();
+    mouse.buttons = 0;
+    held_ = false;
   }
 }
 

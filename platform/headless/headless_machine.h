@@ -50,6 +50,7 @@ class HeadlessMachine : public Machine {
       mouse.buttons = 0;
       release_pending_ = false;
     }
+    if (delay_ms > 0 && held_) HoldOn(delay_ms);
   }
   DateTime Now() const override;
   void Idle() override;
@@ -80,6 +81,11 @@ class HeadlessMachine : public Machine {
   std::FILE* tone_log_ = nullptr;
   bool screenshot_written_ = false;
   bool release_pending_ = false;
+  // While a "press" holds the button, a program that repeats without
+  // waiting for a key spends the script's "wait" in its own delays, and
+  // the "release" after it lets go.
+  void HoldOn(uint32_t delay_ms);
+  bool held_ = false;
 };
 
 }  // namespace spx::platform

@@ -1,0 +1,201 @@
+// A print that does not reach its destination, in the real program: a
+// device that takes no byte, a PDF that cannot be written the first time,
+// a CUPS queue that is stopped or takes no job (on a scheduler of the
+// test's own), and the PDF that a print replaces, killed or failed at each
+// of its file changes (the tests' fault injector), old or new whole, never
+// half.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/printer_test_support.h"
+#include "tests/support/faults.h"
+#include "tests/support/installation.h"
+#include "tests/support/private_scheduler.h"
+
+namespace spx::testing {
+namespace {
+
+// The eight Mammillaria of the sample, then the plant list titled `title`:
+// the question for an unsorted collection, the title, the page prompt.
+std::string PlantList(const std::string& title) {
+  return "Enter\nF4\nF3\ntext Mam\nEnter\nF2\nEnter\ntext j\ntext " + title + "\nEnter\nEnter\n";
+}
+
+size_t Waits(const RunResult& r) {
+  size_t n = 0;
+  for (const auto& [hz, ms] : r.tones) n += hz == 1000 && ms == 100;
+  return n;
+}
+
+// The changes a run logged, as "N call path" lines.
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A whole PDF: its tools read it and find the title on its one page.
+bool WholePdf(const std::string& path, const std::string& title) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string bytes = s.str();
+  if (bytes.compare(0, 5, "%PDF-") != 0 || bytes.find("%%EOF") == std::string::npos) return false;
+  if (!HavePdfTools()) return true;
+  const auto pages = PdfPageLines(path);
+  if (PdfPageCount(path) != 1 || pages.empty()) return false;
+  for (const std::string& line : pages[0])
+    if (line.find(title) != std::string::npos) return true;
+  return false;
+}
+
+TEST(PrintDelivery, ADeviceThatTakesNoByteIsWaitedForAndEscGivesThePrintUp) {
+  Installation inst;
+  const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "file:/dev/full"}};
+  // Without the Esc the wait would still be open when the keys run out.
+  const RunResult r = inst.Run("spinax.EXE", {}, PlantList("Testliste") + "Esc\nEsc\n", env);
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_EQ(Waits(r), 1u);
+  // Each key but Esc sends the whole print again, into the full device again.
+  const RunResult again = inst.Run("spinax.EXE", {}, PlantList("Testliste") + "Enter\nEnter\nEsc\nEsc\n", env);
+  ASSERT_EQ(again.exit_code, 99) << again.err;
+  EXPECT_EQ(Waits(again), 3u);
+}
+
+// The run's file changes, counted; the number of the first one that
+// concerns `name`.
+long FirstChangeOf(const Installation& inst, const std::string& keys, const std::map<std::string, std::string>& env,
+                   const std::string& name, long* total) {
+  const std::string log = inst.drive_c().path() + "/count.txt";
+  std::map<std::string, std::string> counting = FaultEnv(inst, 0, log, "kill");
+  counting.insert(env.begin(), env.end());
+  const RunResult r = inst.Run("spinax.EXE", {}, keys, counting);
+  EXPECT_EQ(r.exit_code, 99) << r.err;
+  const std::vector<std::string> lines = Lines(log);
+  *total = static_cast<long>(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (lines[i].find(name) != std::string::npos) return static_cast<long>(i) + 1;
+  return 0;
+}
+
+TEST(PrintDelivery, APdfNotWrittenTheFirstTimeIsWrittenWholeAtTheNextKey) {
+  struct Case {
+    const char* what;
+    const char* keys_at_wait;
+    bool printed;
+  } cases[] = {{"a key: sent again", "Enter\n", true}, {"Esc: given up", "Esc\n", false}};
+  for (const Case& k : cases) {
+    Installation inst;
+    const std::string pdf = inst.Path("druck.pdf");
+    const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "pdf:" + pdf}};
+    long total = 0;
+    const long at = FirstChangeOf(inst, PlantList("Erster") + "Esc\n", env, "druck.pdf", &total);
+    ASSERT_GT(at, 0) << "the PDF is never written";
+    std::remove(pdf.c_str());
+    // The PDF's first file change fails as a full disk would.
+    std::map<std::string, std::string> failing = FaultEnv(inst, at, inst.drive_c().path() + "/log.txt", "enospc");
+    failing.insert(env.begin(), env.end());
+    const RunResult r = inst.Run("spinax.EXE", {}, PlantList("Zweiter") + k.keys_at_wait + "Esc\n", failing);
+    ASSERT_EQ(r.exit_code, 99) << k.what << r.err;
+    EXPECT_EQ(Waits(r), 1u) << k.what;
+    if (k.printed) {
+      EXPECT_TRUE(WholePdf(pdf, "Zweiter")) << k.what;
+    } else {
+      EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/druck.pdf")) << k.what;
+    }
+  }
+}
+
+TEST(PrintDelivery, TheReplacedPdfIsOldOrNewWholeWhenKilledOrFailedAtAnyChange) {
+  long first = 0, total = 0;
+  {
+    Installation probe;
+    const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "pdf:" + probe.Path("druck.pdf")}};
+    ASSERT_EQ(probe.Run("spinax.EXE", {}, PlantList("Alt") + "Esc\n", env).exit_code, 99);
+    first = FirstChangeOf(probe, PlantList("Neu") + "Esc\n", env, "druck.pdf", &total);
+  }
+  ASSERT_GT(first, 0);
+  ASSERT_GE(total, first + 3);  // the new file, its bytes, its flush, the rename
+  for (const std::string action : {"kill", "eio"}) {
+    for (long at = first; at <= total; ++at) {
+      Installation inst;
+      const std::string pdf = inst.Path("druck.pdf");
+      const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "pdf:" + pdf}};
+      ASSERT_EQ(inst.Run("spinax.EXE", {}, PlantList("Alt") + "Esc\n", env).exit_code, 99);
+      ASSERT_TRUE(WholePdf(pdf, "Alt"));
+      std::map<std::string, std::string> faulty = FaultEnv(inst, at, inst.drive_c().path() + "/log.txt", action);
+      faulty.insert(env.begin(), env.end());
+      // A failed delivery waits; Esc gives the print up and leaves the list.
+      const RunResult r = inst.Run("spinax.EXE", {}, PlantList("Neu") + "Esc\nEsc\n", faulty);
+      if (action == "kill") {
+        EXPECT_NE(r.exit_code, 99) << "change " << at;
+      }
+      EXPECT_TRUE(WholePdf(pdf, "Alt") || WholePdf(pdf, "Neu")) << action << " at change " << at;
+    }
+  }
+}
+
+// Jobs the scheduler has seen on a queue, finished or not.
+int JobsOn(const std::string& queue) {
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+  cupsFreeJobs(n, jobs);
+  return n;
+}
+
+TEST(PrintDelivery, AQueueThatIsStoppedOrTakesNoJobIsWaitedForAndEscLeavesNoJob) {
+  struct Case {
+    const char* what;
+    bool refuse_jobs, stopped;
+    const char* keys_at_wait;
+    size_t waits;
+  } cases[] = {
+      // Stopped: the wait comes before the first byte.
+      {"a stopped queue", false, true, "Esc\n", 1},
+      // Ready by its state, but the scheduler takes no job (it holds as
+      // many as it may): the wait comes at the end, and the whole print is
+      // offered again.
+      {"a queue that takes no job", true, false, "Enter\nEsc\n", 2},
+  };
+  for (const Case& k : cases) {
+    PrivateScheduler cups;
+    if (k.refuse_jobs) cups.max_jobs = 1;
+    std::string why_not;
+    if (!cups.Start(&why_not)) GTEST_SKIP() << "no CUPS scheduler of the test's own: " << why_not;
+    ASSERT_EQ(cups.Tool("lpadmin", "-p Q -E -v " + Quoted("file://" + cups.dir() / "out/Q") + " -P " +
+                                       Quoted(cups.dir() / "pass.ppd")),
+              0)
+        << cups.dir().Read("log/tools");
+    if (k.stopped) {
+      ASSERT_EQ(cups.Tool("cupsdisable", "Q"), 0);
+    }
+    if (k.refuse_jobs) {
+      // The one job the scheduler holds waits on another queue, stopped.
+      ASSERT_EQ(cups.Tool("lpadmin", "-p P -E -v " + Quoted("file://" + cups.dir() / "out/P") + " -P " +
+                                         Quoted(cups.dir() / "pass.ppd")),
+                0);
+      ASSERT_EQ(cups.Tool("cupsdisable", "P"), 0);
+      cups.dir().Write("held.txt", "wartet\n");
+      ASSERT_EQ(cups.Tool("lp", "-d P " + Quoted(cups.dir() / "held.txt")), 0) << cups.dir().Read("log/tools");
+      ASSERT_EQ(JobsOn("P"), 1);
+    }
+    Installation inst;
+    const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "cups-raw:Q"},
+                                                     {"CUPS_SERVER", cups.socket()}};
+    const RunResult r = inst.Run("spinax.EXE", {}, PlantList("Liste") + k.keys_at_wait + "Esc\n", env);
+    ASSERT_EQ(r.exit_code, 99) << k.what << r.err;
+    EXPECT_EQ(Waits(r), k.waits) << k.what;
+    EXPECT_EQ(JobsOn("Q"), 0) << k.what << cups.Logs();
+    EXPECT_TRUE(cups.dir().Read("out/Q").empty()) << k.what;
+  }
+}
+
+}  // namespace
+}  // namespace spx::testing
