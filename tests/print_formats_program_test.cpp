@@ -49,16 +49,7 @@ void LayOut(const Installation& inst, const std::vector<Plant>& plants) {
   std::string dat;
   uint16_t highest = 0;
   for (const Plant& p : plants) {
-    store::PlantRecord r;
-    r.NAME = p.genus;
-    r.SPEC = p.species;
-    r.KARTE = p.bed;
-    r.ORT1 = p.row1;
-    r.ORT2 = p.row2;
-    r.ORT3 = p.col1;
-    r.ORT4 = p.col2;
-    r.SCHALE = p.bowl;
-    r.IDENT = p.number;
+    const store::PlantRecord r = Record(p);
     dat += Raw(r.Bytes());
     highest = std::max(highest, p.number);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "store/plant_record.h"
 #include "tests/support/bytes.h"
 
 namespace spx::print {
@@ -37,6 +38,21 @@ struct Plant {
   const char* note = "";
   std::vector<std::pair<int, int>> bloom = {};  // year, month
 };
+
+// The plant's record in the collection.
+inline store::PlantRecord Record(const Plant& p) {
+  store::PlantRecord r;
+  r.NAME = p.genus;
+  r.SPEC = p.species;
+  r.KARTE = p.bed;
+  r.ORT1 = p.row1;
+  r.ORT2 = p.row2;
+  r.ORT3 = p.col1;
+  r.ORT4 = p.col2;
+  r.SCHALE = p.bowl;
+  r.IDENT = p.number;
+  return r;
+}
 
 // Three marked plants and one that is not: a picture on CD 1 and on CD 2,
 // one without, a name longer than the plant list's 44 columns, each bed,

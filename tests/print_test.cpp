@@ -141,16 +141,7 @@ struct Bench {
     EXPECT_TRUE(info.Open(&valid).ok());
     std::vector<store::PlantRecord> records;
     for (const Plant& p : plants) {
-      store::PlantRecord r;
-      r.NAME = p.genus;
-      r.SPEC = p.species;
-      r.KARTE = p.bed;
-      r.ORT1 = p.row1;
-      r.ORT2 = p.row2;
-      r.ORT3 = p.col1;
-      r.ORT4 = p.col2;
-      r.SCHALE = p.bowl;
-      r.IDENT = p.number;
+      store::PlantRecord r = Record(p);
       store::ListFile::SetMark(r, p.marked);
       records.push_back(r);
       if (p.cd == 0 && p.picture == 0 && p.family == 0 && std::string(p.note).empty()) continue;
