@@ -173,12 +173,19 @@ int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
   // and the program gives up on the rest after a while of its own.
   constexpr auto kQuiet = std::chrono::milliseconds(25);
   constexpr auto kQuietAfterQuestion = std::chrono::milliseconds(400);
+  // Before its first word a program is still starting (a slow start can
+  // sleep in a read of its own): one that shows nothing is taken to wait
+  // for keys only after a long silence.
+  constexpr auto kSilentStart = std::chrono::seconds(2);
   // Looking at the processes reads /proc; a quiet program that is busy
   // (or asleep in a timer) is looked at every 20 ms only.
   constexpr auto kLookEvery = std::chrono::milliseconds(20);
-  Clock::time_point last_activity = Clock::now(), last_look{}, last_question{};
+  const Clock::time_point started_at = Clock::now();
+  Clock::time_point last_activity = started_at, last_look{}, last_question{};
+  bool has_written = false;
   const auto waits_for_input = [&] {
     const auto now = Clock::now();
+    if (!has_written && now - started_at < kSilentStart) return false;
     // A question counts until its wait is over, whatever the program wrote
     // after it.
     if (now - last_activity < kQuiet || now - last_question < kQuietAfterQuestion || now - last_look < kLookEvery)
@@ -191,6 +198,7 @@ int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
     program.ReadOutput(5, &out);
     if (!out.empty()) {
       screen.Feed(out);
+      has_written = true;
       last_activity = Clock::now();
       if (AsksTheTerminal(out)) last_question = last_activity;
       Touch();

@@ -48,8 +48,10 @@ TEST(ImportProgram, ARejectedWorksLineOpensTheEditorThere) {
     inst.drive_c().Write("SPINDEX/IMPORT.TXT", "Rebutia\tfiebrigii\tN\r\nLithops\tlesliei\tX\r\n");
     const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
     // Enter closes the editor's message, Alt+X the editor; Esc and j end SPINAX.
-    const RunResult r = inst.Run("spinax.EXE", {}, import + "Enter\nkey 0 45\nEsc\ntext j\n");
-    EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+    const std::string text = inst.drive_c().path() + "/text.txt";
+    const RunResult r =
+        inst.Run("spinax.EXE", {}, import + "Enter\nkey 0 45\nEsc\ntext j\n", {{"SPINAX_TEXT_SCREEN", text}});
+    EXPECT_EQ(r.exit_code, 0) << r.err << r.out << (inst.drive_c().Exists("text.txt") ? inst.drive_c().Read("text.txt") : "");
     EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat);
   }
 }
