@@ -30,6 +30,30 @@ bool StartsWithSpec(const std::string& s) { return s.rfind("spec.", 0) == 0; }
 
 bool SameName(const std::string& a, const std::string& b) { return base::CompareNoCase(a, b) == base::kEqual; }
 
+// Whether a control record's map and place can stand in a plant: a map the
+// card knows, row letters on it ('*' for none; there is no row J) and
+// columns on it (0 for no marker). A damaged SPINAX.CTL must not put into
+// SPINAX.DAT a record the card refuses to show.
+bool GivesPlace(const store::ControlRecord& r) {
+  const ui::CardLayout* map = ui::LayoutOf(r.map);
+  if (map == nullptr) return false;
+  const auto row_on_map = [&](uint8_t letter) {
+    if (letter == '*') return true;
+    if (letter < 'A' || letter > 'Z' || letter == 'J') return false;
+    return (letter > 'J' ? letter - 'A' - 1 : letter - 'A') < map->rows;
+  };
+  const auto column_on_map = [&](uint8_t column) { return column <= map->columns; };
+  return row_on_map(r.first_row) && row_on_map(r.last_row) && column_on_map(r.first_column) &&
+         column_on_map(r.last_column);
+}
+
+void TakePlace(store::PlantRecord& plant, const store::ControlRecord& r) {
+  plant.ORT1 = r.first_row;
+  plant.ORT2 = r.last_row;
+  plant.ORT3 = std::to_string(r.first_column);
+  plant.ORT4 = std::to_string(r.last_column);
+}
+
 // The wait window that stands while the dictionary's files are read.
 class Wait {
  public:
@@ -82,7 +106,9 @@ bool SpeciesDictionary::ConsultDictionary(bool open_window, bool genus_only, boo
   if (genus_only || StartsWithSpec(saved_spec_)) plant.SPEC = "";
   c_.dictionary.error_code = 0;
   if (open_window) {
-    family_remembered_ = false;
+    // Esc gives the plant back the family it has now, whatever the window
+    // does (only a family chosen for a name added keeps on Esc).
+    restore_family_ = c_.info.info.FamilyNumber;
     (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
     DictionaryWindow();
     const uint8_t ended = st.LastKey;
@@ -102,17 +128,14 @@ bool SpeciesDictionary::ConsultDictionary(bool open_window, bool genus_only, boo
     }
   } else if (found) {
     const store::ControlRecord& r = c_.dictionary.cursor.control;
-    if (!genus_only) {
-      plant.ORT1 = r.first_row;
-      plant.ORT2 = r.last_row;
-      plant.ORT3 = std::to_string(r.first_column);
-      plant.ORT4 = std::to_string(r.last_column);
-    }
-    c_.info.info.FamilyNumber = r.family;
+    if (!genus_only && GivesPlace(r)) TakePlace(plant, r);
+    if (FamilyKnown(r.family)) c_.info.info.FamilyNumber = r.family;
   }
   plant.SPEC = saved_spec_;
   return found;
 }
+
+bool SpeciesDictionary::FamilyKnown(uint8_t family) const { return family <= c_.families.count(); }
 
 // ---- The window ----
 
@@ -473,15 +496,12 @@ void SpeciesDictionary::GroupRefresh() {
   if (found_) {
     plant.SPEC = saved_spec_;
     const store::ControlRecord& r = d.cursor.control;
-    plant.KARTE = r.map;
-    plant.ORT1 = r.first_row;
-    plant.ORT2 = r.last_row;
-    plant.ORT3 = std::to_string(r.first_column);
-    plant.ORT4 = std::to_string(r.last_column);
-    if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-      // What Esc gives back is the family the plant had before the window.
-      if (!family_remembered_) restore_family_ = c_.info.info.FamilyNumber;
-      family_remembered_ = true;
+    // A record that cannot be a place on its map gives none: the plant keeps its own.
+    if (GivesPlace(r)) {
+      plant.KARTE = r.map;
+      TakePlace(plant, r);
+    }
+    if (FamilyKnown(r.family) && c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
       c_.info.info.FamilyNumber = r.family;
       if (const platform::IoResult w = c_.info.WriteInfoRecord(plant.InfoNumber()); !w.ok()) d.error_code = w.code();
     }
@@ -501,7 +521,6 @@ void SpeciesDictionary::GroupRefresh() {
     uint8_t family = c_.info.info.FamilyNumber;
     if (ui::ChooseFamily(ui, c_.families, family)) {
       restore_family_ = family;
-      family_remembered_ = true;
       if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
         c_.info.info.FamilyNumber = family;
         if (const platform::IoResult w = c_.info.WriteInfoRecord(plant.InfoNumber()); !w.ok())
@@ -514,9 +533,6 @@ void SpeciesDictionary::GroupRefresh() {
         name_missing_ = false;
       }
     }
-  } else if (!family_remembered_) {
-    restore_family_ = c_.info.info.FamilyNumber;
-    family_remembered_ = true;
   }
   DrawTitle(true, true);
   slots_[0] = PlantName();

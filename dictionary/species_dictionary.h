@@ -62,6 +62,9 @@ class SpeciesDictionary {
   bool Lookup(const std::string& name, const std::string& spec);
   bool LookupWithWait(const std::string& name, const std::string& spec);
   void Added();  // after an insertion or deletion
+  // A family number the family table has (0 is none); a damaged control
+  // record's number past the table is not taken.
+  bool FamilyKnown(uint8_t family) const;
   std::string PlantName() const;
   void ComputeLastIndex();
   void FindOwnIndex();
@@ -89,7 +92,6 @@ class SpeciesDictionary {
   bool found_ = false;            // the plant's name (or slot 0's) is in the dictionary
   bool name_missing_ = false;
   bool refresh_ = false;
-  bool family_remembered_ = false;
   uint8_t restore_family_ = 0;    // the plant's family before the dictionary changed it
   store::PlantRecord saved_;      // the plant as it was when the dictionary opened
   std::string saved_spec_;

@@ -613,7 +613,20 @@ IoResult WriteSynced(const std::string& host, const std::vector<uint8_t>& bytes)
   return ::close(fd) == 0 ? io::kOk : FromErrno(errno);
 }
 
-// The mark names the pairs by host path: staged, NUL, target, NUL, ...
+// A file beside the mark is named in it by its name alone, so that a set
+// left marked is still finished after the installation moved; another by
+// its host path.
+std::string DirectoryOf(const std::string& host) { return host.substr(0, host.rfind('/') + 1); }
+
+std::string MarkName(const std::string& mark_dir, const std::string& host) {
+  return DirectoryOf(host) == mark_dir ? host.substr(mark_dir.size()) : host;
+}
+
+std::string HostOfMarkName(const std::string& mark_dir, const std::string& name) {
+  return !name.empty() && name[0] == '/' ? name : mark_dir + name;
+}
+
+// The mark names the pairs: staged, NUL, target, NUL, ...
 std::vector<std::pair<std::string, std::string>> ParseMark(const std::vector<uint8_t>& bytes) {
   std::vector<std::string> parts;
   std::string part;
@@ -635,6 +648,9 @@ std::vector<std::pair<std::string, std::string>> ParseMark(const std::vector<uin
 IoResult DosFs::ReplaceSet(const std::string& mark, const std::vector<StagedFile>& files) {
   std::vector<std::pair<std::string, std::string>> pairs;
   std::vector<uint8_t> mark_bytes;
+  std::string mark_host;
+  if (const IoResult r = ToHostPath(mark, true, &mark_host); r != io::kOk) return r;
+  const std::string mark_dir = DirectoryOf(mark_host);
   for (const StagedFile& f : files) {
     std::string staged, target;
     bool exists = false;
@@ -643,7 +659,8 @@ IoResult DosFs::ReplaceSet(const std::string& mark, const std::vector<StagedFile
     if (r != io::kOk) return r;
     pairs.emplace_back(staged, target);
     for (const std::string* s : {&staged, &target}) {
-      mark_bytes.insert(mark_bytes.end(), s->begin(), s->end());
+      const std::string named = MarkName(mark_dir, *s);
+      mark_bytes.insert(mark_bytes.end(), named.begin(), named.end());
       mark_bytes.push_back(0);
     }
   }
@@ -674,7 +691,10 @@ IoResult DosFs::FinishReplaceSet(const std::string& mark, bool* finished) {
   std::string mark_host;
   r = ToHostPath(mark, false, &mark_host);
   if (r != io::kOk) return r;
-  for (const auto& [staged, target] : ParseMark(bytes)) {
+  const std::string mark_dir = DirectoryOf(mark_host);
+  for (const auto& [staged_name, target_name] : ParseMark(bytes)) {
+    const std::string staged = HostOfMarkName(mark_dir, staged_name);
+    const std::string target = HostOfMarkName(mark_dir, target_name);
     // A staged file already moved in an earlier attempt is simply gone.
     if (::access(staged.c_str(), F_OK) != 0) continue;
     if (::rename(staged.c_str(), target.c_str()) != 0) return FromErrno(errno);

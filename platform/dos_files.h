@@ -156,7 +156,9 @@ class DosFs {
   // then `mark` records the set (the moment the change counts as made), the
   // staged files take their targets' places and the mark goes. An error
   // before the mark removes the staged files and leaves every target as it
-  // was; a run killed after it is completed by FinishReplaceSet.
+  // was; a run killed after it is completed by FinishReplaceSet. The mark
+  // names the files beside it by name alone, so that holds also when the
+  // installation has moved meanwhile.
   struct StagedFile {
     std::string target, staged;
     std::vector<uint8_t> bytes;

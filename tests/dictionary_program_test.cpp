@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,11 +135,14 @@ TEST(DictionaryProgram, F6GivesThePlantTheDictionarysPlaceAndFamilyAndEscTakesTh
   } cases[] = {
       {"Enter keeps them", "Enter\nF2\nF6\nEnter\nEnter\n", "S B2-C3", 5},
       {"Esc gives them back", "Enter\nF2\nF6\nEsc\nEnter\n", "N A1-A2", 1},
-      {"Esc after a promotion too", "Enter\nF2\nF6\nEsc\nEsc\n", "N A1-A2", 1},
+      // Down to the synonym, F3 promotes it (its data comes in), Esc.
+      {"Esc after a promotion too", "Enter\nF2\nF6\nDown\nF3\nEsc\nEsc\n", "N A1-A2", 1},
   };
   for (const auto& c : cases) {
     Installation inst;
-    WriteDictionary(inst, SmallDictionary());
+    std::vector<Entry> entries = SmallDictionary();
+    entries.push_back({"Porfiria bombycina", kNorth});  // entry 8
+    WriteDictionary(inst, entries, {{"Porfiria bombycina", "Mammillaria bombycina"}});
     const store::PlantRecord before = Plant(inst, 0);
     ASSERT_EQ(Place(before), "N A1-A2");
     ASSERT_EQ(FamilyOf(inst, kFirstPlant), 1);
@@ -150,7 +154,143 @@ TEST(DictionaryProgram, F6GivesThePlantTheDictionarysPlaceAndFamilyAndEscTakesTh
     if (c.family == 1) {
       EXPECT_EQ(Plant(inst, 0), before) << c.what;
     }
+    // Esc takes back the plant's data, never the dictionary's changes.
+    const bool promoted = std::string(c.keys).find("F3") != std::string::npos;
+    EXPECT_EQ(Lookup(inst, "Porfiria bombycina").data.link, promoted ? 0 : 2) << c.what;
+    EXPECT_EQ(Lookup(inst, "Mammillaria bombycina").data.link, promoted ? 8 : 0) << c.what;
   }
+}
+
+// A damaged SPINAX.CTL: a record whose map, rows or columns cannot be a
+// place on its map gives the plant no place (the name is still found), a
+// family past the table gives no family; the plant stays one the card
+// shows, at this start and the next.
+TEST(DictionaryProgram, ADamagedControlRecordGivesNothingTheCardCannotShow) {
+  const struct {
+    const char* what;
+    store::ControlRecord data;
+    const char* place;
+    int family;
+  } cases[] = {
+      {"a map that is not N, S or A", {'X', 'B', 'C', 2, 3, 5, 0}, "N A1-A2", 5},
+      {"a map of no letter", {0, 'B', 'C', 2, 3, 5, 0}, "N A1-A2", 5},
+      {"row J", {'S', 'J', 'J', 2, 3, 5, 0}, "N A1-A2", 5},
+      {"a row below the map", {'S', 'B', 'Z', 2, 3, 5, 0}, "N A1-A2", 5},
+      {"a row of no letter", {'S', '?', 'C', 2, 3, 5, 0}, "N A1-A2", 5},
+      {"a column past the map", {'S', 'B', 'C', 2, 14, 5, 0}, "N A1-A2", 5},
+      {"a column of three digits", {'S', 'B', 'C', 200, 3, 5, 0}, "N A1-A2", 5},
+      {"a family past the table", {'S', 'B', 'C', 2, 3, 250, 0}, "S B2-C3", 1},
+      {"everything damaged", {'X', 'Z', 'Z', 255, 255, 255, 0}, "N A1-A2", 1},
+      // Still places the card shows: the last cell of the map, no place.
+      {"the map's last cell", {'S', 'R', 'R', 13, 13, 5, 0}, "S R13-R13", 5},
+      {"no place", {'S', '*', '*', 0, 0, 5, 0}, "S *0-*0", 5},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    std::vector<Entry> entries = SmallDictionary();
+    entries[1].data = c.data;  // Mammillaria bombycina
+    WriteDictionary(inst, entries);
+    const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF2\nF6\nEnter\nEnter\n");
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    EXPECT_EQ(Place(Plant(inst, 0)), c.place) << c.what;
+    EXPECT_EQ(FamilyOf(inst, kFirstPlant), c.family) << c.what;
+    EXPECT_TRUE(Lookup(inst, "Mammillaria bombycina").found) << c.what;
+    const RunResult again = ScreenOf(inst, 0);
+    EXPECT_EQ(again.exit_code, 99) << c.what << again.err;
+  }
+}
+
+// The import completes a row without a place from the dictionary: a
+// damaged control record gives it no place and no family there either.
+TEST(DictionaryProgram, TheImportTakesNoDamagedPlaceOrFamily) {
+  const struct {
+    const char* what;
+    store::ControlRecord genus, species;
+    const char* place;  // map, rows, columns
+    int family;
+  } cases[] = {
+      {"a sound record", kNorth, kSouthB2C3, "NBC23", 5},
+      {"columns and family damaged", {'X', 'Z', 'Z', 0, 0, 250, 0}, {'S', 'B', 'C', 200, 3, 250, 0}, "NOO11", 0},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    WriteDictionary(inst, {{"Mammillaria", c.genus}, {"Mammillaria bombycina", c.species}});
+    inst.drive_c().Write("SPINDEX/IMPORT.TXT", "Mammillaria\tbombycina\tN\r\n");
+    const std::string probe = std::filesystem::relative(IMPORT_PROBE, inst.dir()).string();
+    const RunResult r = inst.Run(probe, {}, "Enter\nF3\nF4\nLeft\nEnter\ntext a\ntext import\nEnter\ntext n\n",
+                                 {{"IMPORT_EDITOR_LOG", inst.drive_c().path() + "/editor.txt"}});
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    ASSERT_EQ(dat.size(), 63u * store::PlantRecord::kSize) << c.what;
+    const store::PlantRecord p = Plant(inst, 62);
+    EXPECT_EQ(p.NAME.str() + " " + p.SPEC.str(), "Mammillaria bombycina") << c.what;
+    EXPECT_EQ(std::string(1, static_cast<char>(p.KARTE)) + static_cast<char>(p.ORT1) + static_cast<char>(p.ORT2) +
+                  p.ORT3.str() + p.ORT4.str(),
+              c.place)
+        << c.what;
+    EXPECT_EQ(FamilyOf(inst, p.InfoNumber()), c.family) << c.what;
+  }
+}
+
+// Yes to adding a missing name, then Esc in the family list: nothing is
+// added, and Esc in the window leaves the plant the family it had.
+TEST(DictionaryProgram, EscAfterTheFamilyListWasLeftKeepsThePlantsFamily) {
+  Installation inst;
+  WriteDictionary(inst, SmallDictionary());
+  const RunResult r =
+      inst.Run("spinax.EXE", {}, "Enter\nF2\nDel*11\ntext Xyzzy\nF6\ntext j\nEsc\nEsc\nEsc\n");
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_EQ(FamilyOf(inst, kFirstPlant), 1);
+  EXPECT_EQ(EntryCount(inst), 7);
+  EXPECT_FALSE(Lookup(inst, "Xyzzy").found);
+  // After a window on a plant of another family (Delosperma cooperi, an
+  // Aizoaceae, number 49, not in the dictionary: no), the same on plant 6.
+  Installation two;
+  WriteDictionary(two, SmallDictionary());
+  const RunResult t = two.Run("spinax.EXE", {},
+                              "Enter\nDown*59\nF2\nF6\ntext n\nEsc\nEsc\nUp*59\n"
+                              "F2\nDel*11\ntext Xyzzy\nF6\ntext j\nEsc\nEsc\nEsc\n");
+  ASSERT_EQ(t.exit_code, 99) << t.err;
+  ASSERT_EQ(Plant(two, 59).InfoNumber(), 49);
+  EXPECT_EQ(FamilyOf(two, 49), 2);
+  EXPECT_EQ(FamilyOf(two, kFirstPlant), 1);
+}
+
+// A species beginning with "spec." is looked up by its genus alone; the
+// plant takes the genus's place and family and Enter keeps its species.
+TEST(DictionaryProgram, ASpecPlantIsLookedUpByItsGenus) {
+  Installation inst;
+  WriteDictionary(inst, {{"Mammillaria", kSouthB2C3}, {"Mammillaria hahniana", kNorth}});
+  const RunResult r =
+      inst.Run("spinax.EXE", {}, "Enter\nF2\nDown\nDel*9\ntext spec. HU 123\nF6\nEnter\nEnter\n");
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_EQ(EntryCount(inst), 2);  // found: nothing asked, nothing added
+  EXPECT_EQ(Plant(inst, 0).SPEC.str(), "spec. HU 123");
+  EXPECT_EQ(Place(Plant(inst, 0)), "S B2-C3");
+  EXPECT_EQ(FamilyOf(inst, kFirstPlant), 5);
+}
+
+// A synonym typed whose genus is new, when the group's accepted name is the
+// entry just before where that genus goes: the genus goes in after it, and
+// the synonym links to the accepted name, which kept its ordinal.
+TEST(DictionaryProgram, ASynonymWithANewGenusRightAfterTheAcceptedNameLinksToIt) {
+  constexpr int kParodiaChrysacanthion = 25;
+  Installation inst;
+  WriteDictionary(inst, {{"Mammillaria", kNorth},
+                         {"Parodia", kNorth},
+                         {"Parodia chrysacanthion", kNorth},  // entry 3, the last before "Parodiella"
+                         {"Pereskia", kNorth}});
+  const RunResult r = inst.Run("spinax.EXE", {},
+                               "Enter\nDown*" + std::to_string(kParodiaChrysacanthion) +
+                                   "\nF2\nF6\nDown\nF2\ntext Parodiella chrysacanthion\nEnter\ntext j\nEnter\nEnter\n");
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_EQ(EntryCount(inst), 6);
+  const Held genus = Lookup(inst, "Parodiella");
+  const Held synonym = Lookup(inst, "Parodiella chrysacanthion");
+  ASSERT_TRUE(genus.found && synonym.found);
+  EXPECT_EQ(genus.data.link, 0);
+  EXPECT_EQ(synonym.data.link, 3);
+  EXPECT_EQ(Lookup(inst, "Parodia chrysacanthion").data.link, 0);
 }
 
 TEST(DictionaryProgram, AMissingNameIsAddedWithItsGenusAndTheFamilyChosen) {

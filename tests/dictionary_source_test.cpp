@@ -561,5 +561,74 @@ TEST(DictionarySourceShipped, TheProgramReadsTheShippedPair) {
   }
 }
 
+// Rows counted from 0, J skipped as on the card; -1 for no row.
+int RowOf(uint8_t letter) {
+  if (letter < 'A' || letter > 'Z' || letter == 'J') return -1;
+  return letter > 'J' ? letter - 'A' - 1 : letter - 'A';
+}
+
+// Every sample plant's name is in the shipped dictionary, looked up as F6
+// looks it up ("spec. ..." by the genus alone), and the dictionary puts it
+// on the map of its sample plants, in a place where one of them stands (a
+// genus: one of the genus's plants; a plant without a place: on its map).
+TEST(DictionarySourceShipped, EverySamplePlantIsThereWithAPlaceOfItsPlants) {
+  std::vector<std::string> families;
+  std::vector<tools::SamplePlant> plants;
+  std::vector<DictionaryEntry> entries;
+  DictionaryFiles files;
+  std::string error;
+  ASSERT_TRUE(tools::ParseFamilies("families.txt", ReadSource("data/families.txt"), &families, &error)) << error;
+  ASSERT_TRUE(tools::ParseCollection("collection.txt", ReadSource("data/sample/collection.txt"), families, &plants,
+                                     &error))
+      << error;
+  ASSERT_TRUE(tools::ParseDictionary("names.txt", ReadSource("data/dictionary/names.txt"), families, &entries,
+                                     &error))
+      << error;
+  ASSERT_TRUE(tools::BuildDictionaryFiles("names.txt", entries, &files, &error)) << error;
+  testing::TempDir dir;
+  ASSERT_TRUE(tools::WriteDictionaryFiles(files, dir.path() + "/SPINDEX", &error)) << error;
+  platform::DosFs fs(platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", dir.path()}});
+  ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+  store::Dictionary dict(fs);
+  ASSERT_TRUE(dict.Available());
+  dict.BuildLetterTables();
+
+  const auto looked_up = [](const store::PlantRecord& p) {
+    const std::string spec = p.SPEC.str();
+    return std::pair{p.NAME.str(), spec.rfind("spec.", 0) == 0 ? std::string() : spec};
+  };
+  ASSERT_FALSE(plants.empty());
+  for (const tools::SamplePlant& s : plants) {
+    const auto [name, spec] = looked_up(s.plant);
+    const std::string shown = name + " " + s.plant.SPEC.str();
+    ASSERT_TRUE(dict.LookupName(name, spec)) << shown << " (line " << s.line << ")";
+    const ControlRecord c = dict.cursor.control;
+    bool on_map = false, stands = false, placed = false;
+    for (const tools::SamplePlant& o : plants) {
+      // A genus looked up alone is placed where the genus's plants stand.
+      if (spec.empty() ? o.plant.NAME.str() != name : looked_up(o.plant) != std::pair{name, spec}) continue;
+      const store::PlantRecord& p = o.plant;
+      if (p.KARTE != c.map) continue;
+      on_map = true;
+      const int r1 = RowOf(p.ORT1), r2 = RowOf(p.ORT2);
+      const int k1 = std::atoi(p.ORT3.str().c_str()), k2 = std::atoi(p.ORT4.str().c_str());
+      if (r1 < 0 || r2 < 0 || k1 == 0 || k2 == 0) continue;  // a plant without a place on the map
+      placed = true;
+      const int d1 = RowOf(c.first_row), d2 = RowOf(c.last_row);
+      const int e1 = c.first_column, e2 = c.last_column;
+      // The two rectangles share a cell (either may be given in either order).
+      if (std::min(r1, r2) <= std::max(d1, d2) && std::min(d1, d2) <= std::max(r1, r2) &&
+          std::min(k1, k2) <= std::max(e1, e2) && std::min(e1, e2) <= std::max(k1, k2))
+        stands = true;
+    }
+    EXPECT_TRUE(on_map) << shown << ": the dictionary's map " << static_cast<char>(c.map);
+    if (placed) {
+      EXPECT_TRUE(stands) << shown << ": the dictionary's place " << static_cast<char>(c.map) << " "
+                          << static_cast<char>(c.first_row) << int{c.first_column} << "-"
+                          << static_cast<char>(c.last_row) << int{c.last_column};
+    }
+  }
+}
+
 }  // namespace
 }  // namespace spx

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -175,6 +177,40 @@ TEST(DosFiles, WholeFileIsReplacedNotPatched) {
        r = dr.fs.FindNext(&rec))
     ++found;
   EXPECT_EQ(found, 3);  // Bilder, readme.txt, Spinax.Dat
+}
+
+// A set left marked (here: the second target could not be replaced) is
+// finished at the next start even when the installation moved meanwhile:
+// the mark names the files beside it by their names alone. A mark naming
+// host paths, as earlier runs wrote them, is still finished.
+TEST(DosFiles, AMarkedSetIsFinishedAfterTheInstallationMoved) {
+  TempDir root;
+  root.MakeDir("old/SPINDEX/B.DAT");  // a directory: the set's second rename fails
+  root.Write("old/SPINDEX/A.DAT", "a0");
+  {
+    DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root / "old"}}};
+    ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+    EXPECT_FALSE(fs.ReplaceSet("SET.MRK", {{"A.DAT", "a.new", {'a', '1'}}, {"B.DAT", "b.new", {'b', '1'}}}).ok());
+  }
+  ASSERT_EQ(root.Read("old/SPINDEX/A.DAT"), "a1");
+  ASSERT_TRUE(root.Exists("old/SPINDEX/SET.MRK"));
+  std::filesystem::rename(root / "old", root / "new");
+  std::filesystem::remove(root / "new/SPINDEX/B.DAT");
+  DosFs moved{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root / "new"}}};
+  ASSERT_EQ(moved.ChDir("C:\\SPINDEX"), io::kOk);
+  bool finished = false;
+  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", &finished), io::kOk);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(root.Read("new/SPINDEX/B.DAT"), "b1");
+  EXPECT_FALSE(root.Exists("new/SPINDEX/SET.MRK"));
+  EXPECT_FALSE(root.Exists("new/SPINDEX/b.new"));
+
+  root.Write("new/SPINDEX/c.new", "c1");
+  const std::string host_mark = root / "new/SPINDEX/c.new" + '\0' + root / "new/SPINDEX/C.DAT" + '\0';
+  root.Write("new/SPINDEX/SET.MRK", host_mark);
+  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", &finished), io::kOk);
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(root.Read("new/SPINDEX/C.DAT"), "c1");
 }
 
 TEST(DosFiles, FindFirstNextWithPatternsAndLabels) {
