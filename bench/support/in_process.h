@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/support/bench_installation.h"
 #include "platform/headless/headless_machine.h"
@@ -14,8 +15,9 @@
 namespace spx::bench {
 
 struct InProcessSpinax {
-  explicit InProcessSpinax(const std::string& name, bool sorted_by_genus = false)
-      : dir(LayOutLargeCollection(name, sorted_by_genus)), m(platform::Environment{{"SPINAX_DRIVE_C", dir}}) {
+  // `env` adds to the drive mapping (a fixed date, say).
+  explicit InProcessSpinax(const std::string& name, bool sorted_by_genus = false, platform::Environment env = {})
+      : dir(LayOutLargeCollection(name, sorted_by_genus)), m(WithDrive(std::move(env), dir)) {
     m.program_path = "C:\\SPINAX.EXE";
     s = std::make_unique<spinax::Spinax>(m);
     m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});  // the title's key
@@ -26,6 +28,10 @@ struct InProcessSpinax {
     m.RunExitChain();
     s.reset();
     std::filesystem::remove_all(dir);
+  }
+  static platform::Environment WithDrive(platform::Environment env, const std::string& dir) {
+    env["SPINAX_DRIVE_C"] = dir;
+    return env;
   }
   // The feature on a browse key, as its own type; nullptr when it is another.
   template <typename F>
