@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/installation.h"
 
@@ -25,13 +26,26 @@ constexpr int kMarked = 0, kUnmarked = 3;
 // The highlighted line: its band turns black, marked text magenta, unmarked brown.
 constexpr int kMarkedHighlighted = 5, kUnmarkedHighlighted = 6;
 
+// What one line of the list shows after the keys.
+struct MarkCase {
+  const char* what;
+  const char* keys;
+  int line, colour;
+};
+
+void ExpectLines(const Installation& inst, const std::vector<MarkCase>& cases) {
+  for (const MarkCase& c : cases) {
+    const RunResult r = inst.Run("spinax.EXE", {}, c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    ASSERT_TRUE(r.has_screen) << c.what;
+    EXPECT_GT(InkOnLine(r, c.line, c.colour), 30) << c.what;
+    EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/spinax.lst")) << c.what;
+  }
+}
+
 TEST(ListProgram, EveryPlantIsListedAndMarkedAndSpaceTogglesTheMark) {
   Installation inst;
-  const struct {
-    const char* what;
-    const char* keys;
-    int line, colour;
-  } cases[] = {
+  ExpectLines(inst, {
       {"the second plant, marked", "Enter\nF4\n", 2, kMarked},
       {"the first plant, marked, under the cursor", "Enter\nF4\n", 1, kMarkedHighlighted},
       {"Space unmarks it", "Enter\nF4\nSpace\n", 1, kUnmarkedHighlighted},
@@ -39,14 +53,7 @@ TEST(ListProgram, EveryPlantIsListedAndMarkedAndSpaceTogglesTheMark) {
       {"Space again marks it", "Enter\nF4\nSpace\nSpace\nDown\n", 1, kMarked},
       {"F5 unmarks every plant", "Enter\nF4\nF5\n", 20, kUnmarked},
       {"the last page after End", "Enter\nF4\nEnd\n", 19, kMarked},
-  };
-  for (const auto& c : cases) {
-    const RunResult r = inst.Run("spinax.EXE", {}, c.keys);
-    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
-    ASSERT_TRUE(r.has_screen) << c.what;
-    EXPECT_GT(InkOnLine(r, c.line, c.colour), 30) << c.what;
-    EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/spinax.lst")) << c.what;
-  }
+  });
 }
 
 TEST(ListProgram, TheFilterFormNarrowsTheList) {
@@ -82,11 +89,7 @@ TEST(ListProgram, LeavingGivesTheBrowseScreenBackAndAStaleListDoesNoHarm) {
 
 TEST(ListProgram, MarksSurviveScrollingAndANewSelectionMarksEveryEntryAgain) {
   Installation inst;
-  const struct {
-    const char* what;
-    const char* keys;
-    int line, colour;
-  } cases[] = {
+  ExpectLines(inst, {
       {"unmarked, scrolled a page away and back", "Enter\nF4\nSpace\nPgDn\nPgUp\n", 1, kUnmarkedHighlighted},
       {"unmarked, scrolled by single lines and back", "Enter\nF4\nDown\nSpace\nDown*25\nUp*26\n", 1,
        kMarkedHighlighted},
@@ -95,13 +98,7 @@ TEST(ListProgram, MarksSurviveScrollingAndANewSelectionMarksEveryEntryAgain) {
       {"... its neighbours not", "Enter\nF4\nF5\nPgDn\nSpace\nPgUp\nPgDn\nDown\n", 3, kUnmarked},
       {"a new selection after F5 marks them all", "Enter\nF4\nF5\nF3\nEnter\n", 20, kMarked},
       {"and after Space", "Enter\nF4\nSpace\nF3\nEnter\n", 1, kMarkedHighlighted},
-  };
-  for (const auto& c : cases) {
-    const RunResult r = inst.Run("spinax.EXE", {}, c.keys);
-    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
-    ASSERT_TRUE(r.has_screen) << c.what;
-    EXPECT_GT(InkOnLine(r, c.line, c.colour), 30) << c.what;
-  }
+  });
 }
 
 // The line that carries the highlight (its band black), 0 for none.
