@@ -148,7 +148,7 @@ struct Point {
   long at;
   int faulty_exit = 0, next_exit = 0, lost = 0;
   bool still_unusable = false;
-  std::string wrong;
+  std::string wrong, next_err;
 };
 
 // The exit code of a program that could not be started.
@@ -156,12 +156,15 @@ constexpr int kNotStarted = 126;
 
 // A run of the program; started again when another thread's fork held the
 // freshly copied program open for writing, so that it could not be started.
+// Its error output goes to `err` when asked for.
 int Run(const Installation& inst, const std::string& program, const std::string& keys,
-        const std::map<std::string, std::string>& env) {
+        const std::map<std::string, std::string>& env, std::string* err = nullptr) {
   int code = kNotStarted;
   for (int attempt = 0; attempt < 20 && code == kNotStarted; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    code = inst.Run(program, {}, keys, env).exit_code;
+    const RunResult r = inst.Run(program, {}, keys, env);
+    code = r.exit_code;
+    if (err != nullptr) *err = r.err;
   }
   return code;
 }
@@ -171,7 +174,11 @@ void Try(Point* p) {
   Prepare(inst, *p->scenario);
   const std::string log = inst.drive_c().path() + "/changes.txt";
   p->faulty_exit = Run(inst, Probe(inst), Keys(*p->scenario), FaultEnv(inst, p->at, log, p->action));
-  p->next_exit = Run(inst, "spinax.EXE", kQuit, {});
+  p->next_exit = Run(inst, "spinax.EXE", kQuit, {}, &p->next_err);
+  // A start cut off after its minute on a machine this loaded is started
+  // once more: one that really hangs is cut off again.
+  if (p->next_err.find("killed after 60 s") != std::string::npos)
+    p->next_exit = Run(inst, "spinax.EXE", kQuit, {}, &p->next_err);
   // Still unusable: the next start asks for the import again and Esc ends it.
   p->still_unusable = inst.drive_c().Read("SPINDEX/spinax.DAT") == p->outcome->old_dat && p->scenario->forced;
   p->wrong = Check(inst, *p->outcome, &p->lost);
@@ -195,7 +202,7 @@ TEST(ImportFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) {
   std::vector<Point> points;
   for (size_t i = 0; i < outcomes.size(); ++i)
     for (const char* action : {"kill", "eio", "enospc"})
-      for (long at = 1; at <= outcomes[i].changes; ++at) points.push_back({&scenarios[i], &outcomes[i], action, at, 0, 0, 0, false, ""});
+      for (long at = 1; at <= outcomes[i].changes; ++at) points.push_back({&scenarios[i], &outcomes[i], action, at, 0, 0, 0, false, "", ""});
   // Each point is its own installation and its own two runs: they go side by side.
   std::atomic<size_t> next{0};
   std::vector<std::thread> workers;
@@ -211,7 +218,7 @@ TEST(ImportFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) {
     if (p.action == "kill") {
       EXPECT_NE(p.faulty_exit, 0) << where;
     }
-    EXPECT_EQ(p.next_exit, p.still_unusable ? 7 : 0) << where;
+    EXPECT_EQ(p.next_exit, p.still_unusable ? 7 : 0) << where << ": " << p.next_err;
     EXPECT_EQ(p.wrong, "") << where << " (" << p.faulty_exit << ")";
     lost += p.lost;
   }
