@@ -83,6 +83,7 @@ RosterResult RunRoster(const Installation& inst, const std::string& keys,
     if (!freopen(in_file.c_str(), "r", stdin) || !freopen(out_file.c_str(), "w", stdout) ||
         !freopen(err_file.c_str(), "w", stderr))
       _exit(125);
+    ::close_range(3, ~0U, 0);  // nothing of the test's own files goes with the run
     execve(exe.c_str(), av.data(), ev.data());
     _exit(126);
   }

@@ -125,6 +125,10 @@ RunResult Installation::Launch(const std::string& exe, const std::vector<std::st
     if (!freopen(out_file.c_str(), "w", stdout) || !freopen(err_file.c_str(), "w", stderr) ||
         !freopen("/dev/null", "r", stdin))
       _exit(125);
+    // Files other threads of the test had open at the fork (an installation
+    // being copied, its programs among them) must not stay open in this
+    // run: a program held open for writing cannot be started.
+    ::close_range(3, ~0U, 0);
     execve(exe.c_str(), av.data(), ev.data());
     // Told on the run's error output, for the test's message.
     std::fprintf(stderr, "cannot start %s: %s\n", exe.c_str(), std::strerror(errno));
