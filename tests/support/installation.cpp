@@ -129,7 +129,13 @@ RunResult Installation::Launch(const std::string& exe, const std::vector<std::st
     // being copied, its programs among them) must not stay open in this
     // run: a program held open for writing cannot be started.
     ::close_range(3, ~0U, 0);
-    execve(exe.c_str(), av.data(), ev.data());
+    // Another thread's child may still hold it between its fork and that
+    // close, longer on a loaded machine: the start is tried again a while.
+    for (int tries = 0; tries < 500; ++tries) {
+      execve(exe.c_str(), av.data(), ev.data());
+      if (errno != ETXTBSY) break;
+      ::usleep(10000);
+    }
     // Told on the run's error output, for the test's message.
     std::fprintf(stderr, "cannot start %s: %s\n", exe.c_str(), std::strerror(errno));
     std::fflush(stderr);
