@@ -158,6 +158,17 @@ bool PictureViewer::CheckPictures(uint8_t cd, const std::string& file) {
   return false;
 }
 
+bool PictureViewer::DrawAttention(const ui::Window& window) {
+  ui::Ui& ui = c_.ui;
+  if (!window.opened()) {
+    ui.ShowNoMemory();
+    return false;
+  }
+  ui.DrawTitle(kX1, kY1, kX2, ui.texts().Text(base::text::kAttentionTitle), true, colour::kLightRed);
+  ui.g().SetColor(colour::kBlack);
+  return true;
+}
+
 bool PictureViewer::CheckCd(uint8_t cd) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
@@ -171,13 +182,7 @@ bool PictureViewer::CheckCd(uint8_t cd) {
   while (VolumeLabelOf(ui.machine().files, letter) != expected) {
     if (st.LastKey == key::kEsc) return false;
     ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-      return false;
-    }
-    const std::string title = ui.texts().Text(base::text::kAttentionTitle);
-    ui.DrawTitle(kX1, kY1, kX2, title, true, colour::kLightRed);
-    ui.g().SetColor(colour::kBlack);
+    if (!DrawAttention(window)) return false;
     ui.g().OutTextXY(216, 210, ui.texts().Text(base::text::kInsertCd));
     ui.g().OutTextXY(272, 230, expected);
     ui.Tone(1000, 50);
@@ -200,13 +205,7 @@ bool PictureViewer::PictureNotice(Notice type) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return false;
-  }
-  const std::string title = ui.texts().Text(base::text::kAttentionTitle);
-  ui.DrawTitle(kX1, kY1, kX2, title, true, colour::kLightRed);
-  ui.g().SetColor(colour::kBlack);
+  if (!DrawAttention(window)) return false;
   const bool question = type == Notice::kAskSameSpecies;
   const base::TextId text =
       type == Notice::kPictureNotFound ? base::text::kPictureNotFound : base::text::kNoPicture;
@@ -220,7 +219,7 @@ bool PictureViewer::PictureNotice(Notice type) {
   const Screen saved = st.ScreenMode;
   st.ScreenMode = Screen::kPictureQuestion;
   ui.ShowKeyBar(true);
-  ui.WaitAnswer(true, kX1, kY2, kX1, kY1, kX2, title, colour::kLightRed);
+  ui.WaitAnswer(true, kX1, kY2, kX1, kY1, kX2, ui.texts().Text(base::text::kAttentionTitle), colour::kLightRed);
   const uint8_t answer = st.LastKey;
   st.ScreenMode = saved;
   ui.ShowKeyBar(true);

@@ -21,6 +21,7 @@
 #include "platform/headless/headless_machine.h"
 #include "store/info_record.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/host_file.h"
 
 namespace spx::pictures {
 namespace {
@@ -238,11 +239,6 @@ const std::vector<Plant> kPlants = {
     {"Lithops", "lesliei", 9, 3, 2},
 };
 
-std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct Start {
   ui::CommandParts program, arguments;
 };
@@ -265,7 +261,7 @@ class PictureDesk {
     EXPECT_EQ(g.InitGraph(), ui::gr::kOk);
     mouse.Detect();
     state.ZoomWindows = false;
-    EXPECT_TRUE(texts.LoadBytes(ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
+    EXPECT_TRUE(texts.LoadBytes(testing::ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
     state.YesSet = texts.YesSet();
     std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');
     for (const Plant& p : kPlants) {

@@ -26,6 +26,7 @@
 #include "ui/graphics.h"
 #include "ui/mouse.h"
 #include "ui/ui.h"
+#include "tests/support/host_file.h"
 
 namespace spx::print {
 namespace {
@@ -102,11 +103,6 @@ class WatchedMachine : public platform::HeadlessMachine {
 };
 
 
-std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The toolkit with the German texts on a fresh drive C:, the list and the
 // info records of `plants`, the family table, the default printer codes,
 // and the print on the test's printer. Today is 15 June 1996.
@@ -124,7 +120,7 @@ struct Bench {
     EXPECT_EQ(g.InitGraph(), ui::gr::kOk);
     mouse.Detect();
     state.ZoomWindows = false;
-    EXPECT_TRUE(texts.LoadBytes(ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
+    EXPECT_TRUE(texts.LoadBytes(testing::ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
     state.YesSet = texts.YesSet();
     state.DateFormatLetter = 'G';
     state.Today = platform::DateTime{1996, 6, 15, 6, 10, 0, 0, 0};

@@ -21,6 +21,7 @@
 #include "platform/text_terminal.h"
 #include "tests/support/temp_dir.h"
 #include "ui/program_start.h"
+#include "tests/support/host_file.h"
 
 namespace spx::ui {
 namespace {
@@ -28,11 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = CommandPart::Kind;
 using platform::InputEvent;
-
-std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A machine that runs the real programs, or, with `instead`, records the
 // start and does what the test says in its place.
@@ -64,7 +60,7 @@ class StartMachine : public platform::HeadlessMachine {
 
 struct Start : ::testing::Test {
   explicit Start(platform::Environment extra = {}) : m(WithDrive(std::move(extra))), g(m), mouse(m), ui(m, g, texts, state, mouse) {
-    EXPECT_TRUE(texts.LoadBytes(ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
+    EXPECT_TRUE(texts.LoadBytes(testing::ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
     fs::create_directories(dir / "SPINDEX");
     EXPECT_EQ(m.files.ChDir("C:\\SPINDEX"), 0);
     EXPECT_EQ(g.RegisterDriver(), gr::kOk) << g.driver_error();

@@ -17,6 +17,7 @@
 #include "store/info_record.h"
 #include "tests/support/temp_dir.h"
 #include "ui/collection_windows.h"
+#include "tests/support/host_file.h"
 
 namespace spx::records {
 namespace {
@@ -51,11 +52,6 @@ const std::vector<Plant> kPlants = {
 };
 constexpr uint16_t kHighest = 13;
 
-std::vector<uint8_t> ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The screen toolkit with the shipped texts on a collection with its notes,
 // opened as the program has it while browsing, and the rewrite on it.
 struct Desk {
@@ -73,13 +69,13 @@ struct Desk {
     EXPECT_EQ(g.InitGraph(), ui::gr::kOk);
     mouse.Detect();
     state.ZoomWindows = false;
-    EXPECT_TRUE(texts.LoadBytes(ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
+    EXPECT_TRUE(texts.LoadBytes(testing::ReadHostFile(std::string(SPINAX_DIST_DIR) + "/spinax.7")));
     state.YesSet = texts.YesSet();
     info.SetDefaultInfo4(texts.Text(base::text::kOriginLine));
     // The card after a deletion shows the bed maps.
     for (const auto& [from, to] :
          {std::pair{"spinax.3", "SPINAX.N"}, {"spinax.4", "SPINAX.S"}, {"spinax.5", "SPINAX.A"}}) {
-      const auto bytes = ReadHostFile(std::string(SPINAX_DIST_DIR) + "/" + from);
+      const auto bytes = testing::ReadHostFile(std::string(SPINAX_DIST_DIR) + "/" + from);
       dir.Write(to, std::string(bytes.begin(), bytes.end()));
     }
     std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');

@@ -27,6 +27,7 @@
 #include "store/plant_record.h"
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
+#include "tests/support/host_file.h"
 
 namespace spx::testing {
 namespace {
@@ -37,13 +38,6 @@ struct RosterResult {
   int exit_code = -1;
   std::string out, err;
 };
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs the installed roster.exe with `keys` on standard input. Neither
 // DISPLAY nor WAYLAND_DISPLAY is set unless `extra` sets them; an empty
@@ -102,8 +96,8 @@ RosterResult RunRoster(const Installation& inst, const std::string& keys,
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = Slurp(out_file);
-  r.err += Slurp(err_file);
+  r.out = ReadHostText(out_file);
+  r.err += ReadHostText(err_file);
   return r;
 }
 

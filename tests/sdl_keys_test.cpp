@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_machine.h"
+#include "tests/support/shown_pixel.h"
 
 namespace spx::platform {
 namespace {
@@ -104,22 +105,7 @@ TEST(SdlKeys, TextGivesCodePage437Characters) {
   EXPECT_EQ(KeysFromText("a").at(0), (KeyStroke{'a', 30}));
 }
 
-// The colour the window shows at (x, y) of the 640x480 picture.
-uint32_t ShownPixel(int x, int y) {
-  SDL_Window* window = nullptr;
-  for (uint32_t id = 1; id < 64 && window == nullptr; ++id) {
-    SDL_Window* w = SDL_GetWindowFromID(id);
-    if (w != nullptr && std::string(SDL_GetWindowTitle(w)) == "SPINAX") window = w;
-  }
-  SDL_Renderer* renderer = window != nullptr ? SDL_GetRenderer(window) : nullptr;
-  if (renderer == nullptr) return 0xDEADBEEF;
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer, &w, &h);
-  SDL_Rect at{x * w / kScreenWidth, y * h / kScreenHeight, 1, 1};
-  uint32_t pixel = 0;
-  if (SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) != 0) return 0xDEADBEEF;
-  return pixel;
-}
+using testing::ShownPixel;
 
 class SdlMachineTest : public ::testing::Test {
  protected:

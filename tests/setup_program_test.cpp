@@ -18,6 +18,7 @@
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/host_file.h"
 
 namespace spx::testing {
 namespace {
@@ -28,13 +29,6 @@ const std::string kInstalled = "Geben Sie nun SPINAX ein, um das Programm zu sta
 const std::string kAborted = "Installation abgebrochen!\n";
 const std::string kIncomplete = "Dateien unvollst\xC3\xA4ndig\a\n";  // UTF-8 on the terminal
 const std::string kCopyFailed = "Fehler beim Kopieren\a\n";
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Defaults() {
   const std::vector<uint8_t> b = base::ConfigRecord::Defaults().Bytes();
@@ -50,7 +44,7 @@ std::string CheckCopies(const fs::path& dist, const fs::path& dir, bool all_ther
       if (all_there) return std::string(step.target) + " missing";
       continue;
     }
-    if (Slurp(target) != Slurp(dist / step.source))
+    if (ReadHostText(target) != ReadHostText(dist / step.source))
       return std::string(step.target) + " differs from " + step.source;
   }
   return "";
@@ -155,7 +149,7 @@ TEST(SetupProgram, TheDirectoryIsMadeWithItsParentsAndTheProgramsThenRun) {
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
   const fs::path dir = fs::path(inst.drive_c().path()) / "SAMMLUNG" / "KAKTEEN";
   EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, dir, true), "");
-  EXPECT_EQ(Slurp(dir / "SPINAX.CFG"), Defaults());
+  EXPECT_EQ(ReadHostText(dir / "SPINAX.CFG"), Defaults());
 }
 
 TEST(SetupProgram, BackspaceStopsAtTheDrivesRoot) {
@@ -389,7 +383,7 @@ TEST(SetupFaults, AnInstallationKilledOrFailedAtAnyChangeLeavesNoHalfFile) {
       EXPECT_EQ(CheckCopies(dist.path(), inst.dir(), false), "");
       const fs::path cfg = fs::path(inst.dir()) / "SPINAX.CFG";
       if (fs::exists(cfg)) {
-        EXPECT_EQ(Slurp(cfg), Defaults());
+        EXPECT_EQ(ReadHostText(cfg), Defaults());
       }
       if (run.action == "kill") {
         EXPECT_EQ(r.exit_code, 128 + 9);

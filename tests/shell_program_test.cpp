@@ -7,16 +7,10 @@
 #include <sstream>
 
 #include "tests/support/installation.h"
+#include "tests/support/host_file.h"
 
 namespace spx::testing {
 namespace {
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct ShellRun {
   RunResult result;
@@ -28,7 +22,7 @@ ShellRun RunWithShell(const Installation& inst, const std::string& script) {
   std::remove(log.c_str());
   ShellRun run;
   run.result = inst.Run("spinax.EXE", {}, script, {{"SPINAX_TEXT_SCREEN", log}});
-  run.text_screen = Slurp(log);
+  run.text_screen = ReadHostText(log);
   return run;
 }
 

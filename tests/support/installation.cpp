@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "platform/headless/png_writer.h"
+#include "tests/support/host_file.h"
 
 namespace spx::testing {
 namespace fs = std::filesystem;
@@ -50,14 +51,6 @@ bool TakesSignal(int pid, int signal_number) {
   return false;
 }
 
-namespace {
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-}  // namespace
 
 RunResult Installation::Run(const std::string& program, const std::vector<std::string>& args,
                             const std::string& input,
@@ -168,9 +161,9 @@ RunResult Installation::Launch(const std::string& exe, const std::vector<std::st
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = Slurp(out_file);
-  r.err += Slurp(err_file);
-  std::istringstream t(Slurp(tones));
+  r.out = ReadHostText(out_file);
+  r.err += ReadHostText(err_file);
+  std::istringstream t(ReadHostText(tones));
   for (unsigned hz = 0, ms = 0; t >> hz >> ms;) r.tones.emplace_back(hz, ms);
   if (fs::exists(shot)) {
     std::string error;
