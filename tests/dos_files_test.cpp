@@ -198,9 +198,10 @@ TEST(DosFiles, AMarkedSetIsFinishedAfterTheInstallationMoved) {
   std::filesystem::remove(root / "new/SPINDEX/B.DAT");
   DosFs moved{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root / "new"}}};
   ASSERT_EQ(moved.ChDir("C:\\SPINDEX"), io::kOk);
-  bool finished = false;
-  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", &finished), io::kOk);
-  EXPECT_TRUE(finished);
+  const std::vector<DosFs::SetPair> set = {{"a.new", "A.DAT"}, {"b.new", "B.DAT"}, {"c.new", "C.DAT"}};
+  DosFs::MarkFound found = DosFs::MarkFound::kNone;
+  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", set, &found), io::kOk);
+  EXPECT_EQ(found, DosFs::MarkFound::kFinished);
   EXPECT_EQ(root.Read("new/SPINDEX/B.DAT"), "b1");
   EXPECT_FALSE(root.Exists("new/SPINDEX/SET.MRK"));
   EXPECT_FALSE(root.Exists("new/SPINDEX/b.new"));
@@ -208,9 +209,72 @@ TEST(DosFiles, AMarkedSetIsFinishedAfterTheInstallationMoved) {
   root.Write("new/SPINDEX/c.new", "c1");
   const std::string host_mark = root / "new/SPINDEX/c.new" + '\0' + root / "new/SPINDEX/C.DAT" + '\0';
   root.Write("new/SPINDEX/SET.MRK", host_mark);
-  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", &finished), io::kOk);
-  EXPECT_TRUE(finished);
+  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", set, &found), io::kOk);
+  EXPECT_EQ(found, DosFs::MarkFound::kFinished);
   EXPECT_EQ(root.Read("new/SPINDEX/C.DAT"), "c1");
+}
+
+// A mark's bytes: the names, each ended by NUL.
+std::string Mark(std::initializer_list<std::string> names) {
+  std::string out;
+  for (const std::string& n : names) out += n + '\0';
+  return out;
+}
+
+// A mark is followed only as far as it names the set's own pairs beside
+// it: one planted to move other files, reach out of the installation or
+// pair the wrong files is dropped, and nothing is renamed.
+TEST(DosFiles, AMarkNamingOtherFilesIsDroppedUnfollowed) {
+  TempDir root;
+  root.MakeDir("SPINDEX");
+  root.MakeDir("x");
+  const std::string outside = root / "x";
+  struct Case {
+    const char* what;
+    std::string mark;
+  } cases[] = {
+      {"host paths outside", Mark({outside + "/src", outside + "/dst"})},
+      {"another file of the installation", Mark({"spinax.NO", "spinax.DAT"})},
+      {"a way up", Mark({"../x/src", "../x/dst"})},
+      {"the set's names crossed", Mark({"a.new", "B.DAT"})},
+      {"one pair sound, one not", Mark({"a.new", "A.DAT", "spinax.NO", "spinax.DAT"})},
+      {"host paths of the set in another directory", Mark({outside + "/a.new", outside + "/A.DAT"})},
+  };
+  for (const Case& k : cases) {
+    root.Write("x/src", "src");
+    root.Write("x/dst", "dst");
+    root.Write("x/a.new", "xa");
+    root.Write("x/A.DAT", "xA");
+    root.Write("SPINDEX/spinax.NO", "objects");
+    root.Write("SPINDEX/spinax.DAT", "plants");
+    root.Write("SPINDEX/a.new", "a1");
+    root.Write("SPINDEX/A.DAT", "a0");
+    root.Write("SPINDEX/B.DAT", "b0");
+    root.Write("SPINDEX/SET.MRK", k.mark);
+    DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+    ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+    DosFs::MarkFound found = DosFs::MarkFound::kNone;
+    EXPECT_EQ(fs.FinishReplaceSet("SET.MRK", {{"a.new", "A.DAT"}, {"b.new", "B.DAT"}}, &found), io::kOk)
+        << k.what;
+    EXPECT_EQ(found, DosFs::MarkFound::kRefused) << k.what;
+    EXPECT_FALSE(root.Exists("SPINDEX/SET.MRK")) << k.what;
+    EXPECT_EQ(root.Read("x/src") + root.Read("x/dst") + root.Read("x/a.new") + root.Read("x/A.DAT"), "srcdstxaxA")
+        << k.what;
+    EXPECT_EQ(root.Read("SPINDEX/spinax.NO") + root.Read("SPINDEX/spinax.DAT"), "objectsplants") << k.what;
+    EXPECT_EQ(root.Read("SPINDEX/a.new") + root.Read("SPINDEX/A.DAT") + root.Read("SPINDEX/B.DAT"), "a1a0b0")
+        << k.what;
+  }
+  // A staged file that is a link is not moved into the set either.
+  root.Write("SPINDEX/SET.MRK", Mark({"a.new", "A.DAT"}));
+  std::filesystem::remove(root / "SPINDEX/a.new");
+  std::filesystem::create_symlink(root / "x/src", root / "SPINDEX/a.new");
+  DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+  ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+  DosFs::MarkFound found = DosFs::MarkFound::kNone;
+  EXPECT_EQ(fs.FinishReplaceSet("SET.MRK", {{"a.new", "A.DAT"}}, &found), io::kOk);
+  EXPECT_EQ(found, DosFs::MarkFound::kRefused);
+  EXPECT_EQ(root.Read("SPINDEX/A.DAT"), "a0");
+  EXPECT_TRUE(std::filesystem::is_symlink(root / "SPINDEX/a.new"));
 }
 
 TEST(DosFiles, FindFirstNextWithPatternsAndLabels) {
