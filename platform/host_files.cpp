@@ -68,9 +68,15 @@ int RewriteFile(const std::string& path) {
 }
 
 int OpenRegularFile(const std::string& path, int flags) {
+  struct stat st {};
+  // Looked at first, so that a FIFO is refused alike whichever way it is
+  // opened; the open itself does not wait should one appear meanwhile.
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    return -1;
+  }
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return -1;
-  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
