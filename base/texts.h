@@ -26,6 +26,7 @@ inline constexpr TextId kWithDictionary{&l::kS32b, 27};     // on the title pict
 inline constexpr TextId kContinue{&l::kS32b, 29};           // the title's key box
 inline constexpr TextId kRebuildingInfo{&l::kS21, 7};       // also: a notes record not written
 inline constexpr TextId kNotesCopyKept{&l::kS27, 1};        // the info file kept before a cut or rebuild
+inline constexpr TextId kMarkIgnored{&l::kS27, 2};          // + a mark's name: it named other files
 
 // Windows and questions.
 inline constexpr TextId kPleaseWait{&l::kS41, 2};

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/cp437.h"
+#include "platform/host_files.h"
 
 namespace spx::platform {
 namespace {
@@ -368,13 +369,9 @@ IoResult DosFs::Reset(DosFile& f, const std::string& name, uint16_t record_size,
   const IoResult r = ToHostPath(name, false, &host);
   if (r != io::kOk) return r;
   const int flags = mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
-  const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+  // A FIFO or a device under a file's name is refused, never waited on.
+  const int fd = OpenRegularFile(host, flags);
   if (fd < 0) return FromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return io::kAccessDenied;
-  }
   f.fd_ = fd;
   f.record_size_ = record_size == 0 ? 1 : record_size;
   f.dos_name_ = name;
@@ -389,7 +386,8 @@ IoResult DosFs::Rewrite(DosFile& f, const std::string& name, uint16_t record_siz
   const IoResult r = Resolve(name, true, &host, &exists);
   if (r != io::kOk) return r;
   if (IsDirectory(host)) return io::kAccessDenied;
-  const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Whatever was planted under the name (a link, a FIFO) is not written through.
+  const int fd = RewriteFile(host);
   if (fd < 0) return FromErrno(errno);
   f.fd_ = fd;
   f.record_size_ = record_size == 0 ? 1 : record_size;
@@ -527,10 +525,8 @@ IoResult DosFs::BeginReplace(DosFile& f, const std::string& target, uint16_t rec
   const IoResult r = Resolve(target, true, &host, &exists);
   if (r != io::kOk) return r;
   if (IsDirectory(host)) return io::kAccessDenied;
-  const size_t slash = host.rfind('/');
-  const std::string temp =
-      host.substr(0, slash + 1) + "." + host.substr(slash + 1) + ".new" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string temp = BesideName(host);
+  const int fd = CreateFreshFile(temp);
   if (fd < 0) return FromErrno(errno);
   f.fd_ = fd;
   f.record_size_ = record_size == 0 ? 1 : record_size;
@@ -592,7 +588,7 @@ void SyncDirectoryOf(const std::string& host_path) {
 }
 
 IoResult WriteSynced(const std::string& host, const std::vector<uint8_t>& bytes) {
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = CreateFreshFile(host);
   if (fd < 0) return FromErrno(errno);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -679,30 +675,52 @@ IoResult DosFs::ReplaceSet(const std::string& mark, const std::vector<StagedFile
     return r;
   }
   // From here the change is made: what fails now the next start completes.
-  return FinishReplaceSet(mark);
+  std::vector<SetPair> set;
+  for (const StagedFile& f : files) set.push_back({f.staged, f.target});
+  return FinishReplaceSet(mark, set);
 }
 
-IoResult DosFs::FinishReplaceSet(const std::string& mark, bool* finished) {
-  if (finished) *finished = false;
+IoResult DosFs::FinishReplaceSet(const std::string& mark, const std::vector<SetPair>& set,
+                                 MarkFound* found) {
+  if (found) *found = MarkFound::kNone;
   if (!Exists(mark)) return io::kOk;
   std::vector<uint8_t> bytes;
   IoResult r = ReadWholeFile(mark, &bytes);
-  if (r != io::kOk) return r;
   std::string mark_host;
-  r = ToHostPath(mark, false, &mark_host);
+  if (r.ok()) r = ToHostPath(mark, false, &mark_host);
   if (r != io::kOk) return r;
   const std::string mark_dir = DirectoryOf(mark_host);
+  // Only the set's own pairs, beside the mark, each staged file a plain file
+  // of its own: a mark naming anything else was not written by a replacement
+  // of this set and is not followed.
+  const auto own_name = [&](const std::string& host, const std::string& dos_name) {
+    return DirectoryOf(host) == mark_dir &&
+           UpperDos(Utf8ToCp437(host.substr(mark_dir.size()))) == UpperDos(dos_name);
+  };
+  std::vector<std::pair<std::string, std::string>> moves;
+  bool sound = true;
   for (const auto& [staged_name, target_name] : ParseMark(bytes)) {
     const std::string staged = HostOfMarkName(mark_dir, staged_name);
     const std::string target = HostOfMarkName(mark_dir, target_name);
+    const bool listed = std::any_of(set.begin(), set.end(), [&](const SetPair& p) {
+      return own_name(staged, p.staged) && own_name(target, p.target);
+    });
+    struct stat st {};
+    const bool there = ::lstat(staged.c_str(), &st) == 0;
+    if (!listed || (there && !S_ISREG(st.st_mode))) {
+      sound = false;
+      break;
+    }
     // A staged file already moved in an earlier attempt is simply gone.
-    if (::access(staged.c_str(), F_OK) != 0) continue;
-    if (::rename(staged.c_str(), target.c_str()) != 0) return FromErrno(errno);
+    if (there) moves.emplace_back(staged, target);
   }
+  if (!sound) moves.clear();
+  for (const auto& [staged, target] : moves)
+    if (::rename(staged.c_str(), target.c_str()) != 0) return FromErrno(errno);
   SyncDirectoryOf(mark_host);
   if (::unlink(mark_host.c_str()) != 0) return FromErrno(errno);
   SyncDirectoryOf(mark_host);
-  if (finished) *finished = true;
+  if (found) *found = sound ? MarkFound::kFinished : MarkFound::kRefused;
   return io::kOk;
 }
 
@@ -710,13 +728,8 @@ IoResult DosFs::ReadWholeFile(const std::string& name, std::vector<uint8_t>* byt
   std::string host;
   const IoResult r = ToHostPath(name, false, &host);
   if (r != io::kOk) return r;
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(host, O_RDONLY);
   if (fd < 0) return FromErrno(errno);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return io::kAccessDenied;
-  }
   bytes->clear();
   uint8_t buf[65536];
   for (;;) {

@@ -164,9 +164,16 @@ class DosFs {
     std::vector<uint8_t> bytes;
   };
   IoResult ReplaceSet(const std::string& mark, const std::vector<StagedFile>& files);
-  // Completes the set a killed run left marked; `finished` tells whether
-  // there was one. Without a mark there is nothing to do.
-  IoResult FinishReplaceSet(const std::string& mark, bool* finished = nullptr);
+  // Completes the set a killed run left marked. The mark may name only the
+  // pairs of `set` (DOS names beside the mark, staged onto target) with
+  // plain files staged; a mark naming anything else is removed and nothing
+  // renamed (kRefused). Without a mark there is nothing to do.
+  struct SetPair {
+    std::string staged, target;
+  };
+  enum class MarkFound { kNone, kFinished, kRefused };
+  IoResult FinishReplaceSet(const std::string& mark, const std::vector<SetPair>& set,
+                            MarkFound* found = nullptr);
 
   // --- find first/next ---
   // `pattern` is a DOS name whose last component may hold '*' and '?'.

@@ -10,6 +10,7 @@
 
 #include "platform/cp437.h"
 #include "platform/cups_printer.h"
+#include "platform/host_files.h"
 #include "platform/pdf_render.h"
 #include "platform/printer_job.h"
 
@@ -104,10 +105,8 @@ class FilePrinter : public JobPrinter {
 // that a reader never finds half a PDF.
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
   const std::string dir = DirectoryOf(path);
-  const size_t slash = path.rfind('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string temp = dir + "/." + name + ".new" + std::to_string(::getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const std::string temp = BesideName(path);
+  const int fd = CreateFreshFile(temp);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;

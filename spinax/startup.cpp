@@ -143,6 +143,8 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     if (done && *pending == store::CopySet::kWorkingCopy) DropWorkingCopy();
     recovered = true;
   }
+  if (collection.TakeRefusedMark())
+    ui.ShowNotice(texts.Text(base::text::kMarkIgnored) + store::Collection::kRestoreMark);
   // A working copy left behind means the last run did not end cleanly.
   {
     platform::DosFile f;
@@ -211,6 +213,7 @@ void Spinax::TitleScreen(bool recovered) {
   g.SetColor(ui::colour::kWhite);
   g.OutTextXY(130, 220, version);
   state.DictionaryAvailable = dictionary.Available();
+  if (dictionary.TakeRefusedMark()) ui.ShowNotice(texts.Text(base::text::kMarkIgnored) + store::kDictionaryMark);
   dictionary.BuildLetterTables();
   if (state.DictionaryAvailable) {
     g.SetColor(ui::colour::kBlack);

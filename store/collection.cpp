@@ -167,9 +167,13 @@ std::optional<CopySet> Collection::PendingRestore() {
   std::vector<uint8_t> mark;
   if (!machine_.files.ReadWholeFile(kRestoreMark, &mark).ok()) return std::nullopt;
   const std::string name(mark.begin(), mark.end());
+  bool known = false;
   for (CopySet set : {CopySet::kWorkingCopy, CopySet::kBackup, CopySet::kBackupInfo}) {
+    known = known || name == SetFile(set);
     if (name == SetFile(set) && Complete(machine_.files, set)) return set;
   }
+  // Only a restore writes the mark, and only with a set's name.
+  if (!known) mark_refused_ = true;
   // A mark without its set cannot be finished.
   ClearRestoreMark();
   return std::nullopt;

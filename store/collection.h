@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/state.h"
@@ -78,6 +79,9 @@ class Collection {
   // The set of a restore a killed or failed run left unfinished; nothing
   // when there is none (or its set is gone, when the mark is dropped).
   std::optional<CopySet> PendingRestore();
+  // A mark naming no set was dropped by PendingRestore since the last call:
+  // the caller tells the collector once.
+  bool TakeRefusedMark() { return std::exchange(mark_refused_, false); }
   // SPINAX.DAT opens and holds a whole number of plants, at least one and
   // no more than the count can hold (the start-up's test).
   bool Usable();
@@ -88,6 +92,7 @@ class Collection {
   base::State& state_;
   InfoFiles& info_;
   platform::DosFile file_;
+  bool mark_refused_ = false;
 };
 
 }  // namespace spx::store

@@ -181,7 +181,11 @@ bool Dictionary::Available() {
   entry_count_ = 0;
   // A pair replaced by a run that was killed is finished first; copies
   // without their mark are the remains of a change that was never made.
-  (void)fs_.FinishReplaceSet(kDictionaryMark);  // an unfinished pair stays marked for the next start
+  platform::DosFs::MarkFound mark = platform::DosFs::MarkFound::kNone;
+  // An unfinished pair stays marked for the next start.
+  (void)fs_.FinishReplaceSet(kDictionaryMark,
+                             {{kNameFileCopy, kNameFile}, {kControlFileCopy, kControlFile}}, &mark);
+  if (mark == platform::DosFs::MarkFound::kRefused) mark_refused_ = true;
   if (!fs_.Exists(kDictionaryMark)) {
     for (const char* copy : {kNameFileCopy, kControlFileCopy})
       if (fs_.Exists(copy)) (void)fs_.Erase(copy);  // a leftover; nothing depends on it

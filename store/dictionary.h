@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_files.h"
@@ -81,6 +82,9 @@ class Dictionary {
   // multiple of 8 bytes with one record per name, the name file not empty.
   // A pair a killed run left half replaced is completed first.
   bool Available();
+  // A mark that named other files than the pair was dropped unfollowed
+  // since the last call: the caller tells the collector once.
+  bool TakeRefusedMark() { return std::exchange(mark_refused_, false); }
   bool available() const { return available_; }
   int entry_count() const { return entry_count_; }
   // The letter tables: first entry of each initial letter A..Z.
@@ -124,6 +128,7 @@ class Dictionary {
 
   platform::DosFs& fs_;
   bool available_ = false;
+  bool mark_refused_ = false;
   bool found_ = false;
   int entry_count_ = 0;
   std::array<uint32_t, 27> first_ordinal_{};

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -198,9 +202,10 @@ TEST(DosFiles, AMarkedSetIsFinishedAfterTheInstallationMoved) {
   std::filesystem::remove(root / "new/SPINDEX/B.DAT");
   DosFs moved{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root / "new"}}};
   ASSERT_EQ(moved.ChDir("C:\\SPINDEX"), io::kOk);
-  bool finished = false;
-  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", &finished), io::kOk);
-  EXPECT_TRUE(finished);
+  const std::vector<DosFs::SetPair> set = {{"a.new", "A.DAT"}, {"b.new", "B.DAT"}, {"c.new", "C.DAT"}};
+  DosFs::MarkFound found = DosFs::MarkFound::kNone;
+  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", set, &found), io::kOk);
+  EXPECT_EQ(found, DosFs::MarkFound::kFinished);
   EXPECT_EQ(root.Read("new/SPINDEX/B.DAT"), "b1");
   EXPECT_FALSE(root.Exists("new/SPINDEX/SET.MRK"));
   EXPECT_FALSE(root.Exists("new/SPINDEX/b.new"));
@@ -208,9 +213,163 @@ TEST(DosFiles, AMarkedSetIsFinishedAfterTheInstallationMoved) {
   root.Write("new/SPINDEX/c.new", "c1");
   const std::string host_mark = root / "new/SPINDEX/c.new" + '\0' + root / "new/SPINDEX/C.DAT" + '\0';
   root.Write("new/SPINDEX/SET.MRK", host_mark);
-  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", &finished), io::kOk);
-  EXPECT_TRUE(finished);
+  ASSERT_EQ(moved.FinishReplaceSet("SET.MRK", set, &found), io::kOk);
+  EXPECT_EQ(found, DosFs::MarkFound::kFinished);
   EXPECT_EQ(root.Read("new/SPINDEX/C.DAT"), "c1");
+}
+
+// A mark's bytes: the names, each ended by NUL.
+std::string Mark(std::initializer_list<std::string> names) {
+  std::string out;
+  for (const std::string& n : names) out += n + '\0';
+  return out;
+}
+
+// A mark is followed only as far as it names the set's own pairs beside
+// it: one planted to move other files, reach out of the installation or
+// pair the wrong files is dropped, and nothing is renamed.
+TEST(DosFiles, AMarkNamingOtherFilesIsDroppedUnfollowed) {
+  TempDir root;
+  root.MakeDir("SPINDEX");
+  root.MakeDir("x");
+  const std::string outside = root / "x";
+  struct Case {
+    const char* what;
+    std::string mark;
+  } cases[] = {
+      {"host paths outside", Mark({outside + "/src", outside + "/dst"})},
+      {"another file of the installation", Mark({"spinax.NO", "spinax.DAT"})},
+      {"a way up", Mark({"../x/src", "../x/dst"})},
+      {"the set's names crossed", Mark({"a.new", "B.DAT"})},
+      {"one pair sound, one not", Mark({"a.new", "A.DAT", "spinax.NO", "spinax.DAT"})},
+      {"host paths of the set in another directory", Mark({outside + "/a.new", outside + "/A.DAT"})},
+  };
+  for (const Case& k : cases) {
+    root.Write("x/src", "src");
+    root.Write("x/dst", "dst");
+    root.Write("x/a.new", "xa");
+    root.Write("x/A.DAT", "xA");
+    root.Write("SPINDEX/spinax.NO", "objects");
+    root.Write("SPINDEX/spinax.DAT", "plants");
+    root.Write("SPINDEX/a.new", "a1");
+    root.Write("SPINDEX/A.DAT", "a0");
+    root.Write("SPINDEX/B.DAT", "b0");
+    root.Write("SPINDEX/SET.MRK", k.mark);
+    DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+    ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+    DosFs::MarkFound found = DosFs::MarkFound::kNone;
+    EXPECT_EQ(fs.FinishReplaceSet("SET.MRK", {{"a.new", "A.DAT"}, {"b.new", "B.DAT"}}, &found), io::kOk)
+        << k.what;
+    EXPECT_EQ(found, DosFs::MarkFound::kRefused) << k.what;
+    EXPECT_FALSE(root.Exists("SPINDEX/SET.MRK")) << k.what;
+    EXPECT_EQ(root.Read("x/src") + root.Read("x/dst") + root.Read("x/a.new") + root.Read("x/A.DAT"), "srcdstxaxA")
+        << k.what;
+    EXPECT_EQ(root.Read("SPINDEX/spinax.NO") + root.Read("SPINDEX/spinax.DAT"), "objectsplants") << k.what;
+    EXPECT_EQ(root.Read("SPINDEX/a.new") + root.Read("SPINDEX/A.DAT") + root.Read("SPINDEX/B.DAT"), "a1a0b0")
+        << k.what;
+  }
+  // A staged file that is a link is not moved into the set either.
+  root.Write("SPINDEX/SET.MRK", Mark({"a.new", "A.DAT"}));
+  std::filesystem::remove(root / "SPINDEX/a.new");
+  std::filesystem::create_symlink(root / "x/src", root / "SPINDEX/a.new");
+  DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+  ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+  DosFs::MarkFound found = DosFs::MarkFound::kNone;
+  EXPECT_EQ(fs.FinishReplaceSet("SET.MRK", {{"a.new", "A.DAT"}}, &found), io::kOk);
+  EXPECT_EQ(found, DosFs::MarkFound::kRefused);
+  EXPECT_EQ(root.Read("SPINDEX/A.DAT"), "a0");
+  EXPECT_TRUE(std::filesystem::is_symlink(root / "SPINDEX/a.new"));
+}
+
+// What someone may put under the name of a file the programs make: a link
+// to another file, a second name of it, a FIFO.
+enum class Planted { kSymlink, kHardLink, kFifo };
+
+void Plant(Planted kind, const std::string& at, const std::string& target) {
+  std::filesystem::remove(at);
+  switch (kind) {
+    case Planted::kSymlink: std::filesystem::create_symlink(target, at); break;
+    case Planted::kHardLink: std::filesystem::create_hard_link(target, at); break;
+    case Planted::kFifo: ASSERT_EQ(::mkfifo(at.c_str(), 0666), 0); break;
+  }
+}
+
+// Every file made or cut by name is a new file of the program's own: the
+// planted entry loses its name and what it pointed to stays as it was.
+TEST(DosFiles, NothingPlantedUnderANewFilesNameIsWrittenThrough) {
+  const std::string beside = ".NEW.DAT.new" + std::to_string(::getpid());
+  struct Way {
+    const char* what;
+    std::string planted_at;  // below the directory
+    std::function<IoResult(DosFs&)> write;
+  } ways[] = {
+      {"a file made anew", "NEW.DAT",
+       [](DosFs& fs) {
+         DosFile f;
+         IoResult r = fs.Rewrite(f, "NEW.DAT", 1);
+         if (r.ok()) r = fs.Write(f, "new", 3);
+         return r;
+       }},
+      {"a whole file replaced, at its hidden new name", beside,
+       [](DosFs& fs) { return fs.WriteWholeFile("NEW.DAT", {'n', 'e', 'w'}); }},
+      {"a pair replaced, at a staged name", "new.stg",
+       [](DosFs& fs) {
+         return fs.ReplaceSet("SET.MRK", {{"NEW.DAT", "new.stg", {'n', 'e', 'w'}},
+                                          {"TWO.DAT", "two.stg", {'t', 'w', 'o'}}});
+       }},
+  };
+  for (const Way& way : ways) {
+    for (Planted kind : {Planted::kSymlink, Planted::kHardLink, Planted::kFifo}) {
+      TempDir root;
+      root.MakeDir("SPINDEX");
+      root.Write("other.dat", "precious");
+      Plant(kind, root / "SPINDEX/" + way.planted_at, root / "other.dat");
+      DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+      ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), io::kOk);
+      EXPECT_EQ(way.write(fs), io::kOk) << way.what << " " << static_cast<int>(kind);
+      EXPECT_EQ(root.Read("other.dat"), "precious") << way.what << " " << static_cast<int>(kind);
+      EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(root / "SPINDEX/NEW.DAT")))
+          << way.what << " " << static_cast<int>(kind);
+      EXPECT_EQ(root.Read("SPINDEX/NEW.DAT"), "new") << way.what << " " << static_cast<int>(kind);
+    }
+  }
+  // A file of the program's own with one name is still cut in place, so a
+  // handle open on it sees the same file.
+  TempDir root;
+  root.Write("OWN.DAT", "old contents");
+  DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+  ASSERT_EQ(fs.ChDir("C:\\"), io::kOk);
+  DosFile reader, writer;
+  ASSERT_EQ(fs.Reset(reader, "OWN.DAT", 1, OpenMode::kRead), io::kOk);
+  ASSERT_EQ(fs.Rewrite(writer, "OWN.DAT", 1), io::kOk);
+  ASSERT_EQ(fs.Write(writer, "cut", 3), io::kOk);
+  uint32_t size = 0;
+  ASSERT_EQ(fs.FileSize(reader, &size), io::kOk);
+  EXPECT_EQ(size, 3u);
+}
+
+// A name read from outside that is a FIFO or a device is refused at once,
+// never waited on; a link to a plain file is read as that file.
+TEST(DosFiles, OnlyPlainFilesAreOpenedByName) {
+  TempDir root;
+  root.Write("plain.txt", "plain");
+  ASSERT_EQ(::mkfifo((root / "pipe.txt").c_str(), 0666), 0);
+  std::filesystem::create_symlink(root / "plain.txt", root / "link.txt");
+  std::filesystem::create_symlink("/dev/zero", root / "device.txt");
+  DosFs fs{DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", root.path()}}};
+  ASSERT_EQ(fs.ChDir("C:\\"), io::kOk);
+  for (const char* name : {"PIPE.TXT", "DEVICE.TXT"}) {
+    for (OpenMode mode : {OpenMode::kRead, OpenMode::kWrite, OpenMode::kReadWrite}) {
+      DosFile f;
+      EXPECT_EQ(fs.Reset(f, name, 1, mode), io::kAccessDenied) << name;
+      EXPECT_FALSE(f.is_open()) << name;
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(fs.ReadWholeFile(name, &bytes), io::kAccessDenied) << name;
+  }
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(fs.ReadWholeFile("LINK.TXT", &bytes), io::kOk);
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "plain");
 }
 
 TEST(DosFiles, FindFirstNextWithPatternsAndLabels) {

@@ -2,6 +2,7 @@
 #include "ui/record_card.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -134,6 +135,27 @@ TEST(RecordCard, MapsComeBackFromEveryStore) {
     EXPECT_FALSE(b.dir.Exists("TMP/S.TMP"));
     EXPECT_FALSE(b.dir.Exists("TMP/N.TMP"));
   }
+}
+
+// TEMP is often a directory every user of the machine can write: links
+// and a FIFO put there under the spill files' names are not written
+// through, and the maps still come back whole.
+TEST(RecordCard, WhatIsPlantedUnderTheSpillFilesIsNotWrittenThrough) {
+  Browse b(platform::Environment{{"SPINAX_MEMORY", "160000"}});
+  b.dir.Write("precious", "precious");
+  for (const char* name : {"TMP/N.TMP", "TMP/A.TMP"})
+    std::filesystem::create_symlink(b.dir / "precious", b.dir / name);
+  ASSERT_EQ(::mkfifo((b.dir / "TMP/S.TMP").c_str(), 0666), 0);
+  b.Show("N");
+  const auto map_n = b.m.vga.pixels;
+  ASSERT_TRUE(b.card.EvictLayout());
+  b.Show("SAN");
+  EXPECT_TRUE(b.card.spilled(2) || b.card.spilled(3));
+  EXPECT_EQ(b.dir.Read("precious"), "precious");
+  for (size_t y = 0; y < 380; y += 7)
+    for (size_t x = 0; x < 540; x += 7) ASSERT_EQ(b.m.vga.pixels[y * 640 + x], map_n[y * 640 + x]);
+  b.card.Release();
+  EXPECT_EQ(b.dir.Read("precious"), "precious");
 }
 
 TEST(RecordCard, WithoutRoomAnywhereTheFilesAreReadAgain) {
