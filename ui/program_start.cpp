@@ -11,8 +11,6 @@
 namespace spx::ui {
 namespace {
 
-constexpr size_t kCommandLimit = 40;
-
 bool PlainShellChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
@@ -26,19 +24,6 @@ bool AllEmpty(const CommandParts& parts) {
 }
 
 }  // namespace
-
-CommandParts CutCommandParts(const CommandParts& parts, size_t limit) {
-  CommandParts cut;
-  size_t left = limit;
-  for (const CommandPart& p : parts) {
-    if (left == 0) break;
-    CommandPart piece = p;
-    if (piece.text.size() > left) piece.text.resize(left);
-    left -= piece.text.size();
-    cut.push_back(std::move(piece));
-  }
-  return cut;
-}
 
 std::string ShellQuote(const std::string& word) {
   std::string quoted = "'";
@@ -171,12 +156,10 @@ int ProgramStart::RunCommand(const std::string& command) {
   return m.RunProgram(run, &last_exit_code_);
 }
 
-void ProgramStart::RunDosShell(const CommandParts& program_in, const CommandParts& arguments_in) {
+void ProgramStart::RunDosShell(const CommandParts& program, const CommandParts& arguments) {
   platform::Machine& m = ui_.machine();
   Graphics& g = ui_.g();
   const base::TextTable& texts = ui_.texts();
-  const CommandParts program = CutCommandParts(program_in, kCommandLimit);
-  const CommandParts arguments = CutCommandParts(arguments_in, kCommandLimit);
   // Kept whole: a directory cut short could not be made current again.
   const std::string directory = m.files.GetDir();
 

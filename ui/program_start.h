@@ -26,10 +26,6 @@
 
 namespace spx::ui {
 
-// Texts cut so that the pieces together hold at most `limit` characters:
-// the piece at the limit is cut, those after it are dropped.
-CommandParts CutCommandParts(const CommandParts& parts, size_t limit);
-
 // One word for a POSIX shell: in single quotes, a quote inside as '\''.
 std::string ShellQuote(const std::string& word);
 // The word as it stands when the shell would read it as one plain word
@@ -46,8 +42,9 @@ class ProgramStart {
   // `card` (may be null) is told that its background is gone.
   ProgramStart(Ui& ui, RecordCard* card);
 
-  // program empty: the interactive shell. Both are cut to 40 characters;
-  // a program ends with a blank, so that program + arguments is a line.
+  // program empty: the interactive shell. Both are kept whole (DOS cut
+  // them to 40 characters; a host path alone is often longer); a program
+  // ends with a blank, so that program + arguments is a line.
   void RunDosShell(const CommandParts& program, const CommandParts& arguments);
   // Runs the command line (UTF-8, for the shell) through the command
   // processor; 0, or the DOS error of the start.
