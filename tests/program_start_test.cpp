@@ -133,7 +133,11 @@ TEST_F(ProgramStartTest, TheCollectorsShellIsTheCommandProcessor) {
   start.RunDosShell({}, {});
   start.RunDosShell({{Kind::kShellText, "feh "}}, {{Kind::kWord, "a.jpg"}});
   ASSERT_EQ(m.runs.size(), 2u);
-  EXPECT_EQ(m.runs[0].argv, (std::vector<std::string>{"/bin/bash", "-c", "/bin/bash"}));
+  // bash with a start-up file that marks its prompt after the collector's.
+  ASSERT_EQ(m.runs[0].argv.size(), 3u);
+  EXPECT_EQ(m.runs[0].argv[0], "/bin/bash");
+  EXPECT_EQ(m.runs[0].argv[1], "-c");
+  EXPECT_TRUE(m.runs[0].argv[2].starts_with("/bin/bash --rcfile ")) << m.runs[0].argv[2];
   EXPECT_EQ(m.runs[1].argv, (std::vector<std::string>{"/bin/bash", "-c", "feh 'a.jpg'"}));
   // Only the shell has the line that says how to come back.
   EXPECT_EQ(m.text_screen().RowsUtf8()[2], "");

@@ -6,7 +6,9 @@
 // them.
 //
 // The command processor is the collector's shell ($SHELL, else /bin/sh)
-// with "-c" where DOS had "/c". A command line is made of pieces
+// with "-c" where DOS had "/c"; its prompt shows the mark of the DOS
+// PROMPT (bash, whose start-up files set a prompt of their own, is given
+// one of SPINAX's to run after them). A command line is made of pieces
 // (ui/command_line.h): the collector's own command text reaches the shell
 // as it stands; every name SPINAX puts in is one single-quoted word, so
 // that blanks, ";", "$(...)" and the like in a file name stay text.
@@ -69,6 +71,8 @@ class ProgramStart {
   // from the current directory, else from the installation's; "" if none.
   std::string ProgramFile(const std::string& dos_word) const;
   std::string HostWord(const CommandPart& part) const;
+  // PS1 for PROMPT ("" when it is not set).
+  std::string ShellPrompt() const;
 
   Ui& ui_;
   RecordCard* card_;
