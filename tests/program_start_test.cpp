@@ -97,28 +97,6 @@ struct Start : ::testing::Test {
 
 using ProgramStartTest = Start;
 
-TEST(CommandParts, CutToFortyCharactersOverAllPieces) {
-  const std::string fifty(50, 'p');
-  struct Case {
-    CommandParts parts;
-    CommandParts cut;
-  } cases[] = {
-      {{{Kind::kShellText, fifty}}, {{Kind::kShellText, fifty.substr(0, 40)}}},
-      {{{Kind::kShellText, std::string(30, 'v') + " "}, {Kind::kDosPath, "C:\\PICTURES\\A.PCX"}},
-       {{Kind::kShellText, std::string(30, 'v') + " "}, {Kind::kDosPath, "C:\\PICTUR"}}},
-      {{{Kind::kWord, std::string(40, 'w')}, {Kind::kWord, "gone"}}, {{Kind::kWord, std::string(40, 'w')}}},
-      {{}, {}},
-  };
-  for (const Case& c : cases) {
-    const CommandParts got = CutCommandParts(c.parts, 40);
-    ASSERT_EQ(got.size(), c.cut.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-      EXPECT_EQ(got[i].kind, c.cut[i].kind);
-      EXPECT_EQ(got[i].text, c.cut[i].text);
-    }
-  }
-}
-
 TEST(ShellText, WordsQuotedAndPromptsTranslated) {
   EXPECT_EQ(ShellQuote("a b;c"), "'a b;c'");
   EXPECT_EQ(ShellQuote("it's"), "'it'\\''s'");
@@ -155,19 +133,30 @@ TEST_F(ProgramStartTest, TheCollectorsShellIsTheCommandProcessor) {
   start.RunDosShell({}, {});
   start.RunDosShell({{Kind::kShellText, "feh "}}, {{Kind::kWord, "a.jpg"}});
   ASSERT_EQ(m.runs.size(), 2u);
-  EXPECT_EQ(m.runs[0].argv, (std::vector<std::string>{"/bin/bash", "-c", "/bin/bash"}));
+  // bash with a start-up file that marks its prompt after the collector's.
+  ASSERT_EQ(m.runs[0].argv.size(), 3u);
+  EXPECT_EQ(m.runs[0].argv[0], "/bin/bash");
+  EXPECT_EQ(m.runs[0].argv[1], "-c");
+  EXPECT_TRUE(m.runs[0].argv[2].starts_with("/bin/bash --rcfile ")) << m.runs[0].argv[2];
   EXPECT_EQ(m.runs[1].argv, (std::vector<std::string>{"/bin/bash", "-c", "feh 'a.jpg'"}));
   // Only the shell has the line that says how to come back.
   EXPECT_EQ(m.text_screen().RowsUtf8()[2], "");
 }
 
-TEST_F(ProgramStartTest, AProgramOfFiftyCharactersIsCutToForty) {
-  m.instead = [](const platform::ProgramRun&) { return 0; };
+TEST_F(ProgramStartTest, AProgramAndArgumentsLongerThanFortyCharactersStartWhole) {
+  // A viewer deep in the collector's tree, as host paths often are.
+  const std::string viewer = "C:\\SPINDEX\\PROGRAMS\\PICTURES\\VIEWERS\\SHOWPCX.SH";
+  ASSERT_GT(viewer.size(), 40u);
+  fs::create_directories(dir / "SPINDEX/PROGRAMS/PICTURES/VIEWERS");
+  const std::string file = dir / "SPINDEX/PROGRAMS/PICTURES/VIEWERS/SHOWPCX.SH";
+  std::ofstream(file) << "#!/bin/sh\necho \"shown: $1\"\n";
+  fs::permissions(file, fs::perms::owner_exec, fs::perm_options::add);
+  const std::string picture(45, 'p');
   ProgramStart start(ui, nullptr);
-  const std::string fifty = "echo " + std::string(45, 'x');
-  start.RunDosShell({{Kind::kShellText, fifty}}, {{Kind::kShellText, "tail"}});
-  ASSERT_EQ(m.runs.size(), 1u);
-  EXPECT_EQ(m.runs[0].argv[2], fifty.substr(0, 40) + "tail");
+  start.RunDosShell({{Kind::kShellText, viewer + " "}}, {{Kind::kWord, picture}});
+  EXPECT_EQ(start.last_result(), 0);
+  EXPECT_EQ(start.last_exit_code(), 0);
+  EXPECT_NE(Screen().find("shown: " + picture + "\n"), std::string::npos) << Screen();
 }
 
 TEST_F(ProgramStartTest, AFailedStartIsToldWithItsReasonTheAlarmAndThreeSeconds) {

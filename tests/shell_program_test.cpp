@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tests/support/installation.h"
@@ -17,11 +18,13 @@ struct ShellRun {
   std::string text_screen;  // every program's end, 25 rows each
 };
 
-ShellRun RunWithShell(const Installation& inst, const std::string& script) {
+ShellRun RunWithShell(const Installation& inst, const std::string& script,
+                      std::map<std::string, std::string> env = {}) {
   const std::string log = inst.drive_c() / "text_screen.txt";
   std::remove(log.c_str());
+  env["SPINAX_TEXT_SCREEN"] = log;
   ShellRun run;
-  run.result = inst.Run("spinax.EXE", {}, script, {{"SPINAX_TEXT_SCREEN", log}});
+  run.result = inst.Run("spinax.EXE", {}, script, env);
   run.text_screen = ReadHostText(log);
   return run;
 }
@@ -38,6 +41,28 @@ TEST(ShellProgram, F5RunsTheShellAndExitComesBackToThePlant) {
   ASSERT_FALSE(run.result.tones.empty());
   EXPECT_EQ(run.result.tones.back(), (std::pair<unsigned, unsigned>{1000, 50}));
   EXPECT_EQ(run.result.tones.size(), 1u);
+}
+
+TEST(ShellProgram, ThePromptIsMarkedWhateverTheCollectorsBashrcSets) {
+  struct Case {
+    const char* shell;
+    const char* from_bashrc;  // bash still runs the collector's own start-up
+  } cases[] = {{"/bin/bash", "yes"}, {"/bin/sh", ""}};
+  for (const Case& c : cases) {
+    Installation inst;
+    // HOME is the installation's temporary drive.
+    std::ofstream(inst.drive_c() / ".bashrc") << "PS1='mine> '\nFROM_BASHRC=yes\n";
+    const ShellRun run = RunWithShell(
+        inst,
+        "Enter\nF5\ntext echo \"rc=$FROM_BASHRC\"; test -e /proc/$$/fd/3 || echo no fd 3; exit\n"
+        "Enter\nEsc\ntext j\n",
+        {{"SHELL", c.shell}});
+    EXPECT_EQ(run.result.exit_code, 0) << c.shell << run.result.err;
+    EXPECT_NE(run.text_screen.find("(spindex)"), std::string::npos) << c.shell << run.text_screen;
+    EXPECT_EQ(run.text_screen.find("mine> "), std::string::npos) << c.shell << run.text_screen;
+    EXPECT_NE(run.text_screen.find(std::string("\nrc=") + c.from_bashrc + "\nno fd 3\n"), std::string::npos)
+        << c.shell << run.text_screen;
+  }
 }
 
 TEST(ShellProgram, BackFromTheShellTheBrowseScreenIsWholeAgain) {

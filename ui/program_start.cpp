@@ -11,8 +11,6 @@
 namespace spx::ui {
 namespace {
 
-constexpr size_t kCommandLimit = 40;
-
 bool PlainShellChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return true;
@@ -25,20 +23,22 @@ bool AllEmpty(const CommandParts& parts) {
   return true;
 }
 
-}  // namespace
-
-CommandParts CutCommandParts(const CommandParts& parts, size_t limit) {
-  CommandParts cut;
-  size_t left = limit;
-  for (const CommandPart& p : parts) {
-    if (left == 0) break;
-    CommandPart piece = p;
-    if (piece.text.size() > left) piece.text.resize(left);
-    left -= piece.text.size();
-    cut.push_back(std::move(piece));
-  }
-  return cut;
+// An interactive bash reads /etc/bash.bashrc and ~/.bashrc after it took
+// PS1 from the environment, and both tend to set a prompt of their own.
+// So it gets a start-up file of SPINAX's instead, which runs the
+// collector's ~/.bashrc as bash would and then sets the marked prompt.
+// The file is a here-document on fd 3, nothing for SPINAX to create or
+// clean up; bash has read it whole before it runs it, so it closes fd 3
+// first, and neither the collector's start-up nor their programs get it.
+std::string MarkedBashLine(const std::string& bash, const std::string& arguments, const std::string& ps1) {
+  return bash + " --rcfile /dev/fd/3 3<<'SPINAX_RC' " + arguments + "\n" +
+         "exec 3<&-\n"
+         "if [ -f ~/.bashrc ]; then . ~/.bashrc; fi\n"
+         "PS1=" + ShellQuote(ps1) + "\n" +
+         "SPINAX_RC\n";
 }
+
+}  // namespace
 
 std::string ShellQuote(const std::string& word) {
   std::string quoted = "'";
@@ -100,6 +100,11 @@ bool ProgramStart::SetEnvVar(const std::string& name, const std::string& value) 
     ui_.machine().SetEnv(upper, value);
   }
   return true;
+}
+
+std::string ProgramStart::ShellPrompt() const {
+  const std::string prompt = ui_.machine().GetEnv("PROMPT");
+  return prompt.empty() ? "" : ShellPromptOf(platform::Cp437ToUtf8(prompt));
 }
 
 std::string ProgramStart::ProgramFile(const std::string& dos_word) const {
@@ -165,18 +170,15 @@ int ProgramStart::RunCommand(const std::string& command) {
   if (m.files.ToHostPath(m.files.GetDir(), false, &host).ok()) run.directory = host;
   run.env = m.env();
   // A POSIX shell shows PROMPT's mark in its own prompt.
-  if (const std::string prompt = m.GetEnv("PROMPT"); !prompt.empty())
-    run.env["PS1"] = ShellPromptOf(platform::Cp437ToUtf8(prompt));
+  if (const std::string ps1 = ShellPrompt(); !ps1.empty()) run.env["PS1"] = ps1;
   last_exit_code_ = 0;
   return m.RunProgram(run, &last_exit_code_);
 }
 
-void ProgramStart::RunDosShell(const CommandParts& program_in, const CommandParts& arguments_in) {
+void ProgramStart::RunDosShell(const CommandParts& program, const CommandParts& arguments) {
   platform::Machine& m = ui_.machine();
   Graphics& g = ui_.g();
   const base::TextTable& texts = ui_.texts();
-  const CommandParts program = CutCommandParts(program_in, kCommandLimit);
-  const CommandParts arguments = CutCommandParts(arguments_in, kCommandLimit);
   // Kept whole: a directory cut short could not be made current again.
   const std::string directory = m.files.GetDir();
 
@@ -189,8 +191,14 @@ void ProgramStart::RunDosShell(const CommandParts& program_in, const CommandPart
   std::string command;
   if (AllEmpty(program)) {
     m.WriteText(texts.Text(base::text::kBackWithExit) + "\n");
-    command = ShellWord(CommandProcessor()) + CommandLine({}, arguments);
+    const std::string shell = CommandProcessor();
     (void)SetEnvVar("prompt", "(spindex)$p$g");  // the machine's environment always takes it
+    // Other shells get the mark through PS1 in the environment alone.
+    if (std::filesystem::path(shell).filename() == "bash") {
+      command = MarkedBashLine(ShellWord(shell), CommandLine({}, arguments), ShellPrompt());
+    } else {
+      command = ShellWord(shell) + CommandLine({}, arguments);
+    }
   } else {
     command = CommandLine(program, arguments);
   }

@@ -6,7 +6,9 @@
 // them.
 //
 // The command processor is the collector's shell ($SHELL, else /bin/sh)
-// with "-c" where DOS had "/c". A command line is made of pieces
+// with "-c" where DOS had "/c"; its prompt shows the mark of the DOS
+// PROMPT (bash, whose start-up files set a prompt of their own, is given
+// one of SPINAX's to run after them). A command line is made of pieces
 // (ui/command_line.h): the collector's own command text reaches the shell
 // as it stands; every name SPINAX puts in is one single-quoted word, so
 // that blanks, ";", "$(...)" and the like in a file name stay text.
@@ -26,10 +28,6 @@
 
 namespace spx::ui {
 
-// Texts cut so that the pieces together hold at most `limit` characters:
-// the piece at the limit is cut, those after it are dropped.
-CommandParts CutCommandParts(const CommandParts& parts, size_t limit);
-
 // One word for a POSIX shell: in single quotes, a quote inside as '\''.
 std::string ShellQuote(const std::string& word);
 // The word as it stands when the shell would read it as one plain word
@@ -46,8 +44,9 @@ class ProgramStart {
   // `card` (may be null) is told that its background is gone.
   ProgramStart(Ui& ui, RecordCard* card);
 
-  // program empty: the interactive shell. Both are cut to 40 characters;
-  // a program ends with a blank, so that program + arguments is a line.
+  // program empty: the interactive shell. Both are kept whole (DOS cut
+  // them to 40 characters; a host path alone is often longer); a program
+  // ends with a blank, so that program + arguments is a line.
   void RunDosShell(const CommandParts& program, const CommandParts& arguments);
   // Runs the command line (UTF-8, for the shell) through the command
   // processor; 0, or the DOS error of the start.
@@ -72,6 +71,8 @@ class ProgramStart {
   // from the current directory, else from the installation's; "" if none.
   std::string ProgramFile(const std::string& dos_word) const;
   std::string HostWord(const CommandPart& part) const;
+  // PS1 for PROMPT ("" when it is not set).
+  std::string ShellPrompt() const;
 
   Ui& ui_;
   RecordCard* card_;
