@@ -307,7 +307,7 @@ TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
     std::string works;  // the Works file, or "" for the dBase table below
     std::vector<std::vector<std::string>> table;
     int reason;
-    int line;  // the editor's line; 0: no editor (a dBase table)
+    int line;  // the editor's line; 0: no editor (a dBase table, or a reason no edit of the line mends)
   } cases[] = {
       {"a name in lower case", "r", "Echinopsis\tspec\tN\r\nrebutia\tminuscula\tN\r\n", {}, 4, 2},
       {"the bed letter X", "a", "Echinopsis\tspec\tN\r\nRebutia\tminuscula\tX\r\n", {}, 4, 2},
@@ -315,10 +315,14 @@ TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
        "Echinopsis\tspec\tN\t\t\t\t\t\t7\r\nRebutia\tminuscula\tN\t\t\t\t\t\t7\r\n", {}, 5, 2},
       {"an empty line", "r", "Echinopsis\tspec\tN\r\n\r\nRebutia\tminuscula\tN\r\n", {}, 8, 2},
       {"a line of 92 characters", "a", "Echinopsis\tspec\tN\r\n" + std::string(92, 'A') + "\r\n", {}, 8, 2},
+      {"a plant number past the bitmap", "r",
+       "Echinopsis\tspec\tN\r\nRebutia\tminuscula\tN\t\t\t\t\t\t8192\r\n", {}, 6, 0},
       {"the bed letter X in a table", "r", "", {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "X"}}, 4, 0},
       {"a number twice in a table", "r", "",
        {{"Echinopsis", "spec", "N", "", "", "", "", "", "   7"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "   7"}},
        5, 0},
+      {"a number past the bitmap in a table", "a", "",
+       {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "8192"}}, 6, 0},
   };
   for (const auto& c : cases) {
     Installation inst;
@@ -374,6 +378,10 @@ TEST(ImportProgram, TheRowsBecomePlantsByTheirRules) {
        "Echinopsis\tspec\tN\t\t\t\t\t\t" + std::to_string(sample[0].InfoNumber()) + "\r\n", 0, {}},
       {"replacing takes the numbers as given", "r", "Echinopsis\tspec\tN\t\t\t\t\t\t12\r\nGymno\tx\tN\r\n", 2,
        {{"Echinopsis", "spec", "NOO11", "99", 12}, {"Gymno", "x", "NOO11", "99", 1}}},
+      {"the highest number the bitmap holds", "r", "Echinopsis\tspec\tN\t\t\t\t\t\t8191\r\n", 1,
+       {{"Echinopsis", "spec", "NOO11", "99", 8191}}},
+      {"a line of 91 characters", "a", "Echinopsis\tspec\tN\t\t\t\t\t\t\t" + std::string(67, 'x') + "\r\n", 1,
+       {{"Echinopsis", "spec", "NOO11", "99", -1}}},
   };
   for (const auto& c : cases) {
     Installation inst;
