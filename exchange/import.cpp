@@ -502,6 +502,7 @@ void Importer::Import(DataExchange& x, bool append) {
         return;
       }
     }
+    lines.resize(counted);
     // A replace by nothing would leave no collection to browse: the empty
     // file counts as its empty first line.
     if (lines.empty() && !append) {
@@ -519,7 +520,7 @@ void Importer::Import(DataExchange& x, bool append) {
     }
     if (level == store::dbase_level::kNames) Notice(ui.texts().Text(text::kNoBloomData));
     if (level <= store::dbase_level::kFlowering) Notice(ui.texts().Text(text::kNoPictureData));
-    expected = table.record_count();
+    expected = std::min(table.record_count(), static_cast<uint32_t>(kMaxRows));
   }
 
   // Room for the notes, the new collection file and the mark.

@@ -38,8 +38,10 @@ namespace spx::exchange {
 constexpr int kSlotCount = store::kDbaseColumnCount;
 using Slots = std::array<std::string, kSlotCount + 1>;
 
-// Works lines are 1..91 characters; at most this many are counted.
+// Works lines are 1..91 characters.
 constexpr size_t kMaxWorksLine = 91;
+// The plants the files are made for: an import reads at most this many
+// rows of either format, and the rest of a longer file is left unread.
 constexpr int kMaxRows = 8184;
 
 // Where the rows come from: a Works file, or a dBase table of an import

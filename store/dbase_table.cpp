@@ -16,6 +16,8 @@ constexpr uint32_t kFirstRead = 128;  // the bytes that must be there before any
 constexpr size_t kMaxName = 65;
 constexpr uint8_t kTerminator = 0x0D, kEndByte = 0x1A;
 constexpr uint8_t kPlainTable = 0x03, kMemoTable = 0x83;
+// The header's year byte counts from here.
+constexpr int kFirstYear = 1900;
 // The word at bytes 14..15 of every descriptor the tables have always
 // carried; other readers ignore it, so it is written as it always was.
 constexpr uint16_t kDescriptorWord = 0x5193;
@@ -137,8 +139,11 @@ IoResult DbaseTable::Finish(const platform::DateTime& today) {
   IoResult r = WritePending();
   const uint8_t end = kEndByte;
   if (r.ok()) r = fs_.Write(file_, &end, 1);
-  // Bytes 1..7 of the header: the date YY MM DD, then the record count.
-  uint8_t stamp[7] = {static_cast<uint8_t>((today.year % 100 + 100) % 100), static_cast<uint8_t>(today.month),
+  // Bytes 1..7 of the header: the date, then the record count. The year
+  // byte counts from 1900 (2027 is 127); a year before 1980 would read
+  // back as one of the 2000s.
+  const int year = std::clamp(today.year, kFirstYear + 80, kFirstYear + 255);
+  uint8_t stamp[7] = {static_cast<uint8_t>(year - kFirstYear), static_cast<uint8_t>(today.month),
                       static_cast<uint8_t>(today.day)};
   PutLe32(stamp + 3, counter_ - 1);
   if (r.ok()) r = fs_.Seek(file_, 1);
@@ -205,6 +210,15 @@ int DbaseTable::ReadHeader() {
       !fs_.Read(file_, &terminator, 1, &got).ok() || got < 1 || terminator != kTerminator)
     return dbase_error::kNoTerminator;
   return 0;  // the terminator read, the file is at the first record
+}
+
+platform::DateTime DbaseTable::last_update() const {
+  const std::array<uint8_t, kBlock>& header = blocks_[0];
+  platform::DateTime date;
+  date.year = kFirstYear + header[1] + (header[1] < 80 ? 100 : 0);
+  date.month = header[2];
+  date.day = header[3];
+  return date;
 }
 
 int DbaseTable::CheckColumns() const {

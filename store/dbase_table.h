@@ -2,11 +2,11 @@
 // written by the export and read back by the import (and by any program
 // that reads dBase tables).
 //
-// A table is a 32-byte header (0x03, the date of the last change YY MM DD,
-// the record count, the header and record lengths, little endian), one
-// 32-byte descriptor per column, the terminator 0x0D, then the records (a
-// deletion flag byte, a space, and the fields one after another without
-// separators) and the end byte 0x1A.
+// A table is a 32-byte header (0x03, the date of the last change: years
+// since 1900, month, day; the record count, the header and record
+// lengths, little endian), one 32-byte descriptor per column, the
+// terminator 0x0D, then the records (a deletion flag byte, a space, and
+// the fields one after another without separators) and the end byte 0x1A.
 //
 // A table is written beside its target and takes its place only when
 // finished, so a failed or killed export leaves the old file as it was.
@@ -92,10 +92,11 @@ class DbaseTable {
   // 101. After a failed write the table can only be abandoned: every later
   // write and Finish give the same error and the target stays as it was.
   platform::IoResult WriteRecord(const std::vector<uint8_t>& record);
-  // The closing: the end byte 0x1A after the last record, the date (year
-  // mod 100, month, day) and the record count (counter - 1) stamped into
-  // the header; then the file takes the target's place. On any error the
-  // new file is gone and the target as it was. The table is closed after.
+  // The closing: the end byte 0x1A after the last record, the date (the
+  // years since 1900, as dBase readers count them, within 1980..2155;
+  // month; day) and the record count (counter - 1) stamped into the
+  // header; then the file takes the target's place. On any error the new
+  // file is gone and the target as it was. The table is closed after.
   platform::IoResult Finish(const platform::DateTime& today);
   // Gives up an unfinished written table: the target stays as it was.
   void Abandon();
@@ -115,6 +116,9 @@ class DbaseTable {
   uint16_t header_length() const { return header_length_; }
   uint16_t record_length() const { return record_length_; }
   uint32_t record_count() const { return record_count_; }
+  // The date of the last change (year, month, day). Tables exported before
+  // held the year mod 100, so a year byte below 80 is one of the 2000s.
+  platform::DateTime last_update() const;
   // 1 + the records read (or written) so far.
   uint32_t record_counter() const { return counter_; }
   // The next record_length() bytes; the counter goes up by one. A record

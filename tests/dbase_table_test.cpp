@@ -251,12 +251,16 @@ TEST(DbaseTable, FinishStampsTheCountAndTodaysDateAfterTheRecords) {
   const struct {
     size_t plants;
     platform::DateTime today;
-    const char* date;  // bytes 1..3
+    const char* date;  // bytes 1..3: the years since 1900, month, day
+    int year;          // as the table reads back
   } cases[] = {
-      {0, {2024, 12, 24}, "\\x18\\x0C\\x18"},
-      {1, {1999, 1, 5}, "c\\x01\\x05"},
-      {3, {2000, 2, 29}, "\\x00\\x02\\x1D"},
-      {3, {2107, 10, 31}, "\\x07\\x0A\\x1F"},
+      {0, {2024, 12, 24}, "|\\x0C\\x18", 2024},
+      {1, {1999, 1, 5}, "c\\x01\\x05", 1999},
+      {3, {2000, 2, 29}, "d\\x02\\x1D", 2000},
+      {3, {2027, 3, 1}, "\\x7F\\x03\\x01", 2027},
+      {3, {2107, 10, 31}, "\\xCF\\x0A\\x1F", 2107},
+      // Past what the byte holds: its last year.
+      {0, {2160, 1, 1}, "\\xFF\\x01\\x01", 2155},
   };
   for (const auto& c : cases) {
     Drive d;
@@ -277,6 +281,31 @@ TEST(DbaseTable, FinishStampsTheCountAndTodaysDateAfterTheRecords) {
       EXPECT_EQ(bytes.substr(897 + 380 * p, 380), std::string(want.begin(), want.end())) << p;
     }
     EXPECT_TRUE(d.Hidden().empty());
+    DbaseTable t(d.fs);
+    ASSERT_EQ(t.Open("C:\\PLANTS.DBF"), 0);
+    const platform::DateTime read = t.last_update();
+    EXPECT_EQ((std::array<int, 3>{read.year, read.month, read.day}),
+              (std::array<int, 3>{c.year, c.today.month, c.today.day}))
+        << c.today.year;
+  }
+}
+
+// Tables exported before held the year mod 100: a year byte below 80 is
+// one of the 2000s, any other the years since 1900.
+TEST(DbaseTable, TheHeadersYearReadsFromEitherCount) {
+  const struct {
+    uint8_t stored;
+    int year;
+  } cases[] = {{0, 2000}, {27, 2027}, {79, 2079}, {80, 1980}, {93, 1993}, {99, 1999},
+               {100, 2000}, {127, 2027}, {255, 2155}};
+  for (const auto& c : cases) {
+    Drive d;
+    std::string t = TableOf(HandDescriptors(27));
+    t[1] = static_cast<char>(c.stored);
+    d.dir.Write("T.DBF", t);
+    DbaseTable table(d.fs);
+    ASSERT_EQ(table.Open("C:\\T.DBF"), 0) << int{c.stored};
+    EXPECT_EQ(table.last_update().year, c.year) << int{c.stored};
   }
 }
 

@@ -273,6 +273,33 @@ TEST(ExchangeReaders, DbfreadAndOgrinfoSeeEveryValueOfTheExportedTable) {
   }
 }
 
+// The header's date counts the years since 1900, as the readers do: a
+// table exported in 2027 is one of 2027 to them, not of 1927.
+TEST(ExchangeReaders, DbfreadAndOgrinfoSeeTheDayOfTheExport) {
+  Installation inst;
+  ASSERT_EQ(inst.Run("spinax.EXE", {}, kDbaseExport, {{"SPINAX_TODAY", "2027-03-01 10:00:00"}}).exit_code, 99);
+  const std::string table = inst.Path("ORIGINAL.DBF");
+  const struct {
+    const char* reader;
+    std::string probe, command, date;
+  } readers[] = {
+      {"dbfread", "/usr/bin/python3 -c 'import dbfread'",
+       "/usr/bin/python3 -c \"import sys, dbfread; print(dbfread.DBF(sys.argv[1]).date)\" " + table, "2027-03-01\n"},
+      {"ogrinfo", "ogrinfo --version", "ogrinfo -so -al " + table + " | grep DBF_DATE_LAST_UPDATE",
+       "  DBF_DATE_LAST_UPDATE=2027-03-01\n"},
+  };
+  for (const auto& r : readers) {
+    if (!Installed(r.probe)) {
+      ADD_FAILURE() << r.reader << " is not installed (scripts/setup installs it)";
+      continue;
+    }
+    int status = 0;
+    const std::string out = Shell(r.command + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << r.reader << ": " << out;
+    EXPECT_EQ(out, r.date) << r.reader;
+  }
+}
+
 // soffice with a private profile in the installation's drive, headless.
 std::string Soffice(const Installation& inst, const std::string& arguments, int* status) {
   return Shell("cd " + inst.drive_c().path() + " && HOME=" + inst.drive_c().path() +

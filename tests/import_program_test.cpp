@@ -87,7 +87,7 @@ void WriteTable(const Installation& inst, int columns, const std::vector<std::ve
   t += '\x0d';
   const auto header = static_cast<uint16_t>(t.size());
   t[0] = 3;
-  t[4] = static_cast<char>(rows.size());
+  for (size_t i = 0; i < 4; ++i) t[4 + i] = static_cast<char>(rows.size() >> (8 * i));
   t[8] = static_cast<char>(header & 0xFF);
   t[9] = static_cast<char>(header >> 8);
   t[10] = static_cast<char>(record_length & 0xFF);
@@ -258,6 +258,48 @@ TEST(ImportProgram, AnExportOfAFullCollectionReadsBackTheSame) {
   }
 }
 
+// The collection holds 8,184 plants: of a longer file, in either format,
+// the first 8,184 rows become the collection and the rest is not read.
+TEST(ImportProgram, OfALongerFileTheFirst8184RowsBecomeTheCollection) {
+  constexpr int kHeld = store::kHighestCheckedNumber;
+  for (const bool works : {true, false}) {
+    for (const int rows : {kHeld, kHeld + 1, 9000}) {
+      const std::string what = std::string(works ? "Works" : "dBase") + ", " + std::to_string(rows) + " rows";
+      Installation inst;
+      // Rows with a place and a number: nothing to complete, none handed out.
+      std::string text;
+      std::vector<std::vector<std::string>> table;
+      for (int n = 1; n <= rows; ++n) {
+        const std::string number = std::to_string(n);
+        if (works) text += "Rebutia\tn" + number + "\tN\tA\tB\t1\t2\t3\t" + number + "\r\n";
+        else table.push_back({"Rebutia", "n" + number, "N", "A", "B", " 1", " 2", " 3", number});
+      }
+      if (works) inst.drive_c().Write("SPINDEX/IMPORT.TXT", text);
+      else WriteTable(inst, 27, table);
+      const RunResult r = RunImport(inst, Keys("r", works));
+      ASSERT_EQ(r.exit_code, 99) << what << r.err;
+      const std::vector<PlantRecord> plants = Plants(inst);
+      EXPECT_EQ(plants.size(), size_t{kHeld}) << what;
+      int in_order = 0;  // leading plants that are the file's rows
+      while (in_order < static_cast<int>(plants.size()) &&
+             plants[static_cast<size_t>(in_order)].InfoNumber() == in_order + 1 &&
+             plants[static_cast<size_t>(in_order)].SPEC.str() == "n" + std::to_string(in_order + 1))
+        ++in_order;
+      EXPECT_EQ(in_order, kHeld) << what;
+      // Numbers 1..8,184 in use, none past them; a notes record for each.
+      std::string idx(store::InfoFiles::kBitmapSize, '\0');
+      for (int n = 1; n <= kHeld; ++n) {
+        char& byte = idx[static_cast<size_t>(n / 8)];
+        byte = static_cast<char>(byte | (1 << (n % 8)));
+      }
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX") == idx, true) << what;
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF").size(), size_t{kHeld} * store::InfoRecord::kSize) << what;
+      EXPECT_TRUE(inst.drive_c().Read("editor.txt").empty()) << what;
+      EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << what;
+    }
+  }
+}
+
 TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
   const struct {
     const char* what;
@@ -265,7 +307,7 @@ TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
     std::string works;  // the Works file, or "" for the dBase table below
     std::vector<std::vector<std::string>> table;
     int reason;
-    int line;  // the editor's line; 0: no editor (a dBase table)
+    int line;  // the editor's line; 0: no editor (a dBase table, or a reason no edit of the line mends)
   } cases[] = {
       {"a name in lower case", "r", "Echinopsis\tspec\tN\r\nrebutia\tminuscula\tN\r\n", {}, 4, 2},
       {"the bed letter X", "a", "Echinopsis\tspec\tN\r\nRebutia\tminuscula\tX\r\n", {}, 4, 2},
@@ -273,10 +315,14 @@ TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
        "Echinopsis\tspec\tN\t\t\t\t\t\t7\r\nRebutia\tminuscula\tN\t\t\t\t\t\t7\r\n", {}, 5, 2},
       {"an empty line", "r", "Echinopsis\tspec\tN\r\n\r\nRebutia\tminuscula\tN\r\n", {}, 8, 2},
       {"a line of 92 characters", "a", "Echinopsis\tspec\tN\r\n" + std::string(92, 'A') + "\r\n", {}, 8, 2},
+      {"a plant number past the bitmap", "r",
+       "Echinopsis\tspec\tN\r\nRebutia\tminuscula\tN\t\t\t\t\t\t8192\r\n", {}, 6, 0},
       {"the bed letter X in a table", "r", "", {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "X"}}, 4, 0},
       {"a number twice in a table", "r", "",
        {{"Echinopsis", "spec", "N", "", "", "", "", "", "   7"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "   7"}},
        5, 0},
+      {"a number past the bitmap in a table", "a", "",
+       {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "8192"}}, 6, 0},
   };
   for (const auto& c : cases) {
     Installation inst;
@@ -332,6 +378,10 @@ TEST(ImportProgram, TheRowsBecomePlantsByTheirRules) {
        "Echinopsis\tspec\tN\t\t\t\t\t\t" + std::to_string(sample[0].InfoNumber()) + "\r\n", 0, {}},
       {"replacing takes the numbers as given", "r", "Echinopsis\tspec\tN\t\t\t\t\t\t12\r\nGymno\tx\tN\r\n", 2,
        {{"Echinopsis", "spec", "NOO11", "99", 12}, {"Gymno", "x", "NOO11", "99", 1}}},
+      {"the highest number the bitmap holds", "r", "Echinopsis\tspec\tN\t\t\t\t\t\t8191\r\n", 1,
+       {{"Echinopsis", "spec", "NOO11", "99", 8191}}},
+      {"a line of 91 characters", "a", "Echinopsis\tspec\tN\t\t\t\t\t\t\t" + std::string(67, 'x') + "\r\n", 1,
+       {{"Echinopsis", "spec", "NOO11", "99", -1}}},
   };
   for (const auto& c : cases) {
     Installation inst;
