@@ -366,7 +366,9 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   IoResult error = io::kOk;
   int reason = 0;
   const size_t rows = table == nullptr ? lines.size() : expected;
-  for (size_t i = 0; i < rows && reason == 0 && error.ok(); ++i) {
+  // An append, too, ends where the files are full: the plants kept with the
+  // new ones are never more than the collection holds.
+  for (size_t i = 0; i < rows && reason == 0 && error.ok() && plants_.size() < size_t{kMaxRows}; ++i) {
     if (progress.opened() && expected > 0) {
       g.SetFillStyle(1, colour::kBlack);
       g.Bar(220, 230, 220 + static_cast<int>(std::min<size_t>(i, expected) * 160 / expected), 240);

@@ -41,7 +41,8 @@ using Slots = std::array<std::string, kSlotCount + 1>;
 // Works lines are 1..91 characters.
 constexpr size_t kMaxWorksLine = 91;
 // The plants the files are made for: an import reads at most this many
-// rows of either format, and the rest of a longer file is left unread.
+// rows of either format, and an append stops when the collection holds
+// this many; the rest of a longer file is left unread.
 constexpr int kMaxRows = 8184;
 
 // Where the rows come from: a Works file, or a dBase table of an import

@@ -300,6 +300,36 @@ TEST(ImportProgram, OfALongerFileTheFirst8184RowsBecomeTheCollection) {
   }
 }
 
+// An append stops when the collection is full: the old plants all kept,
+// then the file's rows up to 8,184 plants in all, in either format.
+TEST(ImportProgram, AnAppendEndsWhenTheCollectionHolds8184Plants) {
+  constexpr int kHeld = store::kHighestCheckedNumber;
+  for (const bool works : {true, false}) {
+    const std::string what = works ? "Works" : "dBase";
+    Installation inst;
+    const std::vector<PlantRecord> old_plants = Plants(inst);
+    // Rows without a number: each is handed the next free one.
+    std::string text;
+    std::vector<std::vector<std::string>> table;
+    for (int n = 1; n <= kHeld; ++n) {
+      const std::string spec = "n" + std::to_string(n);
+      if (works) text += "Rebutia\t" + spec + "\tN\tA\tB\t1\t2\t3\r\n";
+      else table.push_back({"Rebutia", spec, "N", "A", "B", " 1", " 2", " 3"});
+    }
+    if (works) inst.drive_c().Write("SPINDEX/IMPORT.TXT", text);
+    else WriteTable(inst, 27, table);
+    const RunResult r = RunImport(inst, Keys("a", works));
+    ASSERT_EQ(r.exit_code, 99) << what << r.err;
+    const std::vector<PlantRecord> plants = Plants(inst);
+    ASSERT_EQ(plants.size(), size_t{kHeld}) << what;
+    for (size_t i = 0; i < old_plants.size(); ++i)
+      EXPECT_EQ(plants[i].SPEC.str(), old_plants[i].SPEC.str()) << what << i;
+    EXPECT_EQ(plants.back().SPEC.str(), "n" + std::to_string(kHeld - static_cast<int>(old_plants.size()))) << what;
+    // Every plant's number is one the start-up's check looks at.
+    for (const PlantRecord& p : plants) EXPECT_LE(p.InfoNumber(), kHeld) << what;
+  }
+}
+
 TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
   const struct {
     const char* what;
