@@ -214,6 +214,8 @@ void SettingsEditor::CodeEditor() {
   if (!editor.opened()) return;
   DrawTitleBar(s, 202, 142, 538, 159, 225, 150,
                "Druckersequenzen (" + base::Trim(working.PrinterName.str()) + ")");
+  // Esc gives these back: the codes that belong to the name in the title.
+  const auto opened_with = working.PrinterCodes;
   std::array<std::string, 9> texts;
   for (size_t i = 0; i < texts.size(); ++i) texts[i] = CodeText(working.PrinterCodes[i].str());
   std::string margin = std::to_string(working.LeftMargin);
@@ -262,9 +264,9 @@ void SettingsEditor::CodeEditor() {
       if (!s.Message(message, 370 - 4 * static_cast<int>(message.size()), 540)) return;
       row = faulty;
     } else if (k == key::kEsc) {
-      // The codes as the file has them; the printer's name stays chosen.
-      const base::ConfigRecord file = base::ConfigRecord::Decode(image.data());
-      working.PrinterCodes = file.PrinterCodes;
+      // The editor's own changes are dropped; the codes stay those of the
+      // printer in the title, chosen in the list or as they were.
+      working.PrinterCodes = opened_with;
       return;
     } else {
       s.Refuse();

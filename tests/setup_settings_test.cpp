@@ -297,9 +297,13 @@ TEST(SettingsScreens, EachKeyDoesWhatItsRowSays) {
          c.PrinterCodes = codes_of(2);
        },
        0},
-      {"Enter in the list then Esc in the editor keeps the name, not the codes",
-       "Down*6\nSpace\nDown\nEnter\nEsc\nEnter\n", 314, "",
-       [](ConfigRecord& c) { c.PrinterName = Fresh("P002"); }, 0},
+      {"Enter in the list then Esc in the editor keeps the printer with its own codes",
+       "Down*6\nSpace\nDown\nEnter\nDel\ntext 1\nEsc\nEnter\n", 314, "",
+       [&](ConfigRecord& c) {
+         c.PrinterName = Fresh("P002");
+         c.PrinterCodes = codes_of(2);
+       },
+       0},
       {"Enter in the list and Enter in the editor take both",
        "Down*6\nSpace\nDown\nEnter\nEnter\nEnter\n", 314, "",
        [&](ConfigRecord& c) {
