@@ -1,5 +1,6 @@
 // Install mode: the drive choice, the path entry, the directory made and
 // checked, the copy with its progress bar, the settings and the last words.
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -35,17 +36,15 @@ std::vector<Drive> OfferedDrives(const platform::DosFs& files) {
   return drives;
 }
 
+bool ShortOfSpace(int64_t free_bytes) { return free_bytes < 2 * kMegabyte; }
+
 void DrawDrives(SetupUi& s, const std::vector<Drive>& drives, size_t chosen) {
   for (size_t q = 0; q < drives.size(); ++q) {
     const int y = 184 + 20 * static_cast<int>(q);
     s.Bar(220, y, 420, y + 19, q == chosen ? kWhite : kMagenta);
-    const int64_t free_mb = drives[q].free_bytes / kMegabyte;
-    const bool short_of_space = drives[q].free_bytes < 2 * kMegabyte;
-    const int64_t rest = short_of_space ? free_mb : free_mb - 2;
-    const std::string text = std::string(1, drives[q].letter) +
-                             base::PadLeft(std::to_string(free_mb), 8) + "M" +
-                             base::PadLeft(std::to_string(rest), 5) + "M";
-    s.Text(272, 190 + 20 * static_cast<int>(q), short_of_space ? kLightRed : kBlack, text);
+    s.Text(272, 190 + 20 * static_cast<int>(q),
+           ShortOfSpace(drives[q].free_bytes) ? kLightRed : kBlack,
+           DriveRowText(drives[q].letter, drives[q].free_bytes));
   }
 }
 
@@ -176,7 +175,7 @@ bool ChooseTarget(SetupUi& s, std::string* path, bool* existing) {
   if (!cancel.opened()) return false;
   s.Text(510, 363, kLightGreen, "Abbruch mit");
   s.Text(510, 378, kLightGreen, "Taste ESC");
-  s.Text(216, 170, kBlack, "   Laufwerk  Frei  Rest");
+  s.Text(216, 170, kBlack, kDriveHeading);
 
   const std::vector<Drive> drives = OfferedDrives(s.machine.files);
   size_t chosen = 0;
@@ -253,6 +252,17 @@ bool CopyAll(SetupUi& s, const std::string& prefix) {
 }
 
 }  // namespace
+
+std::string DriveRowText(char letter, int64_t free_bytes) {
+  const int64_t free_mb = std::max<int64_t>(free_bytes, 0) / kMegabyte;
+  const int64_t rest = ShortOfSpace(free_bytes) ? free_mb : free_mb - 2;
+  // 18 columns from x 272 to the bar's end: each value in at most 7,
+  // right-aligned under "Frei" and "Rest" with blanks before it.
+  const auto value = [](int64_t mb, int columns) {
+    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(mb), 7, 2), columns);
+  };
+  return std::string(1, letter) + value(free_mb, 8) + value(rest, 9);
+}
 
 int Install(SetupUi& s) {
   platform::DosFs& files = s.machine.files;

@@ -15,6 +15,7 @@
 
 #include "base/settings.h"
 #include "setup/install_copy.h"
+#include "setup/setup.h"
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
 #include "tests/support/temp_dir.h"
@@ -237,6 +238,56 @@ TEST(SetupProgram, TheScreensShowTheChosenRowOnItsWhiteBar) {
   EXPECT_EQ(at(settings, 206, 183), 15);
   EXPECT_EQ(at(settings, 206, 203), 5);
   EXPECT_EQ(at(settings, 166, 356), 7);
+}
+
+// The drive rows of today's disks: the free space and the rest stay apart
+// and inside the bar, in G where M does not fit.
+TEST(SetupProgram, TheDriveRowsKeepFreeAndRestApartOnAnyDisk) {
+  constexpr int64_t kMb = 1048576;
+  struct Case {
+    int64_t free_bytes;
+    std::string row;
+  } cases[] = {
+      {64232 * kMb, "C 64.232M  64.230M"},
+      {99999 * kMb, "C 99.999M  99.997M"},
+      {100001 * kMb, "C     97G  99.999M"},
+      {int64_t{4} << 40, "C  4.096G   4.095G"},
+      {3 * kMb / 2, "C      1M       1M"},  // under 2 M the rest is the free space
+      {0, "C      0M       0M"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(setup::DriveRowText('C', c.free_bytes), c.row) << c.free_bytes;
+    EXPECT_EQ(c.row.size(), 18u) << "from x 272 to the bar's end at 420";
+  }
+  // The heading (from x 216, the rows from 272: 7 columns on) has its
+  // words end over the values' last columns.
+  const std::string heading = setup::kDriveHeading;
+  EXPECT_EQ(heading.find("Frei") + 4, 7 + cases[0].row.find('M') + 1) << heading;
+  EXPECT_EQ(heading.find("Rest") + 4, 7 + cases[0].row.size()) << heading;
+
+  // And on the screen, with this machine's own disk: three groups of the
+  // text's ink (letter, free, rest) with a blank between, none past the bar.
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r = inst.RunInstaller("");
+  ASSERT_TRUE(r.has_screen);
+  std::vector<bool> ink(640, false);
+  for (int y = 190; y < 198; ++y)
+    for (int x = 220; x < 440; ++x) {
+      const uint8_t p = r.screen.pixels[static_cast<size_t>(y * 640 + x)];
+      ink[static_cast<size_t>(x)] = ink[static_cast<size_t>(x)] || p == 0 || p == 12;
+    }
+  int groups = 0, blank = 8;
+  for (int x = 220; x < 440; ++x) {
+    if (!ink[static_cast<size_t>(x)]) {
+      ++blank;
+      continue;
+    }
+    if (blank >= 8) ++groups;  // at least a blank character of the 8x8 font
+    blank = 0;
+    EXPECT_LT(x, 420) << "past the bar";
+  }
+  const auto free_bytes = static_cast<int64_t>(fs::space(inst.drive_c().path()).available);
+  EXPECT_EQ(groups, 3) << "the row of about " << setup::DriveRowText('C', free_bytes);
 }
 
 TEST(SetupProgram, EscOnTheDriveChoiceOrAfterThePathAborts) {
