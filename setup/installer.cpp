@@ -2,10 +2,14 @@
 // checked, the copy with its progress bar, the settings and the last words.
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "base/keys.h"
+#include "base/text_table.h"
 #include "base/text_utils.h"
+#include "platform/cp437.h"
 #include "setup/install_copy.h"
 #include "setup/settings_screens.h"
 #include "setup/setup.h"
@@ -251,6 +255,33 @@ bool CopyAll(SetupUi& s, const std::string& prefix) {
   return ok;
 }
 
+// A host path as one word for a shell.
+std::string ShellWord(const std::string& path) {
+  const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:@%", c) != nullptr;
+  });
+  if (plain && !path.empty()) return path;
+  std::string word = "'";
+  for (const char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// The last words on the terminal. DOS's "type SPINAX" means nothing to a
+// Linux shell, which this program cannot move either: the directory to go
+// to and the command, under a line from the installed text table, so that
+// it speaks the installation's language.
+std::string HowToStart(platform::DosFs& files, const std::string& path, const std::string& prefix) {
+  constexpr base::TextId kHowToStart{&base::text_layout::kS27, 3};
+  const CopyStep& program = CopyTable()[5];  // the main program
+  const CopyStep& texts = CopyTable()[6];    // its text table
+  base::TextTable table;
+  std::string said;
+  if (table.Load(files, prefix + texts.target).ok()) said = table.Text(kHowToStart) + "\n";
+  std::string host;
+  if (!files.ToHostPath(path, false, &host).ok()) host = path;
+  return said + "  cd " + platform::Utf8ToCp437(ShellWord(host)) + "\n  ./" + program.target + "\n";
+}
+
 }  // namespace
 
 std::string DriveRowText(char letter, int64_t free_bytes) {
@@ -300,7 +331,7 @@ int Install(SetupUi& s) {
   s.machine.Delay(5000);
   s.g.CloseGraph();
   (void)files.ChDir(path);  // the installation is there; only this program's own directory changes
-  s.machine.WriteText("Geben Sie nun SPINAX ein, um das Programm zu starten!\n");
+  s.machine.WriteText(HowToStart(files, path, prefix));
   if (!kept.empty()) s.machine.WriteText("Die alten Daten liegen in " + kept + "\n");
   return 0;
 }
