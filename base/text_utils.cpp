@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace spx::base {
 namespace {
@@ -110,11 +111,12 @@ std::string FormatThousands(uint64_t n) {
   return text;
 }
 
-std::string FitThousands(uint64_t n, int width) {
+std::string FitThousands(uint64_t n, int width, int unit) {
   static const char* const kUnits[] = {"", "K", "M", "G", "T", "P"};
+  constexpr int kLast = static_cast<int>(std::size(kUnits)) - 1;
   std::string text;
-  for (const char* unit : kUnits) {
-    text = FormatThousands(n) + unit;
+  for (int u = std::clamp(unit, 0, kLast); u <= kLast; ++u) {
+    text = FormatThousands(n) + kUnits[u];
     if (static_cast<int>(text.size()) <= width) break;
     n /= 1024;
   }

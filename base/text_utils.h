@@ -90,7 +90,9 @@ std::string FormatThousands(uint64_t n);
 // FormatThousands of n when it fits in width characters; else of n in the
 // first larger unit that fits, K, M, G, T or P (1024 each), with the unit's
 // letter after it: 123.456.789.012 bytes in 10 columns are "117.737M".
-std::string FitThousands(uint64_t n, int width);
+// With `unit` 1 (K), 2 (M), ... n is counted in that unit and always shows
+// its letter: 64.232 megabytes are "64.232M" in 7 columns, "62G" in 6.
+std::string FitThousands(uint64_t n, int width, int unit = 0);
 
 // The value of a text of decimal digits; `otherwise` when it is empty or
 // holds anything but digits.

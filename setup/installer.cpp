@@ -1,10 +1,15 @@
 // Install mode: the drive choice, the path entry, the directory made and
 // checked, the copy with its progress bar, the settings and the last words.
+#include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstring>
 #include <vector>
 
 #include "base/keys.h"
+#include "base/text_table.h"
 #include "base/text_utils.h"
+#include "platform/cp437.h"
 #include "setup/install_copy.h"
 #include "setup/settings_screens.h"
 #include "setup/setup.h"
@@ -35,17 +40,15 @@ std::vector<Drive> OfferedDrives(const platform::DosFs& files) {
   return drives;
 }
 
+bool ShortOfSpace(int64_t free_bytes) { return free_bytes < 2 * kMegabyte; }
+
 void DrawDrives(SetupUi& s, const std::vector<Drive>& drives, size_t chosen) {
   for (size_t q = 0; q < drives.size(); ++q) {
     const int y = 184 + 20 * static_cast<int>(q);
     s.Bar(220, y, 420, y + 19, q == chosen ? kWhite : kMagenta);
-    const int64_t free_mb = drives[q].free_bytes / kMegabyte;
-    const bool short_of_space = drives[q].free_bytes < 2 * kMegabyte;
-    const int64_t rest = short_of_space ? free_mb : free_mb - 2;
-    const std::string text = std::string(1, drives[q].letter) +
-                             base::PadLeft(std::to_string(free_mb), 8) + "M" +
-                             base::PadLeft(std::to_string(rest), 5) + "M";
-    s.Text(272, 190 + 20 * static_cast<int>(q), short_of_space ? kLightRed : kBlack, text);
+    s.Text(272, 190 + 20 * static_cast<int>(q),
+           ShortOfSpace(drives[q].free_bytes) ? kLightRed : kBlack,
+           DriveRowText(drives[q].letter, drives[q].free_bytes));
   }
 }
 
@@ -176,7 +179,7 @@ bool ChooseTarget(SetupUi& s, std::string* path, bool* existing) {
   if (!cancel.opened()) return false;
   s.Text(510, 363, kLightGreen, "Abbruch mit");
   s.Text(510, 378, kLightGreen, "Taste ESC");
-  s.Text(216, 170, kBlack, "   Laufwerk  Frei  Rest");
+  s.Text(216, 170, kBlack, kDriveHeading);
 
   const std::vector<Drive> drives = OfferedDrives(s.machine.files);
   size_t chosen = 0;
@@ -252,7 +255,45 @@ bool CopyAll(SetupUi& s, const std::string& prefix) {
   return ok;
 }
 
+// A host path as one word for a shell.
+std::string ShellWord(const std::string& path) {
+  const bool plain = std::all_of(path.begin(), path.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,:@%", c) != nullptr;
+  });
+  if (plain && !path.empty()) return path;
+  std::string word = "'";
+  for (const char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+// The last words on the terminal. DOS's "type SPINAX" means nothing to a
+// Linux shell, which this program cannot move either: the directory to go
+// to and the command, under a line from the installed text table, so that
+// it speaks the installation's language.
+std::string HowToStart(platform::DosFs& files, const std::string& path, const std::string& prefix) {
+  constexpr base::TextId kHowToStart{&base::text_layout::kS27, 3};
+  const CopyStep& program = CopyTable()[5];  // the main program
+  const CopyStep& texts = CopyTable()[6];    // its text table
+  base::TextTable table;
+  std::string said;
+  if (table.Load(files, prefix + texts.target).ok()) said = table.Text(kHowToStart) + "\n";
+  std::string host;
+  if (!files.ToHostPath(path, false, &host).ok()) host = path;
+  return said + "  cd " + platform::Utf8ToCp437(ShellWord(host)) + "\n  ./" + program.target + "\n";
+}
+
 }  // namespace
+
+std::string DriveRowText(char letter, int64_t free_bytes) {
+  const int64_t free_mb = std::max<int64_t>(free_bytes, 0) / kMegabyte;
+  const int64_t rest = ShortOfSpace(free_bytes) ? free_mb : free_mb - 2;
+  // 18 columns from x 272 to the bar's end: each value in at most 7,
+  // right-aligned under "Frei" and "Rest" with blanks before it.
+  const auto value = [](int64_t mb, int columns) {
+    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(mb), 7, 2), columns);
+  };
+  return std::string(1, letter) + value(free_mb, 8) + value(rest, 9);
+}
 
 int Install(SetupUi& s) {
   platform::DosFs& files = s.machine.files;
@@ -290,7 +331,7 @@ int Install(SetupUi& s) {
   s.machine.Delay(5000);
   s.g.CloseGraph();
   (void)files.ChDir(path);  // the installation is there; only this program's own directory changes
-  s.machine.WriteText("Geben Sie nun SPINAX ein, um das Programm zu starten!\n");
+  s.machine.WriteText(HowToStart(files, path, prefix));
   if (!kept.empty()) s.machine.WriteText("Die alten Daten liegen in " + kept + "\n");
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "setup/settings_codes.h"
 
+#include <algorithm>
+
 namespace spx::setup {
 
 std::string CodeText(const std::string& code) {
@@ -13,13 +15,14 @@ std::string CodeText(const std::string& code) {
 
 namespace {
 
-// A whole number below 256 made of digits only, as the editor lets them in.
+// A whole number below 256 made of digits only, as the editor lets them in;
+// any number of leading zeros, as a number is read anywhere.
 bool ReadByteValue(const std::string& piece, uint8_t* value) {
-  if (piece.empty() || piece.size() > 3) return false;
+  if (piece.empty()) return false;
   int v = 0;
   for (const char c : piece) {
     if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
+    v = std::min(v * 10 + (c - '0'), 256);  // past 255 it only has to stay too big
   }
   if (v > 255) return false;
   *value = static_cast<uint8_t>(v);
@@ -29,9 +32,15 @@ bool ReadByteValue(const std::string& piece, uint8_t* value) {
 }  // namespace
 
 CodeParse ParseCodeTexts(const std::array<std::string, 9>& texts, const std::string& margin,
-                         base::ConfigRecord* working) {
+                         base::ConfigRecord* working, int* faulty_row) {
+  const auto fail = [faulty_row](size_t row, CodeParse why) {
+    if (faulty_row != nullptr) *faulty_row = static_cast<int>(row) + 1;
+    return why;
+  };
   for (auto& code : working->PrinterCodes) code.set("");
   for (size_t row = 0; row < texts.size(); ++row) {
+    // A printer without this sequence (the table has many) has an empty line.
+    if (texts[row].empty()) continue;
     std::string code;
     size_t start = 0;
     for (;;) {
@@ -39,8 +48,8 @@ CodeParse ParseCodeTexts(const std::array<std::string, 9>& texts, const std::str
       const std::string piece =
           texts[row].substr(start, slash == std::string::npos ? std::string::npos : slash - start);
       uint8_t value = 0;
-      if (!ReadByteValue(piece, &value)) return CodeParse::kInputError;
-      if (code.size() == 7) return CodeParse::kTooManyValues;
+      if (!ReadByteValue(piece, &value)) return fail(row, CodeParse::kInputError);
+      if (code.size() == 7) return fail(row, CodeParse::kTooManyValues);
       code += static_cast<char>(value);
       working->PrinterCodes[row].set(code);
       if (slash == std::string::npos) break;
@@ -48,9 +57,25 @@ CodeParse ParseCodeTexts(const std::array<std::string, 9>& texts, const std::str
     }
   }
   uint8_t left = 0;
-  if (!margin.empty() && !ReadByteValue(margin, &left)) return CodeParse::kInputError;
+  if (!margin.empty() && !ReadByteValue(margin, &left))
+    return fail(texts.size(), CodeParse::kInputError);
   working->LeftMargin = left;
   return CodeParse::kOk;
+}
+
+std::string CodeRowLabel(int row) {
+  static const std::array<const char*, 10> kLabels = {
+      "Reset     : ", "NLQ ein   : ", "Pica      : ", "Elite     : ", "Fett ein  : ",
+      "Fett aus  : ", "Schmal ein: ", "Schmal aus: ", "Zeilenzahl: ", "Rand links: "};
+  return kLabels[static_cast<size_t>(std::clamp(row, 1, 10) - 1)];
+}
+
+std::string CodeErrorText(CodeParse why, int row) {
+  std::string label = CodeRowLabel(row);
+  // "Fett ein  : " names its row as "Fett ein".
+  label = label.substr(0, label.find_last_not_of(" :") + 1);
+  return label + ": " +
+         (why == CodeParse::kTooManyValues ? "zu viele Werte (max.7)!" : "Eingabefehler!");
 }
 
 bool PhotoCdAccepts(int row, uint8_t key) {

@@ -209,17 +209,13 @@ void SettingsEditor::PrinterList() {
 
 // --- code editor ---
 
-namespace {
-const std::array<const char*, 9> kCodeLabels = {
-    "Reset     : ", "NLQ ein   : ", "Pica      : ", "Elite     : ", "Fett ein  : ",
-    "Fett aus  : ", "Schmal ein: ", "Schmal aus: ", "Zeilenzahl: "};
-}  // namespace
-
 void SettingsEditor::CodeEditor() {
   ui::Window editor(s.ui, 200, 140, 540, 320, true);
   if (!editor.opened()) return;
   DrawTitleBar(s, 202, 142, 538, 159, 225, 150,
                "Druckersequenzen (" + base::Trim(working.PrinterName.str()) + ")");
+  // Esc gives these back: the codes that belong to the name in the title.
+  const auto opened_with = working.PrinterCodes;
   std::array<std::string, 9> texts;
   for (size_t i = 0; i < texts.size(); ++i) texts[i] = CodeText(working.PrinterCodes[i].str());
   std::string margin = std::to_string(working.LeftMargin);
@@ -227,9 +223,11 @@ void SettingsEditor::CodeEditor() {
   for (;;) {
     s.Bar(205, 160, 535, 316, kMagenta);
     s.Bar(205, 146 + 15 * row, 535, 161 + 15 * row, kWhite);
-    for (size_t i = 0; i < texts.size(); ++i)
-      s.Text(213, 165 + 15 * static_cast<int>(i), kBlack, kCodeLabels[i] + texts[i]);
-    s.Text(213, 300, kBlack, "Rand links: " + margin);
+    for (size_t i = 0; i < texts.size(); ++i) {
+      const int r = static_cast<int>(i) + 1;
+      s.Text(213, 150 + 15 * r, kBlack, CodeRowLabel(r) + texts[i]);
+    }
+    s.Text(213, 300, kBlack, CodeRowLabel(10) + margin);
     if (row <= 9) {
       s.Prompt(165, 355, 475, 395, 170, Cp("Die Steuercodes des Druckers können"),
                Cp("Sie ggf. verändern ! Beisp.: 27/112/18"), kSaveLine, 170);
@@ -257,15 +255,18 @@ void SettingsEditor::CodeEditor() {
     } else if (k == key::kUp || k == key::kDown) {
       row = Wrap(row, k == key::kUp ? -1 : 1, 10);
     } else if (k == key::kEnter) {
-      const CodeParse result = ParseCodeTexts(texts, margin, &working);
+      int faulty = row;
+      const CodeParse result = ParseCodeTexts(texts, margin, &working, &faulty);
       if (result == CodeParse::kOk) return;
-      if (!s.Message(
-              result == CodeParse::kInputError ? "Eingabefehler!" : "zu viele Werte (max.7)!", 264))
-        return;
+      // The message names the row, as wide as the editor so that the
+      // longest label and message fit; the selection goes to that row.
+      const std::string message = CodeErrorText(result, faulty);
+      if (!s.Message(message, 370 - 4 * static_cast<int>(message.size()), 540)) return;
+      row = faulty;
     } else if (k == key::kEsc) {
-      // The codes as the file has them; the printer's name stays chosen.
-      const base::ConfigRecord file = base::ConfigRecord::Decode(image.data());
-      working.PrinterCodes = file.PrinterCodes;
+      // The editor's own changes are dropped; the codes stay those of the
+      // printer in the title, chosen in the list or as they were.
+      working.PrinterCodes = opened_with;
       return;
     } else {
       s.Refuse();

@@ -4,6 +4,7 @@
 // current directory into a directory the user chooses.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/machine.h"
@@ -13,6 +14,13 @@ namespace spx::setup {
 
 // True when the program's own DOS path ends in "SETUP.EXE" (exactly so).
 bool IsSettingsMode(const std::string& program_path);
+
+// The text of a row of the drive choice, under its heading kDriveHeading:
+// the letter, the free space and the rest left after the installation, each
+// value in M, or G and larger where M does not fit, so that the two stay
+// apart on any disk.
+std::string DriveRowText(char letter, int64_t free_bytes);
+inline constexpr const char* kDriveHeading = "  Laufwerk  Frei     Rest";
 
 // The whole run; returns the exit code.
 int RunSetup(platform::Machine& machine);

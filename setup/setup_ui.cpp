@@ -32,9 +32,9 @@ void SetupUi::Prompt(int x1, int y1, int x2, int y2, int x, const std::string& l
   Text(x3, 387, colour::kBlack, line3);
 }
 
-bool SetupUi::Message(const std::string& cp437, int x) {
+bool SetupUi::Message(const std::string& cp437, int x, int right) {
   Refuse();
-  ui::Window box(ui, 200, 210, 440, 240, true);
+  ui::Window box(ui, 200, 210, right, 240, true);
   if (!box.opened()) return false;
   Text(x, 220, colour::kLightRed, cp437);
   machine.Delay(2000);

@@ -36,9 +36,9 @@ class SetupUi {
   void Prompt(int x1, int y1, int x2, int y2, int x, const std::string& line1,
               const std::string& line2, const std::string& line3, int x3);
   // The cancel box beside the prompt box, with its own window.
-  // A message in light red in the window (200, 210)-(440, 240) after the
+  // A message in light red in the window (200, 210)-(right, 240) after the
   // error beep, for 2 seconds; false when the window could not be opened.
-  bool Message(const std::string& cp437, int x);
+  bool Message(const std::string& cp437, int x, int right = 440);
 };
 
 }  // namespace spx::setup

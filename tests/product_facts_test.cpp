@@ -18,17 +18,24 @@ TEST(FitThousands, FallsBackToALargerUnitWhenTheNumberDoesNotFit) {
     uint64_t n;
     int width;
     std::string want;
+    int unit = 0;
   } cases[] = {
       {0, 10, "0"},
-      {99999999, 10, "99.999.999"},           // the widest that fits as it is
-      {100000000, 10, "97.656K"},             // one more digit: in K
-      {4294967295u, 10, "4.194.303K"},        // what a 32-bit count once capped at
+      {99999999, 10, "99.999.999"},     // the widest that fits as it is
+      {100000000, 10, "97.656K"},       // one more digit: in K
+      {4294967295u, 10, "4.194.303K"},  // what a 32-bit count once capped at
       {123456789012u, 10, "117.737M"},
       {uint64_t{5} << 50, 10, "5.242.880G"},
       {UINT64_MAX, 10, "16.383P"},
       {1536, 4, "1K"},
+      // Counted in megabytes: the letter always, G where M does not fit.
+      {0, 7, "0M", 2},
+      {64232, 7, "64.232M", 2},
+      {100000, 7, "97G", 2},
+      {64232, 3, "62G", 2},
   };
-  for (const Case& k : cases) EXPECT_EQ(base::FitThousands(k.n, k.width), k.want) << k.n;
+  for (const Case& k : cases)
+    EXPECT_EQ(base::FitThousands(k.n, k.width, k.unit), k.want) << k.n << " unit " << k.unit;
 }
 
 TEST(ProductPage, EveryLineFitsTheWindowAndShowsTheRealFreeSpace) {

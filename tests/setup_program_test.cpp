@@ -15,20 +15,25 @@
 
 #include "base/settings.h"
 #include "setup/install_copy.h"
+#include "setup/setup.h"
 #include "tests/support/faults.h"
+#include "tests/support/host_file.h"
 #include "tests/support/installation.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/host_file.h"
 
 namespace spx::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kInstalled = "Geben Sie nun SPINAX ein, um das Programm zu starten!\n";
 const std::string kAborted = "Installation abgebrochen!\n";
 const std::string kIncomplete = "Dateien unvollst\xC3\xA4ndig\a\n";  // UTF-8 on the terminal
 const std::string kCopyFailed = "Fehler beim Kopieren\a\n";
+
+// The last words of an installation into the host directory `dir`.
+std::string Installed(const std::string& dir) {
+  return "Zum Starten geben Sie ein:\n  cd " + dir + "\n  ./spinax.EXE\n";
+}
 
 std::string Defaults() {
   const std::vector<uint8_t> b = base::ConfigRecord::Defaults().Bytes();
@@ -99,7 +104,7 @@ TEST(SetupProgram, AFreshInstallationHoldsEveryFileOfTheCopyTable) {
   const Installation inst(Installation::Start::kEmptyDrive);
   const RunResult r = inst.RunInstaller(Installation::kInstallKeys);
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, kInstalled);
+  EXPECT_EQ(r.out, Installed(inst.dir()));
   EXPECT_TRUE(EndsWithTheInstalledTune(r));
   EXPECT_EQ(ErrorBeeps(r), 0u);
   EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
@@ -122,6 +127,48 @@ TEST(SetupProgram, AFreshInstallationHoldsEveryFileOfTheCopyTable) {
       EXPECT_TRUE(fs::is_directory(fs::path(inst.dir()) / e.path().filename())) << e.path();
     }
   EXPECT_EQ(names.size(), setup::kCopySteps + 1 + optional);
+}
+
+// The last words name the directory to start from and the command there,
+// in the language of the installed text table, the directory as one word
+// for the shell.
+TEST(SetupProgram, TheLastWordsSayWhereAndHowToStartTheProgram) {
+  const fs::path english = fs::path(SPINAX_DIST_DIR).parent_path() / "texts/english/SPINAX.HLP";
+  struct Case {
+    const char* name;
+    bool english;
+    std::string drive_d;  // a folder of C:'s directory that is D:, "" to install on C:
+    std::string said;     // the first line
+    std::string folder;   // the drive's folder as the shell is given it
+  } cases[] = {
+      {"German", false, "", "Zum Starten geben Sie ein:", ""},
+      {"English", true, "", "To start SPINAX, type:", ""},
+      {"a blank and a quote", false, "Annas 'Kakteen'",
+       "Zum Starten geben Sie ein:", "Annas '\\''Kakteen'\\''"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MadeDistribution dist(
+        "", c.english ? std::map<std::string, std::string>{{"spinax.7", ReadHostText(english)}}
+                      : std::map<std::string, std::string>{});
+    const Installation inst(Installation::Start::kEmptyDrive);
+    std::map<std::string, std::string> env;
+    std::string keys = Installation::kInstallKeys;
+    fs::path installed = inst.dir();
+    std::string cd = inst.dir();
+    if (!c.drive_d.empty()) {
+      env["SPINAX_DRIVE_D"] = inst.drive_c().path() + "/" + c.drive_d;
+      fs::create_directories(env["SPINAX_DRIVE_D"]);
+      keys = "text D\n" + keys;
+      installed = fs::path(env["SPINAX_DRIVE_D"]) / "SPINDEX";
+      cd = "'" + inst.drive_c().path() + "/" + c.folder + "/SPINDEX'";
+    }
+    const RunResult r = inst.RunInstallerIn(dist.path(), "INSTALL.EXE", keys, env);
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, c.said + "\n  cd " + cd + "\n  ./spinax.EXE\n");
+    // The command names the installed main program.
+    EXPECT_EQ(ReadHostText(installed / "spinax.EXE"), ReadHostText(dist.path() + "/spinax.6"));
+  }
 }
 
 TEST(SetupProgram, AfterwardsTheProgramsOwnDirectoryIsTheInstallation) {
@@ -239,6 +286,56 @@ TEST(SetupProgram, TheScreensShowTheChosenRowOnItsWhiteBar) {
   EXPECT_EQ(at(settings, 166, 356), 7);
 }
 
+// The drive rows of today's disks: the free space and the rest stay apart
+// and inside the bar, in G where M does not fit.
+TEST(SetupProgram, TheDriveRowsKeepFreeAndRestApartOnAnyDisk) {
+  constexpr int64_t kMb = 1048576;
+  struct Case {
+    int64_t free_bytes;
+    std::string row;
+  } cases[] = {
+      {64232 * kMb, "C 64.232M  64.230M"},
+      {99999 * kMb, "C 99.999M  99.997M"},
+      {100001 * kMb, "C     97G  99.999M"},
+      {int64_t{4} << 40, "C  4.096G   4.095G"},
+      {3 * kMb / 2, "C      1M       1M"},  // under 2 M the rest is the free space
+      {0, "C      0M       0M"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(setup::DriveRowText('C', c.free_bytes), c.row) << c.free_bytes;
+    EXPECT_EQ(c.row.size(), 18u) << "from x 272 to the bar's end at 420";
+  }
+  // The heading (from x 216, the rows from 272: 7 columns on) has its
+  // words end over the values' last columns.
+  const std::string heading = setup::kDriveHeading;
+  EXPECT_EQ(heading.find("Frei") + 4, 7 + cases[0].row.find('M') + 1) << heading;
+  EXPECT_EQ(heading.find("Rest") + 4, 7 + cases[0].row.size()) << heading;
+
+  // And on the screen, with this machine's own disk: three groups of the
+  // text's ink (letter, free, rest) with a blank between, none past the bar.
+  const Installation inst(Installation::Start::kEmptyDrive);
+  const RunResult r = inst.RunInstaller("");
+  ASSERT_TRUE(r.has_screen);
+  std::vector<bool> ink(640, false);
+  for (int y = 190; y < 198; ++y)
+    for (int x = 220; x < 440; ++x) {
+      const uint8_t p = r.screen.pixels[static_cast<size_t>(y * 640 + x)];
+      ink[static_cast<size_t>(x)] = ink[static_cast<size_t>(x)] || p == 0 || p == 12;
+    }
+  int groups = 0, blank = 8;
+  for (int x = 220; x < 440; ++x) {
+    if (!ink[static_cast<size_t>(x)]) {
+      ++blank;
+      continue;
+    }
+    if (blank >= 8) ++groups;  // at least a blank character of the 8x8 font
+    blank = 0;
+    EXPECT_LT(x, 420) << "past the bar";
+  }
+  const auto free_bytes = static_cast<int64_t>(fs::space(inst.drive_c().path()).available);
+  EXPECT_EQ(groups, 3) << "the row of about " << setup::DriveRowText('C', free_bytes);
+}
+
 TEST(SetupProgram, EscOnTheDriveChoiceOrAfterThePathAborts) {
   for (const char* keys : {"Esc\n", "Enter\nEsc\nEsc\n"}) {
     const Installation inst(Installation::Start::kEmptyDrive);
@@ -254,7 +351,7 @@ TEST(SetupProgram, AFaultyPathIsRefusedAndTheDefaultComesBack) {
   // "C:\SPINDEX:B" names no directory: the message, then C:\SPINDEX.
   const RunResult r = inst.RunInstaller("Enter\ntext :B\nEnter\nEnter\nEnter\n");
   ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-  EXPECT_EQ(r.out, kInstalled);
+  EXPECT_EQ(r.out, Installed(inst.dir()));
   EXPECT_EQ(ErrorBeeps(r), 1u);
   EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
 }
@@ -286,7 +383,8 @@ TEST(SetupProgram, AnExistingInstallationAnsweredJOrYIsOverwrittenAndItsDataKept
         inst.RunInstaller(std::string("Enter\nEnter\ntext ") + answer + "\nEnter\n");
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string kept = "ALTDATEN." + std::to_string(round);
-    EXPECT_EQ(r.out, kInstalled + "Die alten Daten liegen in C:\\SPINDEX\\" + kept + "\n");
+    EXPECT_EQ(r.out,
+              Installed(inst.dir()) + "Die alten Daten liegen in C:\\SPINDEX\\" + kept + "\n");
     // The sample collection over the old one, the old one kept.
     EXPECT_EQ(CheckCopies(SPINAX_DIST_DIR, inst.dir(), true), "");
     EXPECT_EQ(inst.drive_c().Read("SPINDEX/" + kept + "/SPINAX.DAT"), plants);
@@ -393,8 +491,9 @@ TEST(SetupFaults, AnInstallationKilledOrFailedAtAnyChangeLeavesNoHalfFile) {
       EXPECT_TRUE(HiddenFiles(inst.dir()).empty());
       // A failed copy says so; a failed settings write is shown on the
       // screen, and the installation then still ends (or aborts).
-      EXPECT_TRUE(r.out == kCopyFailed || r.out == kInstalled || r.out == kAborted) << r.out;
-      if (r.out == kInstalled) {
+      const std::string installed = Installed(inst.dir());
+      EXPECT_TRUE(r.out == kCopyFailed || r.out == installed || r.out == kAborted) << r.out;
+      if (r.out == installed) {
         EXPECT_EQ(CheckCopies(dist.path(), inst.dir(), true), "");
       }
     }

@@ -135,17 +135,25 @@ TEST(SettingsCodes, TheCodeTextsReadAsTheEditorReadsThem) {
       {"256", CodeParse::kInputError, ""},
       {"27/", CodeParse::kInputError, "\x1b"},
       {"27//64", CodeParse::kInputError, "\x1b"},
-      {"", CodeParse::kInputError, ""},
+      {"", CodeParse::kOk, ""},  // no code: many printers lack a sequence
       {"1/2/3/4/5/6/7", CodeParse::kOk, "\x01\x02\x03\x04\x05\x06\x07"},
       {"1/2/3/4/5/6/7/8", CodeParse::kTooManyValues, "\x01\x02\x03\x04\x05\x06\x07"},
-      {"0027", CodeParse::kInputError, ""},
+      // Leading zeros are part of a whole number, however many there are.
+      {"0027", CodeParse::kOk, "\x1b"},
+      {"0255", CodeParse::kOk, "\xff"},
+      {"0000", CodeParse::kOk, std::string(1, '\0')},
+      {"0000000000000000000000000027", CodeParse::kOk, "\x1b"},
+      {"0256", CodeParse::kInputError, ""},
+      {"99999999999999999999999/1", CodeParse::kInputError, ""},
   };
   for (const Case& c : cases) {
     std::array<std::string, 9> texts;
     texts.fill("12");
     texts[0] = c.text;
     ConfigRecord work = ConfigRecord::Defaults();
-    EXPECT_EQ(ParseCodeTexts(texts, "3", &work), c.result) << c.text;
+    int row = 0;
+    EXPECT_EQ(ParseCodeTexts(texts, "3", &work, &row), c.result) << c.text;
+    EXPECT_EQ(row, c.result == CodeParse::kOk ? 0 : 1) << c.text;
     EXPECT_EQ(work.PrinterCodes[0].str(), c.bytes) << c.text;
     // The margin is set only when every row was read; the other codes
     // stay cleared after an error in the first row.
@@ -157,6 +165,26 @@ TEST(SettingsCodes, TheCodeTextsReadAsTheEditorReadsThem) {
   texts.fill("1");
   EXPECT_EQ(ParseCodeTexts(texts, "", &work), CodeParse::kOk);
   EXPECT_EQ(work.LeftMargin, 0) << "an empty margin is 0";
+  // An error names its row: the codes' rows 1..9, the margin's 10.
+  struct Faulty {
+    size_t at;
+    std::string text;
+    std::string margin;
+    int row;
+    std::string said;
+  } faulty[] = {
+      {1, "27//1", "", 2, "NLQ ein: Eingabefehler!"},
+      {7, "1/2/3/4/5/6/7/8", "", 8, "Schmal aus: zu viele Werte (max.7)!"},
+      {0, "1", "x", 10, "Rand links: Eingabefehler!"},
+  };
+  for (const Faulty& f : faulty) {
+    texts.fill("1");
+    texts[f.at] = f.text;
+    int row = 0;
+    const CodeParse why = ParseCodeTexts(texts, f.margin, &work, &row);
+    EXPECT_EQ(row, f.row) << f.text;
+    EXPECT_EQ(CodeErrorText(why, row), f.said) << f.text;
+  }
   EXPECT_EQ(CodeText("\x1b@"), "27/64");
   EXPECT_EQ(CodeText(""), "");
 }
@@ -244,6 +272,16 @@ TEST(SettingsScreens, EachKeyDoesWhatItsRowSays) {
       {"eight values give zu viele Werte",
        "Down*6\nSpace\nDel\ntext 1/2/3/4/5/6/7/8\nEnter\nBackspace*2\nEnter\nEnter\n", 0, "",
        [](ConfigRecord& c) { c.PrinterCodes[0].set("\x01\x02\x03\x04\x05\x06\x07"); }, 2},
+      {"an empty line is no code, leading zeros are read",
+       "Down*6\nSpace\nDel\nDown\nDel\ntext 0027\nEnter\nEnter\n", 0, "",
+       [](ConfigRecord& c) {
+         c.PrinterCodes[0].set("");
+         c.PrinterCodes[1].set("\x1b");
+       },
+       1},
+      {"after an error the selection is on the faulty row",
+       "Down*6\nSpace\nDown*3\ntext /\nUp*3\nEnter\nBackspace\nEnter\nEnter\n", 0, "",
+       [](ConfigRecord&) {}, 2},
       {"the margin cleared with Del is 0", "Down*6\nSpace\nUp\nDel\nEnter\nEnter\n", 0, "",
        [](ConfigRecord& c) { c.LeftMargin = 0; }, 1},
       {"the margin takes two digits, no slash",
@@ -259,9 +297,13 @@ TEST(SettingsScreens, EachKeyDoesWhatItsRowSays) {
          c.PrinterCodes = codes_of(2);
        },
        0},
-      {"Enter in the list then Esc in the editor keeps the name, not the codes",
-       "Down*6\nSpace\nDown\nEnter\nEsc\nEnter\n", 314, "",
-       [](ConfigRecord& c) { c.PrinterName = Fresh("P002"); }, 0},
+      {"Enter in the list then Esc in the editor keeps the printer with its own codes",
+       "Down*6\nSpace\nDown\nEnter\nDel\ntext 1\nEsc\nEnter\n", 314, "",
+       [&](ConfigRecord& c) {
+         c.PrinterName = Fresh("P002");
+         c.PrinterCodes = codes_of(2);
+       },
+       0},
       {"Enter in the list and Enter in the editor take both",
        "Down*6\nSpace\nDown\nEnter\nEnter\nEnter\n", 314, "",
        [&](ConfigRecord& c) {
@@ -326,6 +368,31 @@ TEST(SettingsScreens, EachKeyDoesWhatItsRowSays) {
     EXPECT_EQ(o.last, base::key::kEnter);
     ConfigRecord want = before;
     c.expect(want);
+    EXPECT_EQ(o.file, want.Bytes());
+  }
+}
+
+// Each printer of the shipped table, chosen in the list and accepted in the
+// code editor as it is shown, is stored with exactly its own codes.
+TEST(SettingsScreens, EveryShippedPrinterPassesTheCodeEditorUnchanged) {
+  std::ifstream in(SPINAX_DIST_DIR "/INSTALL.DAT", std::ios::binary);
+  const std::vector<uint8_t> shipped{std::istreambuf_iterator<char>(in), {}};
+  const std::vector<PrinterEntry> printers = DecodePrinterTable(shipped);
+  ASSERT_EQ(printers.size(), kPrinterEntries);
+  for (const PrinterEntry& p : printers) {
+    SCOPED_TRACE(p.name.str());
+    Desk desk;
+    // The settings name the printer, so the list opens on it, and still
+    // hold the default printer's codes.
+    ConfigRecord before = ConfigRecord::Defaults();
+    before.PrinterName = p.name;
+    desk.Settings(before.Bytes());
+    desk.Table(shipped);
+    const Outcome o = desk.Run("Down*6\nSpace\nEnter\nEnter\nEnter\n");
+    ASSERT_FALSE(o.keys_left_over) << "the code editor refused the codes";
+    EXPECT_EQ(ErrorBeeps(o), 0u);
+    ConfigRecord want = before;
+    want.PrinterCodes = p.codes;
     EXPECT_EQ(o.file, want.Bytes());
   }
 }

@@ -74,7 +74,7 @@ struct Needed {
 };
 
 // Indices of the flat arrays that some screen, printout or message draws.
-// S20b[6] and S27[1..3] are drawn nowhere.
+// S20b[6] is drawn nowhere.
 std::vector<Needed> NeededFlat() {
   auto range = [](int from, int to) {
     std::vector<int> v;
@@ -86,7 +86,7 @@ std::vector<Needed> NeededFlat() {
       {"S20a", range(0, 6)},     {"S41", range(0, 17)},
       {"S23", range(0, 30)},     {"S32a", range(0, 16)},
       {"S24", range(0, 24)},     {"S20b", range(0, 5)},
-      {"S32b", range(0, 34)},    {"S27", {0, 4, 5, 6, 7, 8, 9, 10}},
+      {"S32b", range(0, 34)},    {"S27", range(0, 10)},
       {"Headings", range(0, 3)},
   };
 }
