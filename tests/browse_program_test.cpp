@@ -326,5 +326,31 @@ TEST(StartUp, TitleShowsTheVersionLine) {
   EXPECT_EQ(Region(r.screen, x, y, w, h), Region(m.vga, x, y, w, h));
 }
 
+// The key bar column, as Region gives it.
+std::string KeyBar(const platform::Vga& screen) { return Region(screen, 569, 0, 71, 480); }
+
+TEST(Browse, BackFromAWindowTheKeyBarIsTheBrowseScreens) {
+  Installation inst;
+  const RunResult clean = inst.Run("spinax.EXE", {}, "Enter\n");
+  ASSERT_TRUE(clean.has_screen) << clean.err;
+  struct Case {
+    const char* what;
+    const char* keys;  // after the title's key
+  } cases[] = {
+      {"the record editor left with Enter", "F2\nEnter\n"},
+      {"the record editor left with Esc", "F2\nEsc\n"},
+      {"an export", "F3\ntext w\nEnter\n"},
+      // The export's table in place of the collection, without a working copy.
+      {"an import", "F3\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n"},
+  };
+  for (const Case& k : cases) {
+    Installation run;
+    const RunResult r = run.Run("spinax.EXE", {}, std::string("Enter\n") + k.keys);
+    EXPECT_EQ(r.exit_code, 99) << k.what << r.err;
+    ASSERT_TRUE(r.has_screen) << k.what;
+    EXPECT_EQ(KeyBar(r.screen), KeyBar(clean.screen)) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace spx::testing
