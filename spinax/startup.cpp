@@ -331,7 +331,7 @@ void Spinax::RebuildInfoFiles() {
 }
 
 void Spinax::MainLoop() {
-  while (state.LastKey != base::key::kEsc) {
+  while (!quit_) {
     ShowBrowseFrame();
     BrowseKey();
   }

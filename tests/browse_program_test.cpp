@@ -352,5 +352,51 @@ TEST(Browse, BackFromAWindowTheKeyBarIsTheBrowseScreens) {
   }
 }
 
+// Esc cancels a window: back on the browse screen, the plant shown as it
+// was, and the program waits for the next key (it ends only through its
+// quit question).
+TEST(Browse, EscInAnyWindowGoesBackToThePlant) {
+  Installation inst;
+  const std::string third_plant = "Enter\nDown\nDown\n";
+  const RunResult clean = inst.Run("spinax.EXE", {}, third_plant);
+  ASSERT_TRUE(clean.has_screen) << clean.err;
+  struct Case {
+    const char* window;
+    const char* keys;  // open it (and leave what it opened); then Esc
+  } cases[] = {
+      {"help", "F1\n"},
+      {"record editor", "F2\n"},
+      {"record editor's dictionary", "F2\nF6\nEsc\n"},
+      {"record editor's notes", "F2\nF7\nEsc\n"},
+      {"data exchange", "F3\n"},
+      {"data exchange's help", "F3\nF1\nEsc\n"},
+      {"data exchange's directory", "F3\nF2\nEsc\n"},
+      {"data exchange's format switch", "F3\nF4\nEsc\n"},
+      {"export's file name", "F3\ntext w\n"},
+      {"import's file name, replacing", "F3\ntext r\n"},
+      {"import's file name, appending", "F3\ntext a\n"},
+      // After an export to have a table to read.
+      {"import's working copy question", "F3\ntext w\nEnter\nF3\ntext a\nEnter\n"},
+      {"lists", "F4\n"},
+      {"list's print formats", "F4\nF2\nEsc\n"},
+      {"list's selection", "F4\nF3\nEsc\n"},
+      {"list's export", "F4\nF4\nEsc\n"},
+      {"search", "F6\n"},
+      {"information", "F7\n"},
+      {"map objects", "F8\n"},
+      {"Photo-CD question of the picture", "Enter\n"},
+      {"quick find by name", "text k\n"},
+      {"quick find by number", "text 7\n"},
+      {"quick find by plant number", "text #\n"},
+  };
+  for (const Case& k : cases) {
+    Installation run;
+    const RunResult r = run.Run("spinax.EXE", {}, third_plant + k.keys + "Esc\n");
+    EXPECT_EQ(r.exit_code, 99) << k.window << r.err;
+    ASSERT_TRUE(r.has_screen) << k.window;
+    EXPECT_TRUE(r.screen.pixels == clean.screen.pixels) << k.window;
+  }
+}
+
 }  // namespace
 }  // namespace spx::testing
