@@ -33,7 +33,7 @@ uint8_t Upper(uint8_t k) { return static_cast<uint8_t>(base::UpcaseChar(static_c
 }  // namespace
 
 DataExchange::DataExchange(ExchangeContext context)
-    : exchange_format(context.config.ExportFormat == format::kWorks ? format::kWorks : format::kDbase), c_(context) {}
+    : exchange_format(context.state.ExchangeFormat), c_(context) {}
 
 ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
   OpenDataExchange(false);

@@ -89,6 +89,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   state.ZoomWindows = config.ZoomWindows != 0;
   state.BlankDelay = config.BlankDelay;
   state.ExportFileName = config.ExportFileName();
+  state.ExchangeFormat = config.ExportFormat == 1 ? 1 : 0;  // it indexes the names
   state.LastKey = 0;
   state.YesSet = texts.YesSet();
   state.DateFormatLetter = texts.DateFormatLetter();
