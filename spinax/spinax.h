@@ -104,7 +104,7 @@ class Spinax {
   void CheckInfoFiles();
   void DropWorkingCopy();
   void ChooseCardImageStore();
-  void TitleScreen(bool recovered);
+  void TitleScreen();
 
   // The data exchange window for the import that makes a new collection in
   // place of an unusable one (spinax/features.cpp fills it in).

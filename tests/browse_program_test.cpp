@@ -174,7 +174,8 @@ TEST(StartUp, TheRecoveryQuestionAfterAnInterruptedRun) {
     inst.drive_c().Write("SPINDEX/SPINAX.$AT", original.substr(0, 2 * 66));
     inst.drive_c().Write("SPINDEX/SPINAX.$DX", inst.drive_c().Read("SPINDEX/spinax.IDX"));
     inst.drive_c().Write("SPINDEX/SPINAX.$NF", inst.drive_c().Read("SPINDEX/spinax.INF"));
-    const RunResult r = inst.Run("spinax.EXE", {}, yes ? "text j\nEsc\ntext j\n" : "text n\nEsc\ntext j\n");
+    // The answer, the title's key, then quit.
+    const RunResult r = inst.Run("spinax.EXE", {}, yes ? "text j\nEnter\nEsc\ntext j\n" : "text n\nEnter\nEsc\ntext j\n");
     EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
     EXPECT_TRUE(HasTone(r, 800, 200));
     EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$AT")));
