@@ -32,7 +32,7 @@ inline constexpr TextId kMarkIgnored{&l::kS27, 2};          // + a mark's name: 
 inline constexpr TextId kPleaseWait{&l::kS41, 2};
 inline constexpr TextId kRamFull{&l::kS41, 3};
 inline constexpr TextId kHelpTitle{&l::kS41, 4};
-inline constexpr TextId kLastRunDidNotEnd{&l::kS41, 5};
+inline constexpr TextId kImportCopyKept{&l::kS41, 5};       // the working copy an import made is there
 inline constexpr TextId kRestoreWorkingCopy{&l::kS41, 6};
 inline constexpr TextId kCollectionDamaged{&l::kS41, 7};
 inline constexpr TextId kReallyQuit{&l::kS41, 17};

@@ -33,7 +33,7 @@ uint8_t Upper(uint8_t k) { return static_cast<uint8_t>(base::UpcaseChar(static_c
 }  // namespace
 
 DataExchange::DataExchange(ExchangeContext context)
-    : exchange_format(context.config.ExportFormat == format::kWorks ? format::kWorks : format::kDbase), c_(context) {}
+    : exchange_format(context.state.ExchangeFormat), c_(context) {}
 
 ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
   OpenDataExchange(false);
@@ -84,6 +84,9 @@ void DataExchange::OpenDataExchange(bool list) {
   st.ExportFileName = DefaultFileName();
   st.ScreenMode = Screen::kDataExchange;
   ui.ShowKeyBar(true);
+  // The browse screen goes back to the plant it showed, or to the first
+  // one when the collection file was written anew (an import).
+  const uint32_t rewrites = c_.collection.rewrites();
   {
     ui::Window window(ui, kX1, kY1, kX2, kY2, true);
     if (!window.opened()) {
@@ -163,7 +166,7 @@ void DataExchange::OpenDataExchange(bool list) {
     if (c_.ui.machine().files.FileSize(c_.collection.file(), &records).ok())
       st.RecordCount = static_cast<int16_t>(records);
   }
-  st.CurrentIndex = 0;
+  if (list_mode || c_.collection.rewrites() != rewrites) st.CurrentIndex = 0;
   st.ScreenMode = Screen::kBrowse;
 }
 

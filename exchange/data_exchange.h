@@ -67,7 +67,9 @@ class DataExchange : public ui::Feature {
   std::string FilePath() const { return directory + c_.state.ExportFileName; }
   void DrawTitle(bool active);
 
-  uint8_t exchange_format;  // kept for the run
+  // The run's (State::ExchangeFormat), set from the settings at start-up,
+  // which come after the features are built.
+  uint8_t& exchange_format;
   std::string directory;    // up to 16 characters, put before the file name
   bool proceed = false;
   bool list_mode = false;

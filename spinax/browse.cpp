@@ -74,8 +74,10 @@ void Spinax::BrowseKey() {
 }
 
 void Spinax::QuitQuestion() {
+  // Without memory for the question the program ends unasked.
+  quit_ = true;
   ui::Window window(ui, 190, 185, 410, 250, true);
-  if (!window.opened()) return;  // ends the program
+  if (!window.opened()) return;
   ui.DrawTitle(190, 185, 410, texts.Text(base::text::kNoteTitle), true, ui::colour::kLightRed);
   g.SetColor(ui::colour::kBlack);
   g.OutTextXY(198, 220, texts.Text(base::text::kReallyQuit));
@@ -85,7 +87,8 @@ void Spinax::QuitQuestion() {
   ui.WaitKey(true);
   if (state.LastKey == key::kClick) state.LastKey = ui.YesNoClick(200, 250);
   const uint8_t answer = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(state.LastKey)));
-  state.LastKey = base::InSet(state.YesSet, answer) || state.LastKey == key::kEsc ? key::kEsc : 0;
+  quit_ = base::InSet(state.YesSet, answer) || state.LastKey == key::kEsc;
+  state.LastKey = quit_ ? key::kEsc : 0;
 }
 
 }  // namespace spx::spinax

@@ -104,7 +104,7 @@ class Spinax {
   void CheckInfoFiles();
   void DropWorkingCopy();
   void ChooseCardImageStore();
-  void TitleScreen(bool recovered);
+  void TitleScreen();
 
   // The data exchange window for the import that makes a new collection in
   // place of an unusable one (spinax/features.cpp fills it in).
@@ -112,6 +112,9 @@ class Spinax {
   std::vector<std::unique_ptr<ui::Feature>> features_;
   std::array<ui::Feature*, 256> browse_keys_{};
   uint8_t previous_key_ = 0;
+  // Set by the quit question alone: a window left with Esc goes back to
+  // the plant, whatever key it leaves behind.
+  bool quit_ = false;
   // A key the last feature asked for, taken before waiting for the next.
   uint8_t next_key_ = 0;
 };

@@ -89,6 +89,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   state.ZoomWindows = config.ZoomWindows != 0;
   state.BlankDelay = config.BlankDelay;
   state.ExportFileName = config.ExportFileName();
+  state.ExchangeFormat = config.ExportFormat == 1 ? 1 : 0;  // it indexes the names
   state.LastKey = 0;
   state.YesSet = texts.YesSet();
   state.DateFormatLetter = texts.DateFormatLetter();
@@ -145,7 +146,8 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   }
   if (collection.TakeRefusedMark())
     ui.ShowNotice(texts.Text(base::text::kMarkIgnored) + store::Collection::kRestoreMark);
-  // A working copy left behind means the last run did not end cleanly.
+  // A working copy an import made stays beyond the run: the next start
+  // offers it back, until the collector has answered.
   {
     platform::DosFile f;
     if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
@@ -156,7 +158,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
       }
     }
   }
-  TitleScreen(recovered);
+  TitleScreen();
 
   state.LastKey = 0;
   do {
@@ -203,7 +205,7 @@ void Spinax::ChooseCardImageStore() {
   product_facts.SetMapMemory(ProductFacts::MapMemory::kExtended);
 }
 
-void Spinax::TitleScreen(bool recovered) {
+void Spinax::TitleScreen() {
   ui::LoadPcxPicture(g, "SPINAX.T");
   machine.Delay(1000);
   g.SetTextStyle(0, 0, 2);
@@ -223,7 +225,9 @@ void Spinax::TitleScreen(bool recovered) {
   }
   g.SetTextStyle(0, 0, 1);
   g.SetColor(ui::colour::kBlack);
-  if (state.ReplayMode || recovered) return;
+  // After the recovery question too: the collector has answered it, and
+  // the title is not to flash past.
+  if (state.ReplayMode) return;
   ui::Window key_box(ui, 555, 455, 635, 475, false);
   if (!key_box.opened()) return;
   ui.DrawBevel(555, 455, 635, 475, false);
@@ -236,15 +240,17 @@ void Spinax::RecoveryQuestion() {
   state.ScreenMode = base::Screen::kRecoveryQuestion;
   ui.ShowKeyBar(true);
   bool restore_failed = false;
-  if (ui::Window window(ui, 195, 185, 405, 250, true); !window.opened()) {
+  // Wide enough for lines that say what a restore takes back.
+  constexpr int kX1 = 155, kX2 = 485;
+  if (ui::Window window(ui, kX1, 185, kX2, 250, true); !window.opened()) {
     ui.ShowNoMemory();
   } else {
-    ui.DrawTitle(195, 185, 405, texts.Text(base::text::kAttentionTitle), true, ui::colour::kRed);
+    ui.DrawTitle(kX1, 185, kX2, texts.Text(base::text::kAttentionTitle), true, ui::colour::kRed);
     g.SetColor(ui::colour::kBlack);
-    g.OutTextXY(200, 210, texts.Text(base::text::kLastRunDidNotEnd));
-    g.OutTextXY(200, 230, texts.Text(base::text::kRestoreWorkingCopy));
+    g.OutTextXY(kX1 + 5, 210, texts.Text(base::text::kImportCopyKept));
+    g.OutTextXY(kX1 + 5, 230, texts.Text(base::text::kRestoreWorkingCopy));
     ui.Tone(800, 200);
-    ui.WaitAnswer(true, 200, 250, 195, 185, 405, texts.Text(base::text::kAttentionTitle), ui::colour::kRed);
+    ui.WaitAnswer(true, 220, 250, kX1, 185, kX2, texts.Text(base::text::kAttentionTitle), ui::colour::kRed);
     // Exactly the letters of the set: no case folding here.
     // Errors are shown there.
     if (base::InSet(state.YesSet, state.LastKey))
@@ -331,7 +337,7 @@ void Spinax::RebuildInfoFiles() {
 }
 
 void Spinax::MainLoop() {
-  while (state.LastKey != base::key::kEsc) {
+  while (!quit_) {
     ShowBrowseFrame();
     BrowseKey();
   }

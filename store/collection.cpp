@@ -76,6 +76,7 @@ IoResult Collection::ReplaceAll(const std::vector<PlantRecord>& records) {
   // The old file stays open for reading until the new one is in its place.
   Close();
   r = fs.CommitReplace(out);
+  if (r.ok()) ++rewrites_;
   const IoResult reopened = Open(PlantRecord::kSize);
   if (r.ok()) r = reopened;
   if (r.ok()) state_.RecordCount = static_cast<int16_t>(records.size());
@@ -206,7 +207,10 @@ IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
     }
     // The collection file is copied over while it is closed here.
     Close();
-    if (!info_only) r = CopyFile(fs, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
+    if (!info_only) {
+      r = CopyFile(fs, machine_.heap, from_working_copy ? kWorkingCopy : kBackup, kFile);
+      if (r.ok()) ++rewrites_;
+    }
     if (r.ok() && with_info_files) {
       platform::DosFile f;
       r = fs.Reset(f, from_working_copy ? "SPINAX.$DX" : "SPINAX.ID!", InfoFiles::kBitmapSize,

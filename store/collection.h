@@ -59,6 +59,9 @@ class Collection {
   // a failure or a kill leaves the old file as it was. SPINAX.DAT is open
   // for browsing again afterwards, and RecordCount follows the new count.
   platform::IoResult ReplaceAll(const std::vector<PlantRecord>& records);
+  // How often this run put a new SPINAX.DAT in place (replaced or restored):
+  // a position in the file means the same plant while it stays the same.
+  uint32_t rewrites() const { return rewrites_; }
 
   // The info numbers the plants carry, as a bitmap like SPINAX.IDX's
   // (numbers beyond it left out); the file open with 66-byte records.
@@ -93,6 +96,7 @@ class Collection {
   InfoFiles& info_;
   platform::DosFile file_;
   bool mark_refused_ = false;
+  uint32_t rewrites_ = 0;
 };
 
 }  // namespace spx::store

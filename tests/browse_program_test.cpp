@@ -174,7 +174,8 @@ TEST(StartUp, TheRecoveryQuestionAfterAnInterruptedRun) {
     inst.drive_c().Write("SPINDEX/SPINAX.$AT", original.substr(0, 2 * 66));
     inst.drive_c().Write("SPINDEX/SPINAX.$DX", inst.drive_c().Read("SPINDEX/spinax.IDX"));
     inst.drive_c().Write("SPINDEX/SPINAX.$NF", inst.drive_c().Read("SPINDEX/spinax.INF"));
-    const RunResult r = inst.Run("spinax.EXE", {}, yes ? "text j\nEsc\ntext j\n" : "text n\nEsc\ntext j\n");
+    // The answer, the title's key, then quit.
+    const RunResult r = inst.Run("spinax.EXE", {}, yes ? "text j\nEnter\nEsc\ntext j\n" : "text n\nEnter\nEsc\ntext j\n");
     EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
     EXPECT_TRUE(HasTone(r, 800, 200));
     EXPECT_FALSE(fs::exists(inst.Path("SPINAX.$AT")));
@@ -324,6 +325,78 @@ TEST(StartUp, TitleShowsTheVersionLine) {
   // The line with its shadow and a margin of picture all round.
   const int x = 126, y = 216, w = 16 * static_cast<int>(version.size()) + 11, h = 27;
   EXPECT_EQ(Region(r.screen, x, y, w, h), Region(m.vga, x, y, w, h));
+}
+
+// The key bar column, as Region gives it.
+std::string KeyBar(const platform::Vga& screen) { return Region(screen, 569, 0, 71, 480); }
+
+TEST(Browse, BackFromAWindowTheKeyBarIsTheBrowseScreens) {
+  Installation inst;
+  const RunResult clean = inst.Run("spinax.EXE", {}, "Enter\n");
+  ASSERT_TRUE(clean.has_screen) << clean.err;
+  struct Case {
+    const char* what;
+    const char* keys;  // after the title's key
+  } cases[] = {
+      {"the record editor left with Enter", "F2\nEnter\n"},
+      {"the record editor left with Esc", "F2\nEsc\n"},
+      {"an export", "F3\ntext w\nEnter\n"},
+      // The export's table in place of the collection, without a working copy.
+      {"an import", "F3\ntext w\nEnter\nF3\ntext r\nEnter\ntext n\n"},
+  };
+  for (const Case& k : cases) {
+    Installation run;
+    const RunResult r = run.Run("spinax.EXE", {}, std::string("Enter\n") + k.keys);
+    EXPECT_EQ(r.exit_code, 99) << k.what << r.err;
+    ASSERT_TRUE(r.has_screen) << k.what;
+    EXPECT_EQ(KeyBar(r.screen), KeyBar(clean.screen)) << k.what;
+  }
+}
+
+// Esc cancels a window: back on the browse screen, the plant shown as it
+// was, and the program waits for the next key (it ends only through its
+// quit question).
+TEST(Browse, EscInAnyWindowGoesBackToThePlant) {
+  Installation inst;
+  const std::string third_plant = "Enter\nDown\nDown\n";
+  const RunResult clean = inst.Run("spinax.EXE", {}, third_plant);
+  ASSERT_TRUE(clean.has_screen) << clean.err;
+  struct Case {
+    const char* window;
+    const char* keys;  // open it (and leave what it opened); then Esc
+  } cases[] = {
+      {"help", "F1\n"},
+      {"record editor", "F2\n"},
+      {"record editor's dictionary", "F2\nF6\nEsc\n"},
+      {"record editor's notes", "F2\nF7\nEsc\n"},
+      {"data exchange", "F3\n"},
+      {"data exchange's help", "F3\nF1\nEsc\n"},
+      {"data exchange's directory", "F3\nF2\nEsc\n"},
+      {"data exchange's format switch", "F3\nF4\nEsc\n"},
+      {"export's file name", "F3\ntext w\n"},
+      {"import's file name, replacing", "F3\ntext r\n"},
+      {"import's file name, appending", "F3\ntext a\n"},
+      // After an export to have a table to read.
+      {"import's working copy question", "F3\ntext w\nEnter\nF3\ntext a\nEnter\n"},
+      {"lists", "F4\n"},
+      {"list's print formats", "F4\nF2\nEsc\n"},
+      {"list's selection", "F4\nF3\nEsc\n"},
+      {"list's export", "F4\nF4\nEsc\n"},
+      {"search", "F6\n"},
+      {"information", "F7\n"},
+      {"map objects", "F8\n"},
+      {"Photo-CD question of the picture", "Enter\n"},
+      {"quick find by name", "text k\n"},
+      {"quick find by number", "text 7\n"},
+      {"quick find by plant number", "text #\n"},
+  };
+  for (const Case& k : cases) {
+    Installation run;
+    const RunResult r = run.Run("spinax.EXE", {}, third_plant + k.keys + "Esc\n");
+    EXPECT_EQ(r.exit_code, 99) << k.window << r.err;
+    ASSERT_TRUE(r.has_screen) << k.window;
+    EXPECT_TRUE(r.screen.pixels == clean.screen.pixels) << k.window;
+  }
 }
 
 }  // namespace

@@ -125,6 +125,55 @@ TEST(ExchangeProgram, AnExistingFileIsOverwrittenOnlyOnYes) {
   }
 }
 
+// The settings' export format (the byte at 13 of SPINAX.CFG, 1 = Works)
+// is the window's at the start; a switch there holds for the rest of the run.
+TEST(ExchangeProgram, TheWindowStartsInTheSettingsFormatAndKeepsASwitch) {
+  const std::string works_import = "Rebutia\tfiebrigii\tN\r\n";
+  const struct {
+    const char* what;
+    char format;
+    const char* keys;  // after the title's key
+    const char* written;
+    const char* not_written;
+  } cases[] = {
+      {"dBase set", 0, "F3\ntext w\nEnter\n", "ORIGINAL.DBF", "SPINAX.TXT"},
+      {"Works set", 1, "F3\ntext w\nEnter\n", "SPINAX.TXT", "ORIGINAL.DBF"},
+      {"Works set, dBase chosen in a window before", 1, "F3\nF4\nLeft\nEnter\nEsc\nF3\ntext w\nEnter\n",
+       "ORIGINAL.DBF", "SPINAX.TXT"},
+      // The import's name is looked up with the format's extension.
+      {"Works set, an import", 1, "F3\ntext a\ntext import\nEnter\ntext n\n", "", ""},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    std::string cfg = inst.drive_c().Read("SPINDEX/SPINAX.CFG");
+    cfg[13] = c.format;
+    inst.drive_c().Write("SPINDEX/SPINAX.CFG", cfg);
+    inst.drive_c().Write("SPINDEX/IMPORT.TXT", works_import);
+    const size_t plants = Plants(inst).size();
+    const RunResult r = inst.Run("spinax.EXE", {}, std::string("Enter\n") + c.keys);
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    if (*c.written != '\0') {
+      EXPECT_TRUE(inst.drive_c().Exists(std::string("SPINDEX/") + c.written)) << c.what;
+      EXPECT_FALSE(inst.drive_c().Exists(std::string("SPINDEX/") + c.not_written)) << c.what;
+    } else {
+      ASSERT_EQ(Plants(inst).size(), plants + 1) << c.what;
+      EXPECT_EQ(Plants(inst).back().NAME.str(), "Rebutia") << c.what;
+    }
+  }
+  // The window's status line says so: WORKS, as after a switch to it.
+  Installation inst;
+  const RunResult switched = inst.Run("spinax.EXE", {}, "Enter\nF3\nF4\nLeft\nEnter\n");
+  std::string cfg = inst.drive_c().Read("SPINDEX/SPINAX.CFG");
+  cfg[13] = 1;
+  inst.drive_c().Write("SPINDEX/SPINAX.CFG", cfg);
+  const RunResult set = inst.Run("spinax.EXE", {}, "Enter\nF3\n");
+  ASSERT_TRUE(switched.has_screen && set.has_screen);
+  for (int y = 297; y <= 309; ++y)
+    for (int x = 334; x <= 378; ++x)
+      ASSERT_EQ(set.screen.pixels[static_cast<size_t>(y * 640 + x)], switched.screen.pixels[static_cast<size_t>(y * 640 + x)])
+          << x << "," << y;
+}
+
 TEST(ExchangeProgram, TheListExportsItsMarkedEntries) {
   Installation inst;
   // The eight Mammillaria, the first two unmarked: six lines.

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/text_table.h"
+#include "platform/dos_files.h"
 #include "store/plant_record.h"
 #include "tests/support/installation.h"
 
@@ -74,6 +76,66 @@ TEST(StartUpRepair, RecordsNoPlantUsesAreCutOnlyAfterTheFileIsKept) {
   EXPECT_TRUE(notice);
 }
 
+// The working copy made before an import stays after a clean end: the
+// next start offers it for what it is, in either text set, restores it on
+// yes and drops it on no, and then shows the title until a key.
+TEST(StartUpRepair, TheWorkingCopyOfAnImportIsOfferedForWhatItIsThenTheTitle) {
+  const struct {
+    const char* set;
+    const char* table;  // beside the distribution; empty: the installed German one
+    const char* import_word;
+    const char* since_word;  // what a restore drops
+  } sets[] = {
+      {"German", "", "Import", "seither"},
+      {"English", "texts/english/SPINAX.HLP", "import", "since"},
+  };
+  for (const auto& set : sets) {
+    for (const bool yes : {true, false}) {
+      const auto lay_out = [&](const Installation& inst) {
+        if (*set.table != '\0')
+          fs::copy_file(fs::path(SPINAX_DIST_DIR).parent_path() / set.table, inst.Path("spinax.HLP"),
+                        fs::copy_options::overwrite_existing);
+      };
+      const std::string what = std::string(set.set) + (yes ? ", yes" : ", no");
+      Installation fresh;
+      lay_out(fresh);
+      const RunResult title = fresh.Run("spinax.EXE", {}, "");
+      ASSERT_TRUE(title.has_screen) << what;
+
+      Installation inst;
+      lay_out(inst);
+      const std::string before = inst.drive_c().Read("SPINDEX/spinax.DAT");
+      // A Works file appended after yes to the working copy, then a clean end.
+      inst.drive_c().Write("SPINDEX/IMPORT.TXT", "Rebutia\tfiebrigii\tN\r\n");
+      const RunResult imported =
+          inst.Run("spinax.EXE", {}, "Enter\nF3\nF4\nLeft\nEnter\ntext a\ntext import\nEnter\ntext j\nEsc\ntext j\n");
+      ASSERT_EQ(imported.exit_code, 0) << what << imported.err;
+      const std::string after = inst.drive_c().Read("SPINDEX/spinax.DAT");
+      ASSERT_EQ(after.size(), before.size() + store::PlantRecord::kSize) << what;
+      ASSERT_TRUE(inst.drive_c().Exists("SPINDEX/SPINAX.$AT")) << what;
+
+      // The question's two lines, as the installation has them.
+      platform::DosFs files{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
+      ASSERT_EQ(files.ChDir("C:\\SPINDEX"), platform::io::kOk);
+      base::TextTable texts;
+      ASSERT_TRUE(texts.Load(files).ok()) << what;
+      const std::string question = texts.S41(5) + " " + texts.S41(6);
+      EXPECT_NE(question.find(set.import_word), std::string::npos) << what << ": " << question;
+      EXPECT_NE(question.find(set.since_word), std::string::npos) << what << ": " << question;
+
+      const RunResult next = inst.Run("spinax.EXE", {}, yes ? "text j\n" : "text n\n");
+      EXPECT_EQ(next.exit_code, 99) << what << next.err;
+      bool asked = false;
+      for (const auto& t : next.tones) asked = asked || t == std::pair<unsigned, unsigned>{800, 200};
+      EXPECT_TRUE(asked) << what;
+      ASSERT_TRUE(next.has_screen) << what;
+      EXPECT_TRUE(next.screen.pixels == title.screen.pixels) << what << ": the title waits for its key";
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), yes ? before : after) << what;
+      EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$AT")) << what;
+    }
+  }
+}
+
 // The working copy differs from the collection in one plant's name and in
 // one note, so every one of the three files tells old from restored.
 struct Recovery {
@@ -127,10 +189,11 @@ long CountLines(const std::string& path) {
 
 TEST(StartUpRepair, ARestoreKilledOrFailedAtAnyFileChangeIsFinishedOrNeverBegun) {
   const Recovery set;
-  // Yes to the question: the working copy is restored; then quit.
-  const std::string yes = "text j\nEsc\ntext j\n";
-  // The next start, asked or not: No, then quit (a quick find prompt, if
-  // the 'n' lands on the browse screen, is left with Esc).
+  // Yes to the question: the working copy is restored; the title's key,
+  // then quit.
+  const std::string yes = "text j\nEnter\nEsc\ntext j\n";
+  // The next start, asked or not: No and the title's key, then quit (not
+  // asked, the 'n' is the title's key and Esc answers the quit question).
   const std::string no = "text n\nEsc\nEsc\ntext j\n";
   long changes = 0;
   {

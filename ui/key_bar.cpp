@@ -64,10 +64,12 @@ int Buttons(const KeyBarEntry& e, const base::ScreenState& st) {
 }  // namespace
 
 void Ui::ShowKeyBar(bool with_background) {
-  if (with_background || key_bar_panel_lost_) DrawPanel(569, 0, 639, 479, false);
-  key_bar_panel_lost_ = false;
   const KeyBarEntry& e = EntryFor(state_.ScreenMode);
   const int buttons = Buttons(e, state_);
+  // Labels are drawn without their ground: others' would show through.
+  const KeyBarLook look{e.label_set, buttons, e.grey_f6_without_dictionary && !state_.DictionaryAvailable, e.scroll};
+  if (with_background || key_bar_shown_ != look) DrawPanel(569, 0, 639, 479, false);
+  key_bar_shown_ = look;
   const auto caption = [&](int k, int y) {
     const std::string label = texts_.KeyBarLabel(e.label_set, k);
     g_.SetColor(colour::kBlack);
@@ -79,7 +81,7 @@ void Ui::ShowKeyBar(bool with_background) {
     g_.OutTextXY(597, 20 + 44 * k, "F" + std::to_string(k + 1));
     caption(k, 40 + 44 * k);
   }
-  if (e.grey_f6_without_dictionary && !state_.DictionaryAvailable) {
+  if (look.grey_f6) {
     g_.SetFillStyle(1, colour::kLightGrey);
     g_.Bar(571, 234, 636, 277);
   }

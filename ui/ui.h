@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,11 +116,12 @@ class Ui {
   void ShowNoMemory();
   void ShowInfoScreen();
   void SetInfoScreenFacts(const InfoScreenFacts* facts) { facts_ = facts; }
-  // The key bar for the current ScreenMode (ui/key_bar.cpp). After the
-  // screen was filled over (an outside program's start) the next one draws
-  // its panel too, whoever asks for the buttons alone.
+  // The key bar for the current ScreenMode (ui/key_bar.cpp). Asked for the
+  // buttons alone, it still draws its panel first when the buttons or
+  // labels differ from the ones shown (a feature's key bar left behind),
+  // or after the screen was filled over (an outside program's start).
   void ShowKeyBar(bool with_background);
-  void KeyBarPanelLost() { key_bar_panel_lost_ = true; }
+  void KeyBarPanelLost() { key_bar_shown_.reset(); }
   // Class 0..6 of the printer on `port`, and its text in printer_status_text.
   int PrinterStatus(int port);
   std::string printer_status_text;
@@ -180,7 +182,13 @@ class Ui {
   const base::TextTable& texts_;
   base::ScreenState& state_;
   const InfoScreenFacts* facts_ = nullptr;
-  bool key_bar_panel_lost_ = false;
+  // The look of the key bar on the screen: its label set and buttons.
+  struct KeyBarLook {
+    int label_set = 0, buttons = 0;
+    bool grey_f6 = false, scroll = false;
+    bool operator==(const KeyBarLook&) const = default;
+  };
+  std::optional<KeyBarLook> key_bar_shown_;
   MouseService& mouse_;
   DacDimmer dimmer_;
   std::vector<platform::Block> stack_;
