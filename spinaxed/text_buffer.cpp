@@ -1,9 +1,7 @@
 #include "spinaxed/text_buffer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "spinaxed/file_read.h"
 #include "spinaxed/file_replace.h"
 
 namespace spx::spinaxed {
@@ -95,19 +93,14 @@ std::string TextBuffer::Text() const {
   return out;
 }
 
-FileResult TextBuffer::Load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return FileResult::kReadError;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileResult::kReadError;
-  in.seekg(0, std::ios::end);
-  std::streamoff len = in.tellg();
-  if (len < 0) return FileResult::kReadError;  // a directory, a device
-  if (static_cast<uint64_t>(len) > capacity_) return FileResult::kOutOfMemory;
-  in.seekg(0);
-  std::string bytes(static_cast<size_t>(len), '\0');
-  if (len > 0 && !in.read(bytes.data(), len)) return FileResult::kReadError;
-  return SetBytes(bytes);
+FileResult TextBuffer::Load(const std::string& path, std::string* reason) {
+  std::string bytes;
+  switch (ReadRegularFile(path, capacity_, &bytes, reason)) {
+    case ReadResult::kOk: return SetBytes(bytes);
+    case ReadResult::kTooLarge: return FileResult::kOutOfMemory;
+    case ReadResult::kError: break;
+  }
+  return FileResult::kReadError;
 }
 
 FileResult TextBuffer::Save(const std::string& path, std::string* reason) {

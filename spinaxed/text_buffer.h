@@ -49,7 +49,9 @@ class TextBuffer {
   FileResult SetBytes(const std::string& bytes);
   // The file's bytes: lines joined by the remembered line end.
   std::string Bytes() const;
-  FileResult Load(const std::string& path);
+  // Reads a regular file only (see file_read.h); on an error `reason` gets
+  // the words for it.
+  FileResult Load(const std::string& path, std::string* reason = nullptr);
   // Replaces the file whole (see file_replace.h); on an error `reason`
   // gets the system's words for it.
   FileResult Save(const std::string& path, std::string* reason = nullptr);

@@ -208,6 +208,14 @@ fi
 mkdir -p "$WORK/D.TXT"
 start D.TXT 0 x
 check "a directory gives the read error" wait_for "Error reading file D.TXT."
+check "a directory is named as one" wait_for "Is a directory."
+# A FIFO nobody writes to, and a device: refused at once, never waited on.
+mkfifo "$WORK/F.TXT"
+start F.TXT 0 x
+check "a FIFO gives the read error" wait_for "Error reading file F.TXT."
+check "a FIFO is no regular file" wait_for "Not a regular file."
+start /dev/zero 0 x
+check "a device gives the read error" wait_for "Error reading file /dev/zero."
 head -c 17000000 /dev/zero | tr '\0' 'x' > "$WORK/BIG.TXT"
 start BIG.TXT 0 x
 check "an oversize file gives the memory error" wait_for "Not enough memory for this operation."

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
 
 namespace spx::spinaxed {
 namespace {
@@ -292,6 +298,46 @@ TEST(EditorBuffer, LoadAndSaveGiveTheProperResults) {
   EXPECT_EQ(b.Save((dir / "NO" / "C.TXT").string()), FileResult::kCreateError);
   TextBuffer small(5);
   EXPECT_EQ(small.Load((dir / "A.TXT").string()), FileResult::kOutOfMemory);
+  fs::remove_all(dir);
+}
+
+// Only a regular file is read, and nothing is waited on: a FIFO without a
+// writer, a device, a directory are refused at once with the reason.
+TEST(EditorBuffer, LoadRefusesAnythingButARegularFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+      ("spinaxed_kinds_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "FIFO.TXT").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a missing file", (dir / "FEHLT.TXT").string(), "No such file or directory"},
+      {"a directory", dir.string(), "Is a directory"},
+      {"a FIFO", fifo, "Not a regular file"},
+      {"a device", "/dev/zero", "Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer b;
+    b.SetBytes("alt");
+    std::string reason;
+    auto load = std::async(std::launch::async, [&] { return b.Load(c.path, &reason); });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the load waits";
+      // A writer ends the wait, so that the test itself ends.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    EXPECT_EQ(load.get(), FileResult::kReadError);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(b.Text(), "alt");  // the text stays as it was
+  }
   fs::remove_all(dir);
 }
 

@@ -359,11 +359,12 @@ EditorWindow* Desktop::OpenWindow(const std::string& path) {
   if (!path.empty()) {
     std::error_code ec;
     bool exists = std::filesystem::exists(path, ec);
-    FileResult r = exists ? w->buffer().Load(path) : FileResult::kOk;
+    std::string reason;
+    FileResult r = exists ? w->buffer().Load(path, &reason) : FileResult::kOk;
     if (r != FileResult::kOk) {
       delete w;
       if (r == FileResult::kOutOfMemory) OutOfMemory();
-      else Box(this, "Error", "Error reading file " + Shown(path) + ".", BoxButtons::kOk);
+      else Box(this, "Error", "Error reading file " + Shown(path) + ".\r" + reason + ".", BoxButtons::kOk);
       return nullptr;
     }
   }
