@@ -92,6 +92,19 @@ check "F3 shows no Open dialog" absent "Open file"
 start A.TXT 5
 check "two arguments show the About box" wait_for "SPINDEX - EDITOR"
 
+# One argument: that file, as every editor opens it; F3 is the Open dialog.
+start A.TXT
+check "one argument opens the file" wait_for "Zeile eins"
+check "one argument shows no About box" absent "SPINDEX - EDITOR"
+key F3
+check "after one argument F3 offers the Open dialog" wait_for "Open file"
+key Escape
+start NEU.TXT
+check "one argument names a new file" wait_for "NEU.TXT"
+key N e u F2
+sleep 0.5
+check "the new file is saved under that name" test "$(cat "$WORK/NEU.TXT")" = "Neu"
+
 # Normal mode: Open dialog with its mask, then one replace round.
 printf 'Kaktus eins\r\nkaktus zwei\r\nKaktus drei\r\n' > "$WORK/B.TXT"
 : > "$WORK/klein.txt"

@@ -317,7 +317,8 @@ bool Desktop::Step() {
     case EventAction::kUnchanged:
       if (about_queued_) {
         about_queued_ = false;
-        Command(Cmd::kAbout);
+        if (start_.open_first.empty()) Command(Cmd::kAbout);
+        else OpenFile(HostName(start_.open_first));
       }
       break;
   }
