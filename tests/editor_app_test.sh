@@ -149,6 +149,22 @@ printf 'K\204ktus\r\n\204M\201ller \224\r\n' > "$WORK/C.expected"
 check "CP437 file saved byte for byte" cmp "$WORK/C.TXT" "$WORK/C.expected"
 start C.TXT 0 x
 check "saved file reads back" wait_for "äMüller ö"
+key M-s f "ö" Enter
+check "Find takes a typed umlaut in CP437" caret_at "10,4"
+
+# A UTF-8 file is shown and saved as UTF-8; a wide character takes two
+# columns.
+printf 'Gr\303\266\303\237e\n\346\227\245\346\234\254 Kaktus\n' > "$WORK/U.TXT"
+start U.TXT
+check "UTF-8 shown as it is" wait_for "Größe"
+key Right Right Right "ä" F2
+sleep 0.5
+printf 'Gr\303\266\303\244\303\237e\n\346\227\245\346\234\254 Kaktus\n' > "$WORK/U.expected"
+check "a typed umlaut is saved as UTF-8" cmp "$WORK/U.TXT" "$WORK/U.expected"
+key M-s f "ß" Enter
+check "Find takes a typed umlaut in UTF-8" caret_at "6,3"
+key Down End
+check "the caret passes a wide character by two columns" caret_at "12,4"
 
 # F10: the menu bar on its first menu, then the keys of every menu.
 start A.TXT 0 x

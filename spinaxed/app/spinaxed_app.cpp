@@ -434,10 +434,11 @@ void Desktop::Search(bool again) {
       return a == BoxAnswer::kYes ? ReplaceAnswer::kYes
              : a == BoxAnswer::kNo ? ReplaceAnswer::kNo : ReplaceAnswer::kCancel;
     };
-    int made = search_.prompt ? b.Replace(search_.find, search_.replace, search_.options, search_.all, prompt)
-                              : b.Replace(search_.find, search_.replace, search_.options, search_.all);
+    const std::string find = b.FromUtf8(search_.find), with = b.FromUtf8(search_.replace);
+    int made = search_.prompt ? b.Replace(find, with, search_.options, search_.all, prompt)
+                              : b.Replace(find, with, search_.options, search_.all);
     if (made < 0) Box(this, "Error", "Search string not found.", BoxButtons::kOk);
-  } else if (!b.Find(search_.find, search_.options)) {
+  } else if (!b.Find(b.FromUtf8(search_.find), search_.options)) {
     Box(this, "Error", "Search string not found.", BoxButtons::kOk);
   }
   w->view().ShowCursorLine();
