@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "viewer/picture.h"
 
 namespace spx::viewer {
 
@@ -166,8 +167,8 @@ int RunViewer(Screen& screen, platform::DosFs& files, const std::vector<std::str
     if (auto dos = files.ToDosPath(args[0])) name = *dos;
   }
   int code = 0;
-  if (!files.Exists(name)) {
-    code = 1;
+  if (!files.Exists(name) || !IsRegularFile(files, name)) {
+    code = 1;  // its notice names it, as missing or unreadable
   } else {
     platform::DosFile f;
     std::string head(kMaxScriptBytes, '\0');
