@@ -27,7 +27,8 @@ constexpr std::array<char16_t, 32> kLow = {
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
 
-// Decodes one UTF-8 sequence at s[i]; returns its length, 0 if invalid.
+}  // namespace
+
 size_t DecodeUtf8(const std::string& s, size_t i, char32_t* u) {
   const auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
   const uint8_t c = b(i);
@@ -39,11 +40,10 @@ size_t DecodeUtf8(const std::string& s, size_t i, char32_t* u) {
     v = (v << 6) | (b(i + k) & 0x3F);
   }
   if ((n == 2 && v < 0x80) || (n == 3 && v < 0x800) || (n == 4 && v < 0x10000)) return 0;
+  if ((v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF) return 0;
   *u = v;
   return n;
 }
-
-}  // namespace
 
 void AppendUtf8(std::string& out, char32_t u) {
   if (u < 0x80) {

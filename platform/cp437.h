@@ -3,6 +3,7 @@
 // SDL text input, the headless input format).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,5 +25,9 @@ std::string Utf8ToCp437(const std::string& utf8);
 
 // Appends a code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t u);
+// Decodes the UTF-8 sequence at s[i] (i < s.size()): its length, or 0 when
+// the bytes there are none (overlong forms, surrogates and code points past
+// U+10FFFF included).
+size_t DecodeUtf8(const std::string& s, size_t i, char32_t* u);
 
 }  // namespace spx::platform

@@ -20,6 +20,7 @@ int16_t ReadNumber(const std::string& text) {
 
 StartState ReadCommandLine(const std::vector<std::string>& args) {
   StartState s;
+  if (args.size() == 1) s.open_first = args[0];
   if (args.size() != 3) return s;
   s.parameter_mode = true;
   s.file = args[0].substr(0, 79);

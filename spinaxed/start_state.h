@@ -18,6 +18,9 @@ struct StartState {
   std::string line_text;        // the line number as typed
   bool first_event = false;
   bool message_pending = false;  // set when the moves are exactly 0
+  // One argument: the file opened at the start in place of the About box,
+  // as every editor takes its one argument (a host path, not cut).
+  std::string open_first;
 };
 
 // `args` are the arguments after the program name.

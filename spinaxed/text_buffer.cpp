@@ -1,9 +1,8 @@
 #include "spinaxed/text_buffer.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "platform/cp437.h"
+#include "spinaxed/file_read.h"
 #include "spinaxed/file_replace.h"
 
 namespace spx::spinaxed {
@@ -12,7 +11,37 @@ namespace {
 // A line, column or column span of positions within the text (clamped or
 // taken from the text itself, so never negative) as an index or length.
 size_t Index(int n) { return static_cast<size_t>(n); }
+
+// A byte inside a UTF-8 character, after its first.
+bool IsTrail(char c) { return (static_cast<uint8_t>(c) & 0xC0) == 0x80; }
 }  // namespace
+
+bool IsUtf8Text(const std::string& bytes) {
+  bool beyond_ascii = false;
+  for (size_t i = 0; i < bytes.size();) {
+    char32_t c = 0;
+    const size_t n = platform::DecodeUtf8(bytes, i, &c);
+    if (n == 0) return false;
+    beyond_ascii |= n > 1;
+    i += n;
+  }
+  return beyond_ascii;
+}
+
+char32_t FoldCodePoint(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à..þ, not ÷
+  return c;
+}
+
+bool IsWordCodePoint(char32_t c) {
+  if (c < 0x80) return IsWordChar(static_cast<uint8_t>(c));
+  if (c < 0xC0) return false;                 // Latin-1's signs
+  if (c == 0xD7 || c == 0xF7) return false;   // × ÷
+  if (c >= 0x2000 && c < 0x2C00) return false;  // punctuation, symbols, arrows, boxes
+  if (c >= 0x3000 && c < 0x3040) return false;  // CJK punctuation
+  return true;
+}
 
 uint8_t FoldCase(uint8_t c) {
   if (c >= 'a' && c <= 'z') return static_cast<uint8_t>(c - 'a' + 'A');
@@ -45,6 +74,7 @@ void TextBuffer::set_undo_enabled(bool on) {
 
 FileResult TextBuffer::SetBytes(const std::string& bytes) {
   if (bytes.size() > capacity_) return FileResult::kOutOfMemory;
+  encoding_ = IsUtf8Text(bytes) ? Encoding::kUtf8 : Encoding::kCp437;
   // CR LF only when every line feed has its carriage return; otherwise the
   // CRs stay in the lines, so that the file is written back as it was read.
   size_t lf = 0, crlf = 0;
@@ -95,19 +125,14 @@ std::string TextBuffer::Text() const {
   return out;
 }
 
-FileResult TextBuffer::Load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return FileResult::kReadError;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileResult::kReadError;
-  in.seekg(0, std::ios::end);
-  std::streamoff len = in.tellg();
-  if (len < 0) return FileResult::kReadError;  // a directory, a device
-  if (static_cast<uint64_t>(len) > capacity_) return FileResult::kOutOfMemory;
-  in.seekg(0);
-  std::string bytes(static_cast<size_t>(len), '\0');
-  if (len > 0 && !in.read(bytes.data(), len)) return FileResult::kReadError;
-  return SetBytes(bytes);
+FileResult TextBuffer::Load(const std::string& path, std::string* reason) {
+  std::string bytes;
+  switch (ReadRegularFile(path, capacity_, &bytes, reason)) {
+    case ReadResult::kOk: return SetBytes(bytes);
+    case ReadResult::kTooLarge: return FileResult::kOutOfMemory;
+    case ReadResult::kError: break;
+  }
+  return FileResult::kReadError;
 }
 
 FileResult TextBuffer::Save(const std::string& path, std::string* reason) {
@@ -127,8 +152,10 @@ FileResult TextBuffer::Save(const std::string& path, std::string* reason) {
 Pos TextBuffer::Clamp(Pos p) const {
   if (p.line < 0) return Pos{};
   if (p.line >= LineCount()) return EndPos();
-  int len = static_cast<int>(lines_[Index(p.line)].size());
-  p.col = std::clamp(p.col, 0, len);
+  const std::string& line = lines_[Index(p.line)];
+  p.col = std::clamp(p.col, 0, static_cast<int>(line.size()));
+  if (Utf8())
+    while (p.col > 0 && Index(p.col) < line.size() && IsTrail(line[Index(p.col)])) --p.col;
   return p;
 }
 
@@ -136,10 +163,63 @@ Pos TextBuffer::EndPos() const {
   return Pos{LineCount() - 1, static_cast<int>(lines_.back().size())};
 }
 
+int TextBuffer::NextCol(const std::string& line, int col) const {
+  const int len = static_cast<int>(line.size());
+  if (col >= len) return len;
+  ++col;
+  if (Utf8())
+    while (col < len && IsTrail(line[Index(col)])) ++col;
+  return col;
+}
+
+int TextBuffer::PrevCol(const std::string& line, int col) const {
+  if (col <= 0) return 0;
+  --col;
+  if (Utf8())
+    while (col > 0 && IsTrail(line[Index(col)])) --col;
+  return col;
+}
+
+int TextBuffer::CharsBefore(const std::string& line, int col) const {
+  if (!Utf8()) return col;
+  int n = 0;
+  for (int i = 0; i < col; i = NextCol(line, i)) ++n;
+  return n;
+}
+
+int TextBuffer::ColOfChars(const std::string& line, int chars) const {
+  if (!Utf8()) return std::min(chars, static_cast<int>(line.size()));
+  int col = 0;
+  for (int n = 0; n < chars && Index(col) < line.size(); ++n) col = NextCol(line, col);
+  return col;
+}
+
+char32_t TextBuffer::CharAt(int line, int col, int* next) const {
+  const std::string& s = lines_[Index(line)];
+  *next = NextCol(s, col);
+  char32_t c = 0;
+  if (Utf8() && platform::DecodeUtf8(s, Index(col), &c) > 0) return c;
+  return platform::Cp437ToUnicode(static_cast<uint8_t>(s[Index(col)]));
+}
+
+bool TextBuffer::WordCharAt(const std::string& line, size_t at) const {
+  char32_t c = 0;
+  if (Utf8() && platform::DecodeUtf8(line, at, &c) > 0) return IsWordCodePoint(c);
+  return IsWordChar(static_cast<uint8_t>(line[at]));
+}
+
+std::string TextBuffer::FromUtf8(const std::string& utf8) const {
+  return Utf8() ? utf8 : platform::Utf8ToCp437(utf8);
+}
+
+std::string TextBuffer::ToUtf8(const std::string& text) const {
+  return Utf8() ? text : platform::Cp437ToUtf8(text);
+}
+
 void TextBuffer::Move(Pos p, bool select, bool keep_goal) {
   cursor_ = Clamp(p);
   if (!select) anchor_ = cursor_;
-  if (!keep_goal) goal_col_ = cursor_.col;
+  if (!keep_goal) goal_col_ = CharsBefore(lines_[Index(cursor_.line)], cursor_.col);
 }
 
 void TextBuffer::MoveTo(Pos p, bool select) { Move(p, select); }
@@ -151,14 +231,15 @@ void TextBuffer::SelectAll() { Select(Pos{}, EndPos()); }
 
 void TextBuffer::Left(bool select) {
   Pos p = cursor_;
-  if (p.col > 0) --p.col;
+  if (p.col > 0) p.col = PrevCol(lines_[Index(p.line)], p.col);
   else if (p.line > 0) p = Pos{p.line - 1, static_cast<int>(lines_[Index(p.line - 1)].size())};
   Move(p, select);
 }
 
 void TextBuffer::Right(bool select) {
   Pos p = cursor_;
-  if (p.col < static_cast<int>(lines_[Index(p.line)].size())) ++p.col;
+  const std::string& line = lines_[Index(p.line)];
+  if (p.col < static_cast<int>(line.size())) p.col = NextCol(line, p.col);
   else if (p.line + 1 < LineCount()) p = Pos{p.line + 1, 0};
   Move(p, select);
 }
@@ -167,10 +248,12 @@ void TextBuffer::Up(bool select) { PageUp(1, select); }
 void TextBuffer::Down(bool select) { PageDown(1, select); }
 
 void TextBuffer::PageUp(int rows, bool select) {
-  Move(Pos{std::max(0, cursor_.line - rows), goal_col_}, select, true);
+  const int l = std::max(0, cursor_.line - rows);
+  Move(Pos{l, ColOfChars(lines_[Index(l)], goal_col_)}, select, true);
 }
 void TextBuffer::PageDown(int rows, bool select) {
-  Move(Pos{std::min(LineCount() - 1, cursor_.line + rows), goal_col_}, select, true);
+  const int l = std::min(LineCount() - 1, cursor_.line + rows);
+  Move(Pos{l, ColOfChars(lines_[Index(l)], goal_col_)}, select, true);
 }
 
 void TextBuffer::Home(bool select) { Move(Pos{cursor_.line, 0}, select); }
@@ -183,14 +266,15 @@ void TextBuffer::GoToLine(int line) { Move(Pos{std::clamp(line, 0, LineCount() -
 
 void TextBuffer::WordLeft(bool select) {
   Pos p = cursor_;
-  auto at = [&](Pos q) { return static_cast<uint8_t>(lines_[Index(q.line)][Index(q.col - 1)]); };
+  const std::string& s = lines_[Index(p.line)];
   if (p.col == 0) {
     if (p.line > 0) p = Pos{p.line - 1, static_cast<int>(lines_[Index(p.line - 1)].size())};
     Move(p, select);
     return;
   }
-  while (p.col > 0 && !IsWordChar(at(p))) --p.col;
-  while (p.col > 0 && IsWordChar(at(p))) --p.col;
+  auto word_before = [&] { return WordCharAt(s, Index(PrevCol(s, p.col))); };
+  while (p.col > 0 && !word_before()) p.col = PrevCol(s, p.col);
+  while (p.col > 0 && word_before()) p.col = PrevCol(s, p.col);
   Move(p, select);
 }
 
@@ -203,8 +287,8 @@ void TextBuffer::WordRight(bool select) {
     Move(p, select);
     return;
   }
-  while (p.col < len && IsWordChar(static_cast<uint8_t>(s[Index(p.col)]))) ++p.col;
-  while (p.col < len && !IsWordChar(static_cast<uint8_t>(s[Index(p.col)]))) ++p.col;
+  while (p.col < len && WordCharAt(s, Index(p.col))) p.col = NextCol(s, p.col);
+  while (p.col < len && !WordCharAt(s, Index(p.col))) p.col = NextCol(s, p.col);
   Move(p, select);
 }
 
@@ -287,11 +371,19 @@ bool TextBuffer::Insert(const std::string& text) {
 
 bool TextBuffer::Newline() { return Insert("\n"); }
 
-bool TextBuffer::TypeChar(char c, bool overwrite) {
+bool TextBuffer::TypeChar(char32_t c, bool overwrite) {
+  std::string typed;
+  if (Utf8()) {
+    platform::AppendUtf8(typed, c);
+  } else if (const auto byte = platform::UnicodeToCp437(c)) {
+    typed = static_cast<char>(*byte);
+  } else {
+    return true;  // nothing to type, and room enough for it
+  }
   Pos a = SelectionStart(), b = SelectionEnd();
-  if (overwrite && a == b && b.col < static_cast<int>(lines_[Index(b.line)].size())) ++b.col;
+  if (overwrite && a == b) b.col = NextCol(lines_[Index(b.line)], b.col);
   Pos end;
-  if (!ReplaceRange(a, b, std::string(1, c), a == b && !overwrite, &end)) return false;
+  if (!ReplaceRange(a, b, typed, a == b && !overwrite, &end)) return false;
   Move(end, false);
   return true;
 }
@@ -326,8 +418,10 @@ bool TextBuffer::Copy(TextBuffer& clip) const {
   if (!HasSelection()) return false;
   std::string text = SelectedText();
   if (text.size() > clip.capacity_) return false;
-  // The clip keeps the line end of the text it came from for its own size.
+  // The clip keeps the line end of the text it came from for its own size,
+  // and its encoding for the paste.
   clip.line_end_ = line_end_;
+  clip.encoding_ = encoding_;
   clip.lines_.assign(1, std::string());
   clip.size_ = 0;
   clip.cursor_ = clip.anchor_ = Pos{};
@@ -349,7 +443,8 @@ bool TextBuffer::Cut(TextBuffer& clip) {
 
 bool TextBuffer::Paste(const TextBuffer& clip) {
   if (clip.Size() == 0) return false;
-  return Insert(clip.Text());
+  if (clip.encoding_ == encoding_) return Insert(clip.Text());
+  return Insert(FromUtf8(clip.ToUtf8(clip.Text())));
 }
 
 void TextBuffer::Undo() {
@@ -359,24 +454,38 @@ void TextBuffer::Undo() {
   RawReplace(e.start, e.end, e.removed, nullptr);
   cursor_ = Clamp(e.cursor_before);
   anchor_ = Clamp(e.anchor_before);
-  goal_col_ = cursor_.col;
+  goal_col_ = CharsBefore(lines_[Index(cursor_.line)], cursor_.col);
   modified_ = true;
 }
 
 // --- find and replace ---
 
 bool TextBuffer::MatchAt(const std::string& line, size_t at, const std::string& what,
-                         const SearchOptions& opt) const {
-  if (at + what.size() > line.size()) return false;
-  for (size_t i = 0; i < what.size(); ++i) {
-    uint8_t x = static_cast<uint8_t>(line[at + i]), y = static_cast<uint8_t>(what[i]);
-    if (opt.case_sensitive ? x != y : FoldCase(x) != FoldCase(y)) return false;
+                         const SearchOptions& opt, size_t* end) const {
+  if (Utf8() && at < line.size() && IsTrail(line[at])) return false;
+  size_t i = 0, j = at;
+  if (Utf8() && !opt.case_sensitive) {
+    // Character by character, so that a match never ends inside one.
+    while (i < what.size()) {
+      char32_t x = 0, y = 0;
+      const size_t nx = j < line.size() ? platform::DecodeUtf8(line, j, &x) : 0;
+      const size_t ny = platform::DecodeUtf8(what, i, &y);
+      if (nx == 0 || ny == 0 || FoldCodePoint(x) != FoldCodePoint(y)) return false;
+      i += ny;
+      j += nx;
+    }
+  } else {
+    if (at + what.size() > line.size()) return false;
+    for (; i < what.size(); ++i, ++j) {
+      uint8_t x = static_cast<uint8_t>(line[j]), y = static_cast<uint8_t>(what[i]);
+      if (opt.case_sensitive ? x != y : FoldCase(x) != FoldCase(y)) return false;
+    }
   }
   if (opt.whole_words) {
-    if (at > 0 && IsWordChar(static_cast<uint8_t>(line[at - 1]))) return false;
-    size_t after = at + what.size();
-    if (after < line.size() && IsWordChar(static_cast<uint8_t>(line[after]))) return false;
+    if (at > 0 && WordCharAt(line, Index(PrevCol(line, static_cast<int>(at))))) return false;
+    if (j < line.size() && WordCharAt(line, j)) return false;
   }
+  *end = j;
   return true;
 }
 
@@ -385,9 +494,10 @@ bool TextBuffer::Find(const std::string& what, const SearchOptions& opt) {
   Pos from = SelectionEnd();
   for (int l = from.line; l < LineCount(); ++l) {
     const std::string& s = lines_[Index(l)];
-    for (size_t c = l == from.line ? Index(from.col) : 0; c + what.size() <= s.size(); ++c) {
-      if (MatchAt(s, c, what, opt)) {
-        Select(Pos{l, static_cast<int>(c)}, Pos{l, static_cast<int>(c + what.size())});
+    for (size_t c = l == from.line ? Index(from.col) : 0; c < s.size(); ++c) {
+      size_t end = 0;
+      if (MatchAt(s, c, what, opt, &end)) {
+        Select(Pos{l, static_cast<int>(c)}, Pos{l, static_cast<int>(end)});
         return true;
       }
     }

@@ -92,6 +92,19 @@ check "F3 shows no Open dialog" absent "Open file"
 start A.TXT 5
 check "two arguments show the About box" wait_for "SPINDEX - EDITOR"
 
+# One argument: that file, as every editor opens it; F3 is the Open dialog.
+start A.TXT
+check "one argument opens the file" wait_for "Zeile eins"
+check "one argument shows no About box" absent "SPINDEX - EDITOR"
+key F3
+check "after one argument F3 offers the Open dialog" wait_for "Open file"
+key Escape
+start NEU.TXT
+check "one argument names a new file" wait_for "NEU.TXT"
+key N e u F2
+sleep 0.5
+check "the new file is saved under that name" test "$(cat "$WORK/NEU.TXT")" = "Neu"
+
 # Normal mode: Open dialog with its mask, then one replace round.
 printf 'Kaktus eins\r\nkaktus zwei\r\nKaktus drei\r\n' > "$WORK/B.TXT"
 : > "$WORK/klein.txt"
@@ -136,6 +149,22 @@ printf 'K\204ktus\r\n\204M\201ller \224\r\n' > "$WORK/C.expected"
 check "CP437 file saved byte for byte" cmp "$WORK/C.TXT" "$WORK/C.expected"
 start C.TXT 0 x
 check "saved file reads back" wait_for "äMüller ö"
+key M-s f "ö" Enter
+check "Find takes a typed umlaut in CP437" caret_at "10,4"
+
+# A UTF-8 file is shown and saved as UTF-8; a wide character takes two
+# columns.
+printf 'Gr\303\266\303\237e\n\346\227\245\346\234\254 Kaktus\n' > "$WORK/U.TXT"
+start U.TXT
+check "UTF-8 shown as it is" wait_for "Größe"
+key Right Right Right "ä" F2
+sleep 0.5
+printf 'Gr\303\266\303\244\303\237e\n\346\227\245\346\234\254 Kaktus\n' > "$WORK/U.expected"
+check "a typed umlaut is saved as UTF-8" cmp "$WORK/U.TXT" "$WORK/U.expected"
+key M-s f "ß" Enter
+check "Find takes a typed umlaut in UTF-8" caret_at "6,3"
+key Down End
+check "the caret passes a wide character by two columns" caret_at "12,4"
 
 # F10: the menu bar on its first menu, then the keys of every menu.
 start A.TXT 0 x
@@ -208,6 +237,14 @@ fi
 mkdir -p "$WORK/D.TXT"
 start D.TXT 0 x
 check "a directory gives the read error" wait_for "Error reading file D.TXT."
+check "a directory is named as one" wait_for "Is a directory."
+# A FIFO nobody writes to, and a device: refused at once, never waited on.
+mkfifo "$WORK/F.TXT"
+start F.TXT 0 x
+check "a FIFO gives the read error" wait_for "Error reading file F.TXT."
+check "a FIFO is no regular file" wait_for "Not a regular file."
+start /dev/zero 0 x
+check "a device gives the read error" wait_for "Error reading file /dev/zero."
 head -c 17000000 /dev/zero | tr '\0' 'x' > "$WORK/BIG.TXT"
 start BIG.TXT 0 x
 check "an oversize file gives the memory error" wait_for "Not enough memory for this operation."

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <future>
 
 namespace spx::spinaxed {
 namespace {
@@ -97,6 +103,16 @@ TEST(EditorBuffer, EditsAtTheCursor) {
       {"ab|", [](TextBuffer& b) { b.Delete(); }, "ab|"},
       {"a[b\nc|d", [](TextBuffer& b) { b.Delete(); }, "a|d"},
       {"a|b\nc[d", [](TextBuffer& b) { b.Backspace(); }, "a|d"},
+      // A UTF-8 text takes and loses whole characters; a CP437 text gets
+      // the code page's byte, or nothing for a character it lacks.
+      {"Gr|öße", [](TextBuffer& b) { b.TypeChar(U'ü'); }, "Grü|öße"},
+      {"Gr|öße", [](TextBuffer& b) { b.TypeChar(U'ä', true); }, "Grä|ße"},
+      {"Gr|öße", [](TextBuffer& b) { b.TypeChar(U'x', true); }, "Grx|ße"},
+      {"Grö|ße", [](TextBuffer& b) { b.Backspace(); }, "Gr|ße"},
+      {"Gr|öße", [](TextBuffer& b) { b.Delete(); }, "Gr|ße"},
+      {"ab|c", [](TextBuffer& b) { b.TypeChar(U'ä'); }, "ab\x84|c"},
+      {"ab|c", [](TextBuffer& b) { b.TypeChar(U'€'); }, "ab|c"},
+      {"\x94|l", [](TextBuffer& b) { b.TypeChar(U'€'); }, "\x94|l"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
@@ -133,6 +149,16 @@ TEST(EditorBuffer, CursorMoves) {
       {"ab|cd", [](TextBuffer& b) { b.Right(true); b.Right(true); }, "ab[cd|"},
       {"ab|cd", [](TextBuffer& b) { b.Up(true); b.Left(true); }, "a|b[cd"},
       {"a[b|cd", [](TextBuffer& b) { b.Right(); }, "abc|d"},
+      // UTF-8: a character at a time, up and down by characters, never
+      // inside one.
+      {"Gr|öße", [](TextBuffer& b) { b.Right(); }, "Grö|ße"},
+      {"Grö|ße", [](TextBuffer& b) { b.Left(); }, "Gr|öße"},
+      {"Gr|öße", [](TextBuffer& b) { b.Right(true); }, "Gr[ö|ße"},
+      {"Grö|ße\nabcdef", [](TextBuffer& b) { b.Down(); }, "Größe\nabc|def"},
+      {"Größe\nabcd|ef", [](TextBuffer& b) { b.Up(); }, "Größ|e\nabcdef"},
+      {"|Größe € Kaktus", [](TextBuffer& b) { b.WordRight(); }, "Größe € |Kaktus"},
+      {"Größe € Kak|tus", [](TextBuffer& b) { b.WordLeft(); b.WordLeft(); }, "|Größe € Kaktus"},
+      {"äh|", [](TextBuffer& b) { b.MoveTo(Pos{0, 1}); }, "|äh"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
@@ -164,7 +190,7 @@ TEST(EditorBuffer, ClipboardKeepsTheLastCutOrCopy) {
 
 TEST(EditorBuffer, UndoTakesBackEachEditAndTypingAsOne) {
   TextBuffer b = Make("ab|c\nd");
-  for (char c : std::string("XYZ")) b.TypeChar(c);
+  for (char32_t c : std::u32string(U"XYZ")) b.TypeChar(c);
   b.Newline();
   b.Select(Pos{1, 0}, Pos{2, 1});
   b.Delete();
@@ -184,6 +210,73 @@ TEST(EditorBuffer, UndoTakesBackEachEditAndTypingAsOne) {
   clip.set_undo_enabled(false);
   clip.Insert("x");
   EXPECT_FALSE(clip.CanUndo());
+}
+
+// A file is kept in its own encoding: UTF-8 when it is valid UTF-8 and not
+// plain ASCII, CP437 otherwise (the files the system itself writes).
+TEST(EditorBuffer, EncodingIsTheFilesOwn) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Encoding encoding;
+  };
+  const Case cases[] = {
+      {"nothing", "", Encoding::kCp437},
+      {"plain ASCII", "Kaktus\r\n", Encoding::kCp437},
+      {"UTF-8", "Gr\xC3\xB6\xC3\x9F" "e\r\n", Encoding::kUtf8},
+      {"UTF-8 beyond Latin-1", "\xE2\x82\xAC 5\n\xF0\x9F\x8C\xB5", Encoding::kUtf8},
+      {"CP437", "Gr\x94\xE1" "e\r\n", Encoding::kCp437},
+      {"UTF-8 with a CP437 byte", "\xC3\xB6 und \x94", Encoding::kCp437},
+      {"cut short", "ab\xC3", Encoding::kCp437},
+      {"an overlong form", "\xC0\xAF", Encoding::kCp437},
+      {"a surrogate", "\xED\xA0\x80", Encoding::kCp437},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", Encoding::kCp437},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer b;
+    ASSERT_EQ(b.SetBytes(c.bytes), FileResult::kOk);
+    EXPECT_EQ(b.encoding(), c.encoding);
+    EXPECT_EQ(b.Bytes(), c.bytes);
+  }
+  // What the screen shows of either.
+  TextBuffer utf8, cp437;
+  utf8.SetBytes("\xC3\xB6\xE2\x82\xAC");
+  cp437.SetBytes("\x94\x01");
+  int next = 0;
+  EXPECT_EQ(utf8.CharAt(0, 0, &next), U'ö');
+  EXPECT_EQ(next, 2);
+  EXPECT_EQ(utf8.CharAt(0, 2, &next), U'€');
+  EXPECT_EQ(next, 5);
+  EXPECT_EQ(cp437.CharAt(0, 0, &next), U'ö');
+  EXPECT_EQ(next, 1);
+  EXPECT_EQ(cp437.CharAt(0, 1, &next), U'☺');
+}
+
+// A paste brings the clip into the encoding of the text it goes into.
+TEST(EditorBuffer, PasteConvertsBetweenEncodings) {
+  struct Case {
+    std::string from, into, after;
+  };
+  const Case cases[] = {
+      {"[Größe|", "x|", "xGr\x94\xE1" "e|"},
+      {"[M\x81ller\n|", "ä|", "äMüller\n|"},
+      {"[5 €|", "x|", "x5 ?|"},
+      {"[Größe|", "ö|", "öGröße|"},
+      {"[\x84|", "\x94|", "\x94\x84|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from + " into " + c.into);
+    TextBuffer clip;
+    TextBuffer from = Make(c.from), into = Make(c.into);
+    ASSERT_TRUE(from.Copy(clip));
+    ASSERT_TRUE(into.Paste(clip));
+    EXPECT_EQ(Show(into), c.after);
+  }
+  // Text from a dialog is UTF-8.
+  EXPECT_EQ(Make("x|").FromUtf8("Kürbis €"), "K\x81rbis ?");
+  EXPECT_EQ(Make("ä|").FromUtf8("Kürbis €"), "Kürbis €");
+  EXPECT_EQ(Make("x|").ToUtf8("K\x81rbis"), "Kürbis");
 }
 
 TEST(EditorBuffer, CapacityRefusesWhatDoesNotFit) {
@@ -217,6 +310,12 @@ TEST(EditorBuffer, FindHonoursCaseAndWholeWords) {
       {"ab |cd", "ab", false, false, ""},
       {"|a_b ab", "ab", false, true, "a_b [ab|"},
       {"|Kaktus", "", false, false, ""},
+      {"|Müller MÜLLER", "MÜLLER", false, false, "[Müller| MÜLLER"},
+      {"|Müller MÜLLER", "MÜLLER", true, false, "Müller [MÜLLER|"},
+      {"|Größe ß", "ß", false, true, "Größe [ß|"},
+      {"|Ärger—ärger", "ärger", false, true, "[Ärger|—ärger"},
+      {"|Ärger—ärger", "ärger", true, true, "Ärger—[ärger|"},
+      {"|€uro euro", "EURO", false, true, "€uro [euro|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + " / " + c.what);
@@ -292,6 +391,46 @@ TEST(EditorBuffer, LoadAndSaveGiveTheProperResults) {
   EXPECT_EQ(b.Save((dir / "NO" / "C.TXT").string()), FileResult::kCreateError);
   TextBuffer small(5);
   EXPECT_EQ(small.Load((dir / "A.TXT").string()), FileResult::kOutOfMemory);
+  fs::remove_all(dir);
+}
+
+// Only a regular file is read, and nothing is waited on: a FIFO without a
+// writer, a device, a directory are refused at once with the reason.
+TEST(EditorBuffer, LoadRefusesAnythingButARegularFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+      ("spinaxed_kinds_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "FIFO.TXT").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a missing file", (dir / "FEHLT.TXT").string(), "No such file or directory"},
+      {"a directory", dir.string(), "Is a directory"},
+      {"a FIFO", fifo, "Not a regular file"},
+      {"a device", "/dev/zero", "Not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextBuffer b;
+    b.SetBytes("alt");
+    std::string reason;
+    auto load = std::async(std::launch::async, [&] { return b.Load(c.path, &reason); });
+    if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+      ADD_FAILURE() << "the load waits";
+      // A writer ends the wait, so that the test itself ends.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    EXPECT_EQ(load.get(), FileResult::kReadError);
+    EXPECT_EQ(reason, c.reason);
+    EXPECT_EQ(b.Text(), "alt");  // the text stays as it was
+  }
   fs::remove_all(dir);
 }
 

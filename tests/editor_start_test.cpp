@@ -12,28 +12,33 @@ TEST(EditorStart, CommandLineFillsTheStartState) {
     int moves;
     bool pending;
     std::string message;
+    std::string open_first;
   };
+  const std::string long_path = "/home/sammler/" + std::string(100, 'k') + ".txt";
   const Case cases[] = {
-      {{}, false, 0, false, ""},
-      {{"A.TXT", "3"}, false, 0, false, ""},
-      {{"A.TXT", "3", "x", "y"}, false, 0, false, ""},
-      {{"A.TXT", "1", "Zu_viele_Felder"}, true, 0, true, "Zu viele Felder"},
-      {{"A.TXT", "5", "m"}, true, 4, false, "m"},
-      {{"A.TXT", "0", "m"}, true, -1, false, "m"},
-      {{"A.TXT", "zwei", "m"}, true, -1, false, "m"},
-      {{"A.TXT", "12x", "m"}, true, -1, false, "m"},
-      {{"A.TXT", "-3", "m"}, true, -4, false, "m"},
-      {{"A.TXT", "+2", "__"}, true, 1, false, "  "},
-      {{"A.TXT", "40000", "m"}, true, -1, false, "m"},
+      {{}, false, 0, false, "", ""},
+      {{"A.TXT"}, false, 0, false, "", "A.TXT"},
+      {{long_path}, false, 0, false, "", long_path},
+      {{"A.TXT", "3"}, false, 0, false, "", ""},
+      {{"A.TXT", "3", "x", "y"}, false, 0, false, "", ""},
+      {{"A.TXT", "1", "Zu_viele_Felder"}, true, 0, true, "Zu viele Felder", ""},
+      {{"A.TXT", "5", "m"}, true, 4, false, "m", ""},
+      {{"A.TXT", "0", "m"}, true, -1, false, "m", ""},
+      {{"A.TXT", "zwei", "m"}, true, -1, false, "m", ""},
+      {{"A.TXT", "12x", "m"}, true, -1, false, "m", ""},
+      {{"A.TXT", "-3", "m"}, true, -4, false, "m", ""},
+      {{"A.TXT", "+2", "__"}, true, 1, false, "  ", ""},
+      {{"A.TXT", "40000", "m"}, true, -1, false, "m", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : "-");
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args.empty() ? "-" : c.args[0]);
     StartState s = ReadCommandLine(c.args);
     EXPECT_EQ(s.parameter_mode, c.parameter_mode);
     EXPECT_EQ(s.first_event, c.parameter_mode);
     EXPECT_EQ(s.line_moves, c.moves);
     EXPECT_EQ(s.message_pending, c.pending);
     EXPECT_EQ(s.message, c.message);
+    EXPECT_EQ(s.open_first, c.open_first);
   }
 }
 

@@ -27,9 +27,11 @@ class Screen {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual void Show(const Frame& frame) = 0;
-  // One line about what is shown (UTF-8): the headless screen writes it
-  // to standard output, a window shows it in its title.
+  // One line about what is shown (UTF-8), for tests and unattended runs:
+  // the headless screen writes it to standard output.
   virtual void Report(const std::string& utf8_line) = 0;
+  // The title of the window (UTF-8); a screen without one has no use for it.
+  virtual void Title(const std::string& /*utf8_title*/) {}
   // Waits for an event, at most timeout_ms (kUntilKey: without end).
   virtual ScreenEvent Wait(uint32_t timeout_ms) = 0;
   // The screen's clock (virtual on the headless screen).

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "viewer/picture.h"
 
 namespace spx::viewer {
 
@@ -73,6 +74,12 @@ namespace {
 
 std::string SizeText(int w, int h) { return std::to_string(w) + "x" + std::to_string(h); }
 
+// The last component of a DOS name.
+std::string OwnName(const std::string& dos_name) {
+  const size_t cut = dos_name.find_last_of("\\:");
+  return cut == std::string::npos ? dos_name : dos_name.substr(cut + 1);
+}
+
 // Waits out one page: the step that ends it (kNext when its time ran out),
 // or kNone when the screen wants the page drawn again.
 Step WaitPage(Screen& screen, uint32_t display_ms, bool* quit) {
@@ -102,10 +109,19 @@ Step WaitPage(Screen& screen, uint32_t display_ms, bool* quit) {
 
 }  // namespace
 
+std::string WindowTitle(const Slide& slide) {
+  // The full DOS name says nothing the collector needs, and a long one
+  // pushes the picture's own name out of sight.
+  const std::string name = OwnName(slide.dos_path);
+  if (slide.title.empty() || slide.title == name) return platform::Cp437ToUtf8(name);
+  return platform::Cp437ToUtf8(slide.title) + " \u2014 " + platform::Cp437ToUtf8(name);
+}
+
 void RunShow(Screen& screen, platform::DosFs& files, const SlideShow& show, const std::string& name,
              const platform::Font8x8* font) {
   const size_t count = show.slides.size();
   if (count == 0) {
+    screen.Title(platform::Cp437ToUtf8(OwnName(name)));
     screen.Show(
         NoticeFrame(screen.width(), screen.height(), texts::kNoPictures, name, "", "", font));
     screen.Report("empty: " + platform::Cp437ToUtf8(name));
@@ -123,6 +139,7 @@ void RunShow(Screen& screen, platform::DosFs& files, const SlideShow& show, cons
     int box_w = 0, box_h = 0;
     PictureBox(screen.width(), screen.height(), &box_w, &box_h);
     Picture picture;
+    screen.Title(WindowTitle(slide));
     const PictureError error = LoadFitted(files, slide.dos_path, box_w, box_h, &picture);
     std::string what;
     if (error == PictureError::kNone) {
@@ -166,8 +183,8 @@ int RunViewer(Screen& screen, platform::DosFs& files, const std::vector<std::str
     if (auto dos = files.ToDosPath(args[0])) name = *dos;
   }
   int code = 0;
-  if (!files.Exists(name)) {
-    code = 1;
+  if (!files.Exists(name) || !IsRegularFile(files, name)) {
+    code = 1;  // its notice names it, as missing or unreadable
   } else {
     platform::DosFile f;
     std::string head(kMaxScriptBytes, '\0');

@@ -44,8 +44,14 @@ constexpr const char* kUnreadable = "Bild nicht lesbar:";
 constexpr const char* kNoPictures = "Keine Bilder im Diaskript:";
 }  // namespace texts
 
+// The window's title for a picture: its title from the script and the
+// file's own name, "Mammillaria bombycina — IMG0004.JPG"; the name alone
+// when the picture has no title but its name. UTF-8.
+std::string WindowTitle(const Slide& slide);
+
 // Runs a show to its end. `name` is the start file (for the notice of an
-// empty script). Every shown picture is reported as a line:
+// empty script). The window is titled with WindowTitle; every shown
+// picture is reported as a line:
 //   picture 2/3: <title> | <DOS name> | 640x427
 //   missing 2/3: ... | unreadable 2/3: ...
 void RunShow(Screen& screen, platform::DosFs& files, const SlideShow& show, const std::string& name,

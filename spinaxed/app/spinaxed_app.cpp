@@ -317,7 +317,8 @@ bool Desktop::Step() {
     case EventAction::kUnchanged:
       if (about_queued_) {
         about_queued_ = false;
-        Command(Cmd::kAbout);
+        if (start_.open_first.empty()) Command(Cmd::kAbout);
+        else OpenFile(HostName(start_.open_first));
       }
       break;
   }
@@ -359,11 +360,12 @@ EditorWindow* Desktop::OpenWindow(const std::string& path) {
   if (!path.empty()) {
     std::error_code ec;
     bool exists = std::filesystem::exists(path, ec);
-    FileResult r = exists ? w->buffer().Load(path) : FileResult::kOk;
+    std::string reason;
+    FileResult r = exists ? w->buffer().Load(path, &reason) : FileResult::kOk;
     if (r != FileResult::kOk) {
       delete w;
       if (r == FileResult::kOutOfMemory) OutOfMemory();
-      else Box(this, "Error", "Error reading file " + Shown(path) + ".", BoxButtons::kOk);
+      else Box(this, "Error", "Error reading file " + Shown(path) + ".\r" + reason + ".", BoxButtons::kOk);
       return nullptr;
     }
   }
@@ -432,10 +434,11 @@ void Desktop::Search(bool again) {
       return a == BoxAnswer::kYes ? ReplaceAnswer::kYes
              : a == BoxAnswer::kNo ? ReplaceAnswer::kNo : ReplaceAnswer::kCancel;
     };
-    int made = search_.prompt ? b.Replace(search_.find, search_.replace, search_.options, search_.all, prompt)
-                              : b.Replace(search_.find, search_.replace, search_.options, search_.all);
+    const std::string find = b.FromUtf8(search_.find), with = b.FromUtf8(search_.replace);
+    int made = search_.prompt ? b.Replace(find, with, search_.options, search_.all, prompt)
+                              : b.Replace(find, with, search_.options, search_.all);
     if (made < 0) Box(this, "Error", "Search string not found.", BoxButtons::kOk);
-  } else if (!b.Find(search_.find, search_.options)) {
+  } else if (!b.Find(b.FromUtf8(search_.find), search_.options)) {
     Box(this, "Error", "Search string not found.", BoxButtons::kOk);
   }
   w->view().ShowCursorLine();

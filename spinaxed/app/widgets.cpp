@@ -38,11 +38,23 @@ std::wstring ScreenText(const std::string& cp437) {
   return out;
 }
 
-std::string FromScreen(const FString& text) {
+std::wstring ScreenTextUtf8(const std::string& utf8) {
+  std::wstring out;
+  for (size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const size_t n = platform::DecodeUtf8(utf8, i, &c);
+    out += n == 0 ? L'\uFFFD' : static_cast<wchar_t>(c);
+    i += n == 0 ? 1 : n;
+  }
+  return out;
+}
+
+std::string FromScreen(const FString& text, size_t max_chars) {
   std::string out;
+  size_t n = 0;
   for (wchar_t w : text.toWString()) {
-    auto b = platform::UnicodeToCp437(static_cast<char32_t>(w));
-    out += b ? static_cast<char>(*b) : '?';
+    if (n++ == max_chars) break;
+    platform::AppendUtf8(out, static_cast<char32_t>(w));
   }
   return out;
 }
@@ -52,22 +64,54 @@ std::string FromScreen(const FString& text) {
 namespace {
 constexpr int kTab = 8;
 
-// Screen column of a byte offset in a line (tabs to the next stop).
-int ScreenCol(const std::string& line, int col) {
+// A character as the view shows it: control characters as the VGA font
+// draws them, anything the terminal would not give one or two columns of
+// its own as U+FFFD, so that every character has its place for the caret.
+struct Glyph {
+  wchar_t ch = L' ';
+  int width = 1;
+};
+Glyph Shown(char32_t c) {
+  if (c < 0x20 || c == 0x7F) {
+    const char32_t g = platform::Cp437ToUnicode(static_cast<uint8_t>(c));
+    return Glyph{g == 0 ? L' ' : static_cast<wchar_t>(g), 1};
+  }
+  const size_t w = finalcut::getColumnWidth(static_cast<wchar_t>(c));
+  if (w == 1 || w == 2) return Glyph{static_cast<wchar_t>(c), static_cast<int>(w)};
+  return Glyph{L'\uFFFD', 1};
+}
+
+// Columns from screen column x that the character at `col` of line l
+// takes (tabs to the next stop), and the column after it.
+int Width(const TextBuffer& b, int l, int col, int x, int* next, Glyph* glyph = nullptr) {
+  if (b.Line(l)[static_cast<size_t>(col)] == '\t') {
+    *next = col + 1;
+    if (glyph) *glyph = Glyph{L' ', 1};
+    return (x / kTab + 1) * kTab - x;
+  }
+  const Glyph g = Shown(b.CharAt(l, col, next));
+  if (glyph) *glyph = g;
+  return g.width;
+}
+
+// Screen column of a column of line l.
+int ScreenCol(const TextBuffer& b, int l, int col) {
   int x = 0;
-  for (size_t i = 0; i < line.size() && static_cast<int>(i) < col; ++i)
-    x = line[i] == '\t' ? (x / kTab + 1) * kTab : x + 1;
+  const int len = static_cast<int>(b.Line(l).size());
+  for (int i = 0, next = 0; i < len && i < col; i = next) x += Width(b, l, i, x, &next);
   return x;
 }
 
-int ByteCol(const std::string& line, int x) {
+// Column of line l at screen column x: the character that covers it.
+int ByteCol(const TextBuffer& b, int l, int x) {
   int sx = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    int next = line[i] == '\t' ? (sx / kTab + 1) * kTab : sx + 1;
-    if (next > x) return static_cast<int>(i);
-    sx = next;
+  const int len = static_cast<int>(b.Line(l).size());
+  for (int i = 0, next = 0; i < len; i = next) {
+    const int end = sx + Width(b, l, i, sx, &next);
+    if (end > x) return i;
+    sx = end;
   }
-  return static_cast<int>(line.size());
+  return len;
 }
 }  // namespace
 
@@ -82,49 +126,64 @@ void EditorView::ShowCursorLine() {
   int rows = Rows(), cols = std::max(1, static_cast<int>(getWidth()));
   if (c.line < top_) top_ = c.line;
   if (c.line >= top_ + rows) top_ = c.line - rows + 1;
-  int x = ScreenCol(buffer_.Line(c.line), c.col);
+  int x = ScreenCol(buffer_, c.line, c.col);
   if (x < left_) left_ = x;
   if (x >= left_ + cols) left_ = x - cols + 1;
   redraw();
 }
 
 void EditorView::draw() {
-  int rows = Rows(), cols = static_cast<int>(getWidth());
+  const int rows = Rows(), cols = static_cast<int>(getWidth());
+  const size_t width = getWidth();
   Pos s = buffer_.SelectionStart(), e = buffer_.SelectionEnd();
   for (int r = 0; r < rows; ++r) {
     int l = top_ + r;
-    std::wstring text(getWidth(), L' ');
-    std::vector<bool> marked(getWidth(), false);
+    std::vector<wchar_t> text(width, L' ');
+    std::vector<bool> marked(width, false);
+    std::vector<bool> covered(width, false);  // the right half of a wide character
     if (l < buffer_.LineCount()) {
-      const std::string& line = buffer_.Line(l);
+      const int len = static_cast<int>(buffer_.Line(l).size());
       int x = 0;
-      for (size_t i = 0; i <= line.size(); ++i) {
-        const Pos at{l, static_cast<int>(i)};
+      for (int i = 0; i <= len;) {
+        const Pos at{l, i};
         bool sel = buffer_.HasSelection() && at >= s && at < e;
-        int width = i == line.size() ? 1 : line[i] == '\t' ? (x / kTab + 1) * kTab - x : 1;
-        for (int k = 0; k < width; ++k, ++x) {
-          int sx = x - left_;
+        int next = i + 1;
+        Glyph g;
+        const int w = i < len ? Width(buffer_, l, i, x, &next, &g) : 1;
+        // A wide character the edge cuts shows as blanks.
+        const bool whole = x - left_ >= 0 && x - left_ + w <= cols;
+        for (int k = 0; k < w; ++k) {
+          int sx = x + k - left_;
           if (sx < 0 || sx >= cols) continue;
           const size_t cell = static_cast<size_t>(sx);  // on the screen: checked just above
-          if (i < line.size() && line[i] != '\t') text[cell] = ScreenText(line.substr(i, 1))[0];
-          if (i < line.size() || l < e.line) marked[cell] = sel;
+          if (i < len && (g.width == 1 || whole)) {
+            if (k == 0) text[cell] = g.ch;
+            else if (g.width == 2) covered[cell] = true;
+          }
+          if (i < len || l < e.line) marked[cell] = sel;
         }
+        x += w;
         if (x - left_ >= cols) break;
+        i = i < len ? next : len + 1;
       }
     }
     print() << FPoint{1, r + 1};
     size_t start = 0;
-    while (start < marked.size()) {
+    while (start < width) {
       size_t end = start;
-      while (end < marked.size() && marked[end] == marked[start]) ++end;
+      std::wstring run;
+      while (end < width && marked[end] == marked[start]) {
+        if (!covered[end]) run += text[end];
+        ++end;
+      }
       if (marked[start]) setColor(FColor::Blue, FColor::Cyan);
       else setColor(FColor::Yellow, FColor::Blue);
-      print(FString(text.substr(start, end - start)));
+      print(FString(run));
       start = end;
     }
   }
   Pos c = buffer_.cursor();
-  setCursorPos(FPoint{ScreenCol(buffer_.Line(c.line), c.col) - left_ + 1, c.line - top_ + 1});
+  setCursorPos(FPoint{ScreenCol(buffer_, c.line, c.col) - left_ + 1, c.line - top_ + 1});
 }
 
 void EditorView::onKeyPress(finalcut::FKeyEvent* ev) {
@@ -177,8 +236,7 @@ void EditorView::onKeyPress(finalcut::FKeyEvent* ev) {
     default: {
       auto code = static_cast<uint32_t>(key);
       if (code >= 0x20 && code < 0x110000 && code != 0x7F) {
-        auto c = platform::UnicodeToCp437(static_cast<char32_t>(code));
-        if (c) ok = b.TypeChar(static_cast<char>(*c), overwrite);
+        ok = b.TypeChar(static_cast<char32_t>(code), overwrite);
       } else {
         if (host_.GlobalKey(key)) ev->accept();
         else ev->ignore();
@@ -193,7 +251,7 @@ void EditorView::onKeyPress(finalcut::FKeyEvent* ev) {
 
 void EditorView::onMouseDown(finalcut::FMouseEvent* ev) {
   int l = std::min(top_ + ev->getY() - 1, buffer_.LineCount() - 1);
-  buffer_.MoveTo(Pos{l, ByteCol(buffer_.Line(l), left_ + ev->getX() - 1)});
+  buffer_.MoveTo(Pos{l, ByteCol(buffer_, l, left_ + ev->getX() - 1)});
   setFocus();
   ShowCursorLine();
 }
@@ -376,7 +434,7 @@ HistoryInput::HistoryInput(const std::string& marked_label, const std::vector<st
     : finalcut::FLineEdit(parent), history_(history), mark_(*this, parent) {
   setLabelText(Hot(marked_label));
   setLabelOrientation(LabelOrientation::Above);
-  if (!history.empty()) Offer(FString(ScreenText(history.front())));
+  if (!history.empty()) Offer(FString(ScreenTextUtf8(history.front())));
 }
 
 void HistoryInput::Offer(const FString& shown) {
@@ -474,10 +532,10 @@ void HistoryInput::OpenHistory() {
   pick.setGeometry(FPoint{getTermX() - 1, getTermY()}, FSize{width, rows + 3});
   finalcut::FListBox list(&pick);
   list.setGeometry(FPoint{1, 1}, FSize{width, rows + 2});
-  for (const std::string& h : history_) list.insert(FString(ScreenText(h)));
+  for (const std::string& h : history_) list.insert(FString(ScreenTextUtf8(h)));
   list.addCallback("clicked", [&pick] { pick.Accept(); });
   list.setFocus();
-  if (pick.Run() && list.currentItem() >= 1) Offer(FString(ScreenText(history_[list.currentItem() - 1])));
+  if (pick.Run() && list.currentItem() >= 1) Offer(FString(ScreenTextUtf8(history_[list.currentItem() - 1])));
   setFocus();
   redraw();
 }
@@ -539,7 +597,7 @@ bool RunFindDialog(finalcut::FWidget* parent, std::vector<std::string>& history,
   AddButton(d, "Cancel", FPoint{26, 9}, false);
   text.setFocus();
   if (!d.Run()) return false;
-  r.find = FromScreen(text.getText()).substr(0, 80);
+  r.find = FromScreen(text.getText(), 80);
   r.options = SearchOptions{cs->isChecked(), ww->isChecked()};
   Remember(history, r.find);
   return !r.find.empty();
@@ -562,8 +620,8 @@ bool RunReplaceDialog(finalcut::FWidget* parent, std::vector<std::string>& find_
   AddButton(d, "Cancel", FPoint{28, 13}, false);
   text.setFocus();
   if (!d.Run()) return false;
-  r.find = FromScreen(text.getText()).substr(0, 80);
-  r.replace = FromScreen(repl.getText()).substr(0, 80);
+  r.find = FromScreen(text.getText(), 80);
+  r.replace = FromScreen(repl.getText(), 80);
   r.options = SearchOptions{cs->isChecked(), ww->isChecked()};
   r.prompt = pr->isChecked();
   r.all = all->isChecked();
@@ -627,7 +685,7 @@ std::string RunFileDialog(finalcut::FWidget* parent, const std::string& mask_in,
     AddButton(d, "Cancel", FPoint{39, 5}, false);
     name.setFocus();
     if (!d.Run()) return "";
-    std::string typed = picked.empty() ? name.getText().toString() : picked;
+    std::string typed = picked.empty() ? FromScreen(name.getText()) : picked;
     if (typed.empty()) continue;
     fs::path p = fs::path(typed).is_absolute() ? fs::path(typed) : dir / typed;
     if (HasWildcard(typed)) {

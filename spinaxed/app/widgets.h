@@ -15,9 +15,11 @@ namespace spx::spinaxed {
 
 // "~F~ile" as the library marks hot keys: "&File".
 finalcut::FString Hot(const std::string& marked);
-// CP437 bytes for the screen, and typed text back.
+// CP437 bytes or UTF-8 for the screen, and typed text back as UTF-8 (at
+// most max_chars characters of it).
 std::wstring ScreenText(const std::string& cp437);
-std::string FromScreen(const finalcut::FString& text);
+std::wstring ScreenTextUtf8(const std::string& utf8);
+std::string FromScreen(const finalcut::FString& text, size_t max_chars = std::string::npos);
 
 // What the application does for keys and requests of its windows.
 class Host {
@@ -124,7 +126,7 @@ class HistoryMark : public finalcut::FWidget {
   HistoryInput& input_;
 };
 
-// An input line with its history list (latest first); Down or a click on
+// An input line with its history list (UTF-8, latest first); Down or a click on
 // the mark beside it opens the list. Text the program puts in (the last
 // entry, a mask, a pick from the list) is selected, as in every input line
 // of the system: typing replaces it, a cursor key keeps it.
@@ -152,7 +154,7 @@ class HistoryInput : public finalcut::FLineEdit {
 void Remember(std::vector<std::string>& history, const std::string& text);
 
 struct SearchDialogResult {
-  std::string find, replace;
+  std::string find, replace;  // UTF-8
   SearchOptions options;
   bool prompt = true, all = false;
 };

@@ -3,6 +3,9 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -237,6 +240,37 @@ TEST(ViewerProgram, BrokenPicturesAndHostileScriptsNeverCrash) {
       EXPECT_EQ(lines.size(), k.starts.size()) << k.name << r.out;
     }
   }
+}
+
+// A FIFO nobody writes to, named in a script or as the script itself, is
+// named on the screen and passed by at once, never opened.
+TEST(ViewerProgram, FifoIsNamedAndPassedByNotWaitedOn) {
+  ViewerInstallation v;
+  v.Put("7/IMG0001.JPG", MakePicture("JPEG", 300, 200));
+  ASSERT_EQ(::mkfifo(v.inst.Path("7/IMG0002.JPG").c_str(), 0600), 0);
+  v.Put("7/IMG0003.PNG", MakePicture("PNG", 30, 20));
+  v.Put("SPINAX.SLD", "Q:0\r\nD:1000\r\nP:7\r\nIMG0001.JPG\r\nT:Rohr\r\nIMG0002.JPG\r\n"
+                      "IMG0003.PNG\r\n");
+  ASSERT_EQ(::mkfifo(v.inst.Path("FIFO.SLD").c_str(), 0600), 0);
+  struct Case {
+    const char* start;
+    int exit_code;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"SPINAX.SLD", 0,
+       {"picture 1/3:  | C:\\SPINDEX\\7\\IMG0001.JPG | 640x427",
+        "unreadable 2/3: Rohr | C:\\SPINDEX\\7\\IMG0002.JPG",
+        "picture 3/3:  | C:\\SPINDEX\\7\\IMG0003.PNG | 640x427"}},
+      {"FIFO.SLD", 1, {"unreadable 1/1: FIFO.SLD | C:\\SPINDEX\\FIFO.SLD"}},
+  };
+  for (const Case& k : cases) {
+    const auto started = std::chrono::steady_clock::now();
+    const RunResult r = v.Run({k.start});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15)) << k.start;
+    EXPECT_EQ(r.exit_code, k.exit_code) << k.start << r.err;
+    EXPECT_EQ(Lines(r.out), k.lines) << k.start;
+  }
+  EXPECT_GT(v.ShotCount(0xFF5555), 300);  // the notice that names it
 }
 
 TEST(ViewerProgram, ShippedPhotosAreThoseOfTheSamplePlants) {

@@ -166,6 +166,46 @@ TEST(SlideShow, KeysAndSteps) {
   }
 }
 
+// A screen that keeps the window titles it is given; every wait runs out.
+class TitledScreen : public Screen {
+ public:
+  int width() const override { return 64; }
+  int height() const override { return 48; }
+  void Show(const Frame&) override {}
+  void Report(const std::string&) override {}
+  void Title(const std::string& utf8_title) override { titles.push_back(utf8_title); }
+  ScreenEvent Wait(uint32_t) override { return ScreenEvent{}; }
+  uint64_t Milliseconds() const override { return 0; }
+  std::vector<std::string> titles;
+};
+
+TEST(SlideShow, WindowIsTitledWithThePicturesTitleAndItsOwnName) {
+  Drives d;
+  d.c.Write("SPINDEX/0/N43.JPG", MakePicture("JPEG", 8, 8));
+  const auto script = [&](const std::string& text) {
+    return ParseSlideScript(text, d.files, "C:\\SPINDEX");
+  };
+  struct Case {
+    const char* what;
+    SlideShow show;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"titles from the script, CP437",
+       script("Q:0\r\nD:1000\r\nP:7\r\nT:Mammillaria bombycina\r\nIMG0004.JPG\r\n"
+              "T:Gymnocalycium m\x84rz\r\nP:..\r\nP:2\r\nimg0007.jpg\r\n"),
+       {"Mammillaria bombycina \u2014 IMG0004.JPG", "Gymnocalycium m\u00E4rz \u2014 img0007.jpg"}},
+      {"a picture without a title", script("IMG0003.JPG\r\n"), {"IMG0003.JPG"}},
+      {"a name that climbs", script("T:x\r\nIMG\\..\\DATEN\\IMG1.JPG\r\n"), {"x \u2014 IMG1.JPG"}},
+      {"a single picture", SinglePicture("C:\\SPINDEX\\0\\N43.JPG", d.files), {"N43.JPG"}},
+      {"an empty script", script("D:5000\r\n"), {"EMPTY.SLD"}},
+  };
+  for (const Case& k : cases) {
+    TitledScreen screen;
+    RunShow(screen, d.files, k.show, "C:\\SPINDEX\\EMPTY.SLD", nullptr);
+    EXPECT_EQ(screen.titles, k.titles) << k.what;
+  }
+}
+
 TEST(Picture, FitsIntoTheBoxKeepingItsShape) {
   struct Case {
     int w, h, box_w, box_h, fit_w, fit_h;

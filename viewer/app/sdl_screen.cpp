@@ -81,8 +81,8 @@ void SdlScreen::Redraw() {
   SDL_RenderPresent(renderer_);
 }
 
-void SdlScreen::Report(const std::string& utf8_line) {
-  if (window_ != nullptr) SDL_SetWindowTitle(window_, ("SPXVIEW - " + utf8_line).c_str());
+void SdlScreen::Title(const std::string& utf8_title) {
+  if (window_ != nullptr) SDL_SetWindowTitle(window_, utf8_title.c_str());
 }
 
 uint64_t SdlScreen::Milliseconds() const { return SDL_GetTicks64(); }

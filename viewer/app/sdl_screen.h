@@ -26,7 +26,8 @@ class SdlScreen : public Screen {
   int width() const override { return width_; }
   int height() const override { return height_; }
   void Show(const Frame& frame) override;
-  void Report(const std::string& utf8_line) override;
+  void Report(const std::string&) override {}  // the title tells the collector
+  void Title(const std::string& utf8_title) override;
   ScreenEvent Wait(uint32_t timeout_ms) override;
   uint64_t Milliseconds() const override;
 
