@@ -8,9 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,22 +32,6 @@ struct Scenario {
   bool index_sorted_new;  // a finished sort leaves SPINAX.IND valid
 };
 
-// The log's changes as call and name, the installation's directory and the
-// process number in hidden names left out, so that two runs' logs compare.
-std::vector<std::string> Changes(const std::string& log, const std::string& dir) {
-  std::ifstream in(log);
-  std::vector<std::string> v;
-  for (std::string line; std::getline(in, line);) {
-    const size_t space = line.find(' ');
-    std::string rest = space == std::string::npos ? line : line.substr(space + 1);
-    for (size_t at; (at = rest.find(dir)) != std::string::npos;) rest.erase(at, dir.size());
-    rest.erase(std::remove_if(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }),
-               rest.end());
-    v.push_back(rest);
-  }
-  return v;
-}
-
 struct Files {
   std::string dat, inf, ind;
 };
@@ -72,6 +54,30 @@ int Missing(const std::string& from, const std::string& now) {
   return static_cast<int>(gone.size());
 }
 
+// The run up to the operation and the whole run, without faults: the files
+// after each, the operation's changes and the error tones of the whole run.
+struct Unfaulted {
+  Files old_files, new_files;
+  ChangeRange op;
+  size_t tones = 0;
+};
+void RunUnfaulted(const Scenario& sc, Unfaulted* u) {
+  Installation inst;
+  const std::string log = inst.drive_c().path() + "/changes.txt";
+  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
+  ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
+  u->old_files = Read(inst);
+  Installation whole;
+  const std::string whole_log = whole.drive_c().path() + "/changes.txt";
+  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
+  ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
+  u->tones = ErrorTones(w);
+  u->new_files = Read(whole);
+  u->op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
+  std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, u->op.first, u->op.last);
+  std::fflush(stdout);  // not again in each forked run
+}
+
 TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIsLost) {
   const Scenario scenarios[] = {
       {"insert (F2)", "Enter\nF2\nF2\n", "Enter\nF2\n", false},
@@ -82,40 +88,13 @@ TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIs
   long tried = 0;
   int lost = 0;
   for (const Scenario& sc : scenarios) {
-    // The run up to the operation, and the whole run, without faults.
-    Files old_files, new_files;
-    size_t first = 0, last = 0;
-    size_t tones = 0;
-    {
-      Installation inst;
-      const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
-      ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
-      old_files = Read(inst);
-      const std::vector<std::string> before = Changes(log, inst.dir());
-      Installation whole;
-      const std::string whole_log = whole.drive_c().path() + "/changes.txt";
-      const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
-      ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
-      tones = ErrorTones(w);
-      new_files = Read(whole);
-      const std::vector<std::string> all = Changes(whole_log, whole.dir());
-      // The operation's changes: after those the two runs share at the
-      // start (start-up and the keys before), before those they share at
-      // the end (the end of the run).
-      size_t head = 0;
-      while (head < before.size() && head < all.size() && before[head] == all[head]) ++head;
-      size_t tail = 0;
-      while (tail < before.size() - head && tail < all.size() - head &&
-             before[before.size() - 1 - tail] == all[all.size() - 1 - tail])
-        ++tail;
-      first = head + 1;
-      last = all.size() - tail;
-    }
+    Unfaulted u;
+    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
+    const Files& old_files = u.old_files;
+    const Files& new_files = u.new_files;
+    const size_t first = u.op.first, last = u.op.last, tones = u.tones;
     ASSERT_NE(new_files.dat, old_files.dat) << sc.name;
     ASSERT_GT(last, first + 5) << sc.name;
-    std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, first, last);
-    std::fflush(stdout);  // not again in each forked run
 
     for (const std::string action : {"kill", "eio", "enospc"}) {
       for (size_t at = first; at <= last; ++at) {
