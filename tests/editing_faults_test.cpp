@@ -5,6 +5,8 @@
 // operation makes: SPINAX.DAT is afterwards the old or the new one with
 // every plant byte for byte, the notes and the bitmap agree with it, and a
 // failed call was shown while the program went on to the end of its keys.
+// The same for the notes window's write (the editor's F7): every plant's
+// notes are its old ones or its new ones, whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +142,74 @@ TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIs
     }
   }
   std::printf("[ editing ] %ld kill and fault points tried, %d plants lost\n", tried, lost);
+  EXPECT_EQ(lost, 0);
+}
+
+// The notes window writes the plant's notes once, in place, when it is
+// left; the editor's Enter then writes the plant back as it was.
+TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheNotesWindowEveryPlantHasItsOldNotesOrItsNew) {
+  // A note line, today's flowering (F2, Enter), CD 3 and picture 42 (F3)
+  // and the next family (F4), all in the window's buffer until it is left.
+  const std::string notes =
+      "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\n"
+      "F4\nDown\nEnter\n";
+  const Scenario scenarios[] = {
+      {"the notes left with Esc", notes + "Esc\nEnter\n", notes, false},
+      // The first plant's notes written on the way to the second's. Both get
+      // the same line: when the step fails, the editor stays and its notes
+      // open again, and the keys meant for the second plant give the first
+      // what it had been given already.
+      {"the notes left for the next plant (PgDn)",
+       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
+       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", false},
+  };
+  long tried = 0;
+  int lost = 0;
+  for (const Scenario& sc : scenarios) {
+    Unfaulted u;
+    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
+    const Files& old_files = u.old_files;
+    const Files& new_files = u.new_files;
+    ASSERT_EQ(new_files.dat, old_files.dat) << sc.name;
+    ASSERT_NE(new_files.inf, old_files.inf) << sc.name;
+    ASSERT_GE(u.op.last, u.op.first) << sc.name;
+    for (const std::string action : {"kill", "eio", "enospc"}) {
+      for (size_t at = u.op.first; at <= u.op.last; ++at) {
+        Installation inst;
+        const std::string log = inst.drive_c().path() + "/changes.txt";
+        const RunResult faulty =
+            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
+        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
+        ++tried;
+        const Files now = Read(inst);
+        EXPECT_EQ(now.dat, old_files.dat) << where << ": the collection changed";
+        EXPECT_EQ(now.inf.size(), old_files.inf.size()) << where;
+        if (action == "kill") {
+          EXPECT_NE(faulty.exit_code, 99) << where;
+        } else {
+          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
+          if (now.inf != new_files.inf) {
+            EXPECT_GT(ErrorTones(faulty), u.tones) << where << ": the failure was not shown";
+          }
+        }
+        // The next start opens the files as they are and keeps every note.
+        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
+        EXPECT_EQ(next.exit_code, 0) << where << next.err;
+        const Files mended = Read(inst);
+        EXPECT_EQ(mended.dat, now.dat) << where;
+        EXPECT_EQ(mended.inf, now.inf) << where;
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
+        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+          const uint16_t n = NumberOf(p);
+          const std::string notes_now = InfoOf(mended.inf, n);
+          const bool whole = notes_now == InfoOf(old_files.inf, n) || notes_now == InfoOf(new_files.inf, n);
+          EXPECT_TRUE(whole) << where << ": the notes of plant " << n << " are neither the old nor the new";
+          if (!whole) ++lost;
+        }
+      }
+    }
+  }
+  std::printf("[ editing ] %ld kill and fault points of the notes window tried, %d notes lost\n", tried, lost);
   EXPECT_EQ(lost, 0);
 }
 
