@@ -42,10 +42,6 @@ Files Read(const Installation& inst) {
           inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
 }
 
-size_t ErrorTones(const RunResult& r) {
-  return static_cast<size_t>(std::count(r.tones.begin(), r.tones.end(), std::pair<unsigned, unsigned>{1000, 100}));
-}
-
 // Plants of `from` that `now` does not hold (as a multiset).
 int Missing(const std::string& from, const std::string& now) {
   std::vector<std::string> a = Records(from, PlantRecord::kSize), b = Records(now, PlantRecord::kSize);

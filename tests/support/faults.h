@@ -1,8 +1,9 @@
 // Running a real program with the tests' fault injector preloaded
 // (support/fault_shim.c): the environment that kills it, or fails one call,
 // at its Nth file change under the installation, the count of changes a
-// run made, and which of them one operation of the run made. The target
-// defines SPINAX_FAULT_SHIM, the injector's path.
+// run made, which of them one operation of the run made, and whether the
+// run showed a failure. The target defines SPINAX_FAULT_SHIM, the
+// injector's path.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +30,12 @@ inline std::map<std::string, std::string> FaultEnv(const Installation& inst, lon
           {"SPINAX_FAULT_LOG", log},
           // The sanitizers' runtime does not mind the injector before it.
           {"ASAN_OPTIONS", options + "verify_asan_link_order=0"}};
+}
+
+// A failed call is shown in the error window, whose tone (1000 Hz, 100 ms)
+// this counts.
+inline size_t ErrorTones(const RunResult& r) {
+  return static_cast<size_t>(std::count(r.tones.begin(), r.tones.end(), std::pair<unsigned, unsigned>{1000, 100}));
 }
 
 // The number of file changes a counting run logged.
