@@ -3,9 +3,10 @@
 // change of the run: afterwards, once the program has started on the files
 // again, the name file and the control file are in step, hold every name
 // of before or after with its own data, and every link names an accepted
-// name. A promotion, killed and failed at every file change it makes,
-// leaves the dictionary as it was before or after one of its own steps,
-// and the plant its old record and notes or its new ones.
+// name. A synonym line edited and a promotion, killed and failed at every
+// file change they make, leave the dictionary as it was before or after
+// one of their own steps, and the plant its old record and notes or its
+// new ones.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,6 +56,12 @@ void WriteDictionary(const Installation& inst, const std::vector<const char*>& n
     bool found = false;
     ASSERT_EQ(d.LinkName(synonym, false, &found), io::kOk);
   }
+}
+
+// Whether the program takes the pair as its dictionary.
+bool Opens(const Installation& inst) {
+  platform::DosFs fs{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
+  return fs.ChDir("C:\\SPINDEX") == io::kOk && store::Dictionary(fs).Available();
 }
 
 // A name's data (map, place, family) and the accepted name it links to.
@@ -216,7 +223,7 @@ struct Rewrite {
   bool keys_go_on;
 };
 
-TEST(DictionaryFaults, APromotionKilledOrFailedAtEachOfItsChangesLeavesTheStateOfOneOfItsSteps) {
+TEST(DictionaryFaults, ALineEditedOrAPromotionKilledOrFailedAtEachOfItsChangesLeavesTheStateOfOneOfItsSteps) {
   // Notocactus ottonis (plant 23) is a synonym of Parodia ottonis, as is
   // Malacocarpus ottonis, the line above the plant's own; Echinocactus
   // ottonis has no group.
@@ -226,6 +233,15 @@ TEST(DictionaryFaults, APromotionKilledOrFailedAtEachOfItsChangesLeavesTheStateO
                                                                      {"Notocactus ottonis", "Parodia ottonis"}};
   const std::string open = "Enter\nDown*23\nF2\nF6\nUp\n";
   const Rewrite rewrites[] = {
+      // The line's name unlinked, then the name typed in its place added
+      // (yes to the question) linked to the group.
+      {"a synonym line edited (F2) to a new name",
+       open + "F2\nBackspace*20\ntext Parodia aureispina\nEnter\ntext j\nEnter\n", open + "Enter\n",
+       {{Step::kUnlink, "Malacocarpus ottonis"}, {Step::kAsAfter, "Parodia aureispina"}}, false},
+      // The line's name unlinked, then the name typed in its place linked.
+      {"a synonym line edited (F2) to a name the dictionary has",
+       open + "F2\nBackspace*20\ntext Echinocactus ottonis\nEnter\nEnter\n", open + "Enter\n",
+       {{Step::kUnlink, "Malacocarpus ottonis"}, {Step::kAsAfter, "Echinocactus ottonis"}}, false},
       {"a synonym promoted (F3)", open + "F3\nEnter\n", open + "Enter\n", {{Step::kPromote, "Malacocarpus ottonis"}},
        false},
       // The group's new accepted name is the one a name typed on the free
@@ -314,7 +330,11 @@ TEST(DictionaryFaults, APromotionKilledOrFailedAtEachOfItsChangesLeavesTheStateO
             << where;
         EXPECT_EQ(others(inf, store::InfoRecord::kSize, notes), others(old_inf, store::InfoRecord::kSize, notes))
             << where;
+        // The start kept the collection and the notes and opens the dictionary.
         EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat) << where;
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF"), inf) << where;
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(dat)) << where;
+        EXPECT_TRUE(Opens(inst)) << where;
         if (action != "kill" && (now != after || dat != new_dat || inf != new_inf)) {
           EXPECT_GT(ErrorTones(faulty), tones) << where << ": the failure was not shown";
         }
