@@ -685,10 +685,14 @@ void SpeciesDictionary::EditGroupLine() {
 
   if (line != remembered) {
     bool found = false;
+    // Whether the line's old name is out of the group (or there was none).
     const auto unlink_remembered = [&] {
-      if (remembered.empty()) return;
-      if (const platform::IoResult r = d.LinkName(remembered, true, &found); !r.ok()) d.error_code = r.code();
+      if (remembered.empty()) return true;
+      const platform::IoResult r = d.LinkName(remembered, true, &found);
+      if (!r.ok()) d.error_code = r.code();
+      return r.ok();
     };
+    bool unlinked = true;
     if (ended == key::kF2) {
       title(false);
       {
@@ -711,7 +715,7 @@ void SpeciesDictionary::EditGroupLine() {
         }
       }
       if (base::InSet(st.YesSet, k)) {
-        unlink_remembered();
+        (void)unlink_remembered();  // the name goes all the same, and its link with it
         std::string name, spec;
         store::SplitDisplayName(remembered, &name, &spec);
         if (!remembered.empty() && Lookup(name, spec)) {
@@ -723,9 +727,11 @@ void SpeciesDictionary::EditGroupLine() {
       }
       title(true);
     } else if (ended == key::kEnter || ended == kCtrlY) {
-      unlink_remembered();
+      unlinked = unlink_remembered();
     }
-    if (!line.empty()) {
+    // A name typed over one that is still in the group would join it beside
+    // the old one: the change stops where it failed.
+    if (!line.empty() && unlinked) {
       const platform::IoResult r = d.LinkName(line, false, &found);
       if (!found) {
         if (!r.ok()) {

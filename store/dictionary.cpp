@@ -401,8 +401,10 @@ IoResult Dictionary::LinkName(const std::string& text, bool unlink, bool* found)
   // A name is never its own synonym.
   const uint16_t link = target == own ? 0 : target;
   SetLinkAt(control, index, link);
-  cursor.control.link = link;
-  return RewriteControl(control);
+  // The cursor follows the file only once the file has changed.
+  const IoResult r = RewriteControl(control);
+  if (r.ok()) cursor.control.link = link;
+  return r;
 }
 
 IoResult Dictionary::PromoteName(const std::string& text, bool* found) {
@@ -415,14 +417,18 @@ IoResult Dictionary::PromoteName(const std::string& text, bool* found) {
     const uint16_t link = LinkAt(control, i);
     if (ordinal == promoted) {
       SetLinkAt(control, i, 0);
-      cursor.control = ControlRecord::From(&control[i * ControlRecord::kSize]);
     } else if (old_accepted != 0 && (link == old_accepted || ordinal == old_accepted)) {
       // Without a group (0) there is nothing to move: every accepted name has link 0.
       SetLinkAt(control, i, promoted);
     }
   }
+  // Only a promotion that reached the file moves the group: names linked
+  // later in the window must name the accepted name the file has.
+  const IoResult r = RewriteControl(control);
+  if (!r.ok()) return r;
+  cursor.control.link = 0;
   cursor.accepted = promoted;
-  return RewriteControl(control);
+  return r;
 }
 
 IoResult Dictionary::ListSynonymGroup(SynonymList* list) {

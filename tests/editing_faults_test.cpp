@@ -5,12 +5,12 @@
 // operation makes: SPINAX.DAT is afterwards the old or the new one with
 // every plant byte for byte, the notes and the bitmap agree with it, and a
 // failed call was shown while the program went on to the end of its keys.
+// The same for the notes window's write (the editor's F7): every plant's
+// notes are its old ones or its new ones, whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,32 +34,12 @@ struct Scenario {
   bool index_sorted_new;  // a finished sort leaves SPINAX.IND valid
 };
 
-// The log's changes as call and name, the installation's directory and the
-// process number in hidden names left out, so that two runs' logs compare.
-std::vector<std::string> Changes(const std::string& log, const std::string& dir) {
-  std::ifstream in(log);
-  std::vector<std::string> v;
-  for (std::string line; std::getline(in, line);) {
-    const size_t space = line.find(' ');
-    std::string rest = space == std::string::npos ? line : line.substr(space + 1);
-    for (size_t at; (at = rest.find(dir)) != std::string::npos;) rest.erase(at, dir.size());
-    rest.erase(std::remove_if(rest.begin(), rest.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }),
-               rest.end());
-    v.push_back(rest);
-  }
-  return v;
-}
-
 struct Files {
   std::string dat, inf, ind;
 };
 Files Read(const Installation& inst) {
   return {inst.drive_c().Read("SPINDEX/spinax.DAT"), inst.drive_c().Read("SPINDEX/spinax.INF"),
           inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
-}
-
-size_t ErrorTones(const RunResult& r) {
-  return static_cast<size_t>(std::count(r.tones.begin(), r.tones.end(), std::pair<unsigned, unsigned>{1000, 100}));
 }
 
 // Plants of `from` that `now` does not hold (as a multiset).
@@ -72,6 +52,30 @@ int Missing(const std::string& from, const std::string& now) {
   return static_cast<int>(gone.size());
 }
 
+// The run up to the operation and the whole run, without faults: the files
+// after each, the operation's changes and the error tones of the whole run.
+struct Unfaulted {
+  Files old_files, new_files;
+  ChangeRange op;
+  size_t tones = 0;
+};
+void RunUnfaulted(const Scenario& sc, Unfaulted* u) {
+  Installation inst;
+  const std::string log = inst.drive_c().path() + "/changes.txt";
+  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
+  ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
+  u->old_files = Read(inst);
+  Installation whole;
+  const std::string whole_log = whole.drive_c().path() + "/changes.txt";
+  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
+  ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
+  u->tones = ErrorTones(w);
+  u->new_files = Read(whole);
+  u->op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
+  std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, u->op.first, u->op.last);
+  std::fflush(stdout);  // not again in each forked run
+}
+
 TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIsLost) {
   const Scenario scenarios[] = {
       {"insert (F2)", "Enter\nF2\nF2\n", "Enter\nF2\n", false},
@@ -82,40 +86,13 @@ TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIs
   long tried = 0;
   int lost = 0;
   for (const Scenario& sc : scenarios) {
-    // The run up to the operation, and the whole run, without faults.
-    Files old_files, new_files;
-    size_t first = 0, last = 0;
-    size_t tones = 0;
-    {
-      Installation inst;
-      const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
-      ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
-      old_files = Read(inst);
-      const std::vector<std::string> before = Changes(log, inst.dir());
-      Installation whole;
-      const std::string whole_log = whole.drive_c().path() + "/changes.txt";
-      const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
-      ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
-      tones = ErrorTones(w);
-      new_files = Read(whole);
-      const std::vector<std::string> all = Changes(whole_log, whole.dir());
-      // The operation's changes: after those the two runs share at the
-      // start (start-up and the keys before), before those they share at
-      // the end (the end of the run).
-      size_t head = 0;
-      while (head < before.size() && head < all.size() && before[head] == all[head]) ++head;
-      size_t tail = 0;
-      while (tail < before.size() - head && tail < all.size() - head &&
-             before[before.size() - 1 - tail] == all[all.size() - 1 - tail])
-        ++tail;
-      first = head + 1;
-      last = all.size() - tail;
-    }
+    Unfaulted u;
+    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
+    const Files& old_files = u.old_files;
+    const Files& new_files = u.new_files;
+    const size_t first = u.op.first, last = u.op.last, tones = u.tones;
     ASSERT_NE(new_files.dat, old_files.dat) << sc.name;
     ASSERT_GT(last, first + 5) << sc.name;
-    std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, first, last);
-    std::fflush(stdout);  // not again in each forked run
 
     for (const std::string action : {"kill", "eio", "enospc"}) {
       for (size_t at = first; at <= last; ++at) {
@@ -161,6 +138,74 @@ TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIs
     }
   }
   std::printf("[ editing ] %ld kill and fault points tried, %d plants lost\n", tried, lost);
+  EXPECT_EQ(lost, 0);
+}
+
+// The notes window writes the plant's notes once, in place, when it is
+// left; the editor's Enter then writes the plant back as it was.
+TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheNotesWindowEveryPlantHasItsOldNotesOrItsNew) {
+  // A note line, today's flowering (F2, Enter), CD 3 and picture 42 (F3)
+  // and the next family (F4), all in the window's buffer until it is left.
+  const std::string notes =
+      "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\n"
+      "F4\nDown\nEnter\n";
+  const Scenario scenarios[] = {
+      {"the notes left with Esc", notes + "Esc\nEnter\n", notes, false},
+      // The first plant's notes written on the way to the second's. Both get
+      // the same line: when the step fails, the editor stays and its notes
+      // open again, and the keys meant for the second plant give the first
+      // what it had been given already.
+      {"the notes left for the next plant (PgDn)",
+       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
+       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", false},
+  };
+  long tried = 0;
+  int lost = 0;
+  for (const Scenario& sc : scenarios) {
+    Unfaulted u;
+    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
+    const Files& old_files = u.old_files;
+    const Files& new_files = u.new_files;
+    ASSERT_EQ(new_files.dat, old_files.dat) << sc.name;
+    ASSERT_NE(new_files.inf, old_files.inf) << sc.name;
+    ASSERT_GE(u.op.last, u.op.first) << sc.name;
+    for (const std::string action : {"kill", "eio", "enospc"}) {
+      for (size_t at = u.op.first; at <= u.op.last; ++at) {
+        Installation inst;
+        const std::string log = inst.drive_c().path() + "/changes.txt";
+        const RunResult faulty =
+            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
+        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
+        ++tried;
+        const Files now = Read(inst);
+        EXPECT_EQ(now.dat, old_files.dat) << where << ": the collection changed";
+        EXPECT_EQ(now.inf.size(), old_files.inf.size()) << where;
+        if (action == "kill") {
+          EXPECT_NE(faulty.exit_code, 99) << where;
+        } else {
+          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
+          if (now.inf != new_files.inf) {
+            EXPECT_GT(ErrorTones(faulty), u.tones) << where << ": the failure was not shown";
+          }
+        }
+        // The next start opens the files as they are and keeps every note.
+        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
+        EXPECT_EQ(next.exit_code, 0) << where << next.err;
+        const Files mended = Read(inst);
+        EXPECT_EQ(mended.dat, now.dat) << where;
+        EXPECT_EQ(mended.inf, now.inf) << where;
+        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
+        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+          const uint16_t n = NumberOf(p);
+          const std::string notes_now = InfoOf(mended.inf, n);
+          const bool whole = notes_now == InfoOf(old_files.inf, n) || notes_now == InfoOf(new_files.inf, n);
+          EXPECT_TRUE(whole) << where << ": the notes of plant " << n << " are neither the old nor the new";
+          if (!whole) ++lost;
+        }
+      }
+    }
+  }
+  std::printf("[ editing ] %ld kill and fault points of the notes window tried, %d notes lost\n", tried, lost);
   EXPECT_EQ(lost, 0);
 }
 
