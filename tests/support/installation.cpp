@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,31 @@
 
 namespace spx::testing {
 namespace fs = std::filesystem;
+
+namespace {
+
+// The data is copied, the programs (most of the bytes) are linked: no test
+// writes into a program in place, one that replaces a program removes it
+// first, and hundreds of installations then cost no copying of them.
+void CopyInstallation(const std::string& from, const std::string& to) {
+  fs::create_directories(to);
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(from)) {
+    const fs::path target = fs::path(to) / fs::relative(e.path(), from);
+    std::string ext = e.path().extension().string();
+    for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (e.is_symlink()) {
+      fs::copy_symlink(e.path(), target);
+    } else if (e.is_directory()) {
+      fs::create_directories(target);
+    } else if (ext == ".EXE") {
+      fs::create_hard_link(e.path(), target);
+    } else {
+      fs::copy_file(e.path(), target);
+    }
+  }
+}
+
+}  // namespace
 
 const char* const Installation::kInstallKeys =
     "# drive C:, the path C:\\SPINDEX, the settings as they are\nEnter\nEnter\nEnter\n";
@@ -38,7 +64,7 @@ Installation::Installation(Start start) {
     return "installing with INSTALL.EXE failed (exit " + std::to_string(r.exit_code) + "): " + r.out + r.err;
   }();
   if (!failure.empty()) throw std::runtime_error(failure);
-  fs::copy(installed.install_dir_, install_dir_, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  CopyInstallation(installed.install_dir_, install_dir_);
 }
 
 bool TakesSignal(int pid, int signal_number) {
