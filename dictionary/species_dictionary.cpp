@@ -92,43 +92,59 @@ void SpeciesDictionary::Added() {
   c_.state.DictionaryAvailable = c_.dictionary.available();
 }
 
-bool SpeciesDictionary::ConsultDictionary(bool open_window, bool genus_only, bool list_group,
-                                          store::SynonymList* list) {
-  base::State& st = c_.state;
-  if (!c_.dictionary.available()) {
-    if (open_window) st.LastKey = 0;
-    return false;
-  }
+bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
+  if (!c_.dictionary.available()) return false;
   store::PlantRecord& plant = c_.collection.current;
   (void)c_.info.ReadInfoRecord(plant.InfoNumber());  // a plant without notes keeps the buffer's family
   saved_ = plant;
   saved_spec_ = plant.SPEC.str();
-  if (genus_only || StartsWithSpec(saved_spec_)) plant.SPEC = "";
+  if (name == NameLookedUp::kGenusAlone || StartsWithSpec(saved_spec_)) plant.SPEC = "";
   c_.dictionary.error_code = 0;
-  if (open_window) {
-    // Esc gives the plant back the family it has now, whatever the window
-    // does (only a family chosen for a name added keeps on Esc).
-    restore_family_ = c_.info.info.FamilyNumber;
-    (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
-    DictionaryWindow();
-    const uint8_t ended = st.LastKey;
-    ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
-    if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
-    if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
-        c_.jump_index.sort_kind == store::sort_kind::kFamily)
-      c_.jump_index.valid = 0;
-    st.LastKey = ended;
-    return found_;
+  return true;
+}
+
+uint8_t SpeciesDictionary::OpenWindow() {
+  base::State& st = c_.state;
+  if (!TakeUpPlant(NameLookedUp::kWholeName)) {
+    st.LastKey = 0;
+    return 0;
   }
+  store::PlantRecord& plant = c_.collection.current;
+  // Esc gives the plant back the family it has now, whatever the window
+  // does (only a family chosen for a name added keeps on Esc).
+  restore_family_ = c_.info.info.FamilyNumber;
+  (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
+  DictionaryWindow();
+  const uint8_t ended = st.LastKey;
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
+  if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
+      c_.jump_index.sort_kind == store::sort_kind::kFamily)
+    c_.jump_index.valid = 0;
+  st.LastKey = ended;
+  return ended;
+}
+
+bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
+  if (!TakeUpPlant(NameLookedUp::kWholeName)) return false;
+  store::PlantRecord& plant = c_.collection.current;
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
-  if (list_group) {
-    if (found && list) {
-      Wait wait(c_.ui);
-      (void)c_.dictionary.ListSynonymGroup(list);  // an error leaves the list empty: no retry
-    }
-  } else if (found) {
+  if (found) {
+    Wait wait(c_.ui);
+    (void)c_.dictionary.ListSynonymGroup(&list);  // an error leaves the list empty: no retry
+  }
+  plant.SPEC = saved_spec_;
+  return found;
+}
+
+bool SpeciesDictionary::CompletePlant(Completing what) {
+  const bool genus_alone = what == Completing::kFamilyOfTheGenus;
+  if (!TakeUpPlant(genus_alone ? NameLookedUp::kGenusAlone : NameLookedUp::kWholeName)) return false;
+  store::PlantRecord& plant = c_.collection.current;
+  const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
+  if (found) {
     const store::ControlRecord& r = c_.dictionary.cursor.control;
-    if (!genus_only && GivesPlace(r)) TakePlace(plant, r);
+    if (!genus_alone && GivesPlace(r)) TakePlace(plant, r);
     if (FamilyKnown(r.family)) c_.info.info.FamilyNumber = r.family;
   }
   plant.SPEC = saved_spec_;

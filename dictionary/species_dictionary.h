@@ -37,16 +37,25 @@ class SpeciesDictionary {
  public:
   explicit SpeciesDictionary(DictionaryContext context) : c_(context) {}
 
-  // The entry point for the rest of the program, on the current-record
-  // buffer and the shared info buffer. With open_window the dictionary
-  // window runs (the record editor has closed its own); the key it ended
-  // with (Enter, Esc or F4) is left in LastKey, 0 when it did not open.
-  // With list_group the name's synonym group fills `list`; otherwise a
-  // found name gives the plant its place (unless genus_only) and family in
-  // the buffers, nothing written. True when the name was found.
-  bool ConsultDictionary(bool open_window, bool genus_only, bool list_group, store::SynonymList* list = nullptr);
+  // The three ways the rest of the program consults the dictionary, each on
+  // the current-record buffer and the shared info buffer.
+  //
+  // The record editor's F6 (it has closed its own window): the dictionary
+  // window for the plant. Gives back the key the window ended with (Enter,
+  // Esc or F4), also left in LastKey; 0 when it did not open.
+  uint8_t OpenWindow();
+  // The extended search's synonym retry: the plant's synonym group into
+  // `list`. True when the name was found.
+  bool ListSynonymGroup(store::SynonymList& list);
+  // The import's completion: a name found gives the plant in the buffers
+  // what `what` says, nothing written. True when the name was found.
+  enum class Completing {
+    kPlaceAndFamily,
+    kFamilyOfTheGenus,  // the genus alone looked up, the place left as it is
+  };
+  bool CompletePlant(Completing what);
 
-  // The window's parts, run by ConsultDictionary.
+  // The window's parts, run by OpenWindow.
   void DictionaryWindow();
   void GroupRefresh();
   void EditGroupLine();
@@ -59,6 +68,11 @@ class SpeciesDictionary {
  private:
   // The selected slot: row 0 is the accepted name, rows 1..12 follow top.
   int index() const { return row_ == 0 ? 0 : top_ + row_; }
+  enum class NameLookedUp { kWholeName, kGenusAlone };
+  // The plant kept to give back and its name made ready for a look-up
+  // (a "spec." species, or any for the genus alone, left out); false when
+  // there is no dictionary.
+  bool TakeUpPlant(NameLookedUp name);
   bool Lookup(const std::string& name, const std::string& spec);
   bool LookupWithWait(const std::string& name, const std::string& spec);
   void Added();  // after an insertion or deletion

@@ -93,13 +93,9 @@ void Spinax::BuildFeatures() {
   // window for its size.
   auto species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
       ui, state, card, collection, info, jump_index, families, dictionary});
-  editor.hooks.consult_dictionary = [species, this] {
-    (void)species->ConsultDictionary(true, false, false);  // the window tells the collector what it found
-    return state.LastKey;
-  };
-  search.consult_synonyms = [species](store::SynonymList& list) {
-    return species->ConsultDictionary(false, false, true, &list);
-  };
+  // The window tells the collector what it found.
+  editor.hooks.consult_dictionary = [species] { return species->OpenWindow(); };
+  search.consult_synonyms = [species](store::SynonymList& list) { return species->ListSynonymGroup(list); };
   notes.dictionary_size = [this] { return dictionary.entry_count(); };
 
   // R and A of the data exchange window; the dictionary completes a row's
@@ -108,7 +104,8 @@ void Spinax::BuildFeatures() {
       exchange::ImportContext{ui, state, collection, info, families, jump_index});
   exchange.import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
   importer->consult_dictionary = [species](bool genus_only) {
-    return species->ConsultDictionary(false, genus_only, false);
+    using Completing = dictionary::SpeciesDictionary::Completing;
+    return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
   };
   importer->run_dos_shell = run_dos_shell;
 
