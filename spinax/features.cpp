@@ -60,7 +60,7 @@ void Spinax::BuildFeatures() {
   auto& lists = AddFeature(std::make_unique<lists::ListScreen>(lists::ListContext{
                                ui, state, card, collection, info, families, config, jump_index, list_file}),
                            {base::key::kF4});
-  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.FilterForm(s); };
+  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.OpenFilterForm(s); };
   auto& exchange = AddFeature(std::make_unique<exchange::DataExchange>(exchange::ExchangeContext{
                                   ui, state, collection, info, families, config, list_file}),
                               {base::key::kF3});
