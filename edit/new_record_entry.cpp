@@ -50,7 +50,7 @@ Leave NewRecordEntry::Esc() {
   // dictionary window opens for the plant shown.
   const store::PlantRecord& current = e_.c_.collection.current;
   if (current.IDENT == new_plant_ && e_.hooks_.confirm_delete && e_.c_.state.RecordCount > 1) {
-    e_.hooks_.confirm_delete(true, [this] { e_.CloseWindow(); });
+    e_.hooks_.confirm_delete(DeleteFrom::kNewRecordEntry, [this] { e_.CloseWindow(); });
     if (!e_.window_open() && !e_.OpenWindow()) return Leave::kDiscard;
   }
   e_.complete_ = Complete(current);

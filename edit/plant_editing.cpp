@@ -99,7 +99,7 @@ Leave PlantEditing::InsertCopy() {
 
 Leave PlantEditing::ConfirmDelete() {
   if (c_.state.RecordCount <= 1 || !hooks_.confirm_delete) return Refused();
-  hooks_.confirm_delete(false, [this] { CloseWindow(); });
+  hooks_.confirm_delete(DeleteFrom::kEditing, [this] { CloseWindow(); });
   if (!window_open() && !OpenWindow()) return Leave::kDiscard;
   complete_ = Complete(c_.collection.current);
   return Leave::kStay;

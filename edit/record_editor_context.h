@@ -29,6 +29,10 @@ struct RecordEditorContext {
   const base::ConfigRecord& config;  // the Photo-CD names the filter form shows
 };
 
+// The mode a deletion comes from: editing asks first, new-record entry
+// drops the new plant it made without asking.
+enum class DeleteFrom { kEditing, kNewRecordEntry };
+
 // What the editor hands over to. An empty hook refuses its key with the
 // error beep (the feature has not arrived).
 struct RecordEditorHooks {
@@ -36,9 +40,9 @@ struct RecordEditorHooks {
   // current; false when nothing was inserted (the error has been shown).
   std::function<bool()> insert_record;
   std::function<void()> delete_record;  // the current plant, without asking
-  // Asks, then deletes the current plant; close_form closes the editor's
-  // window first when the question is answered.
-  std::function<void(bool new_record_entry, const std::function<void()>& close_form)> confirm_delete;
+  // Deletes the current plant, asking first when editing; close_form closes
+  // the editor's window first when the question is answered.
+  std::function<void(DeleteFrom from, const std::function<void()>& close_form)> confirm_delete;
   std::function<void()> sort_collection;
   // The plant's notes; gives back the key it was left with (PgUp and PgDn
   // step to the neighbour and open the notes again there).

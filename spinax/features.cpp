@@ -85,8 +85,8 @@ void Spinax::BuildFeatures() {
       records::RecordRewriteContext{ui, state, card, collection, info, jump_index});
   editor.hooks.insert_record = [rewrite] { return rewrite->InsertRecord(); };  // errors shown there
   editor.hooks.delete_record = [rewrite] { (void)rewrite->DeleteRecord(); };
-  editor.hooks.confirm_delete = [rewrite](bool new_entry, const std::function<void()>& close_form) {
-    (void)rewrite->ConfirmDeleteRecord(new_entry, close_form);
+  editor.hooks.confirm_delete = [rewrite](edit::DeleteFrom from, const std::function<void()>& close_form) {
+    (void)rewrite->ConfirmDeleteRecord(from == edit::DeleteFrom::kNewRecordEntry, close_form);
   };
   // The species dictionary has no browse key either: the editor's F6 opens
   // its window, the extended search asks it for synonyms, the information
