@@ -92,43 +92,59 @@ void SpeciesDictionary::Added() {
   c_.state.DictionaryAvailable = c_.dictionary.available();
 }
 
-bool SpeciesDictionary::ConsultDictionary(bool open_window, bool genus_only, bool list_group,
-                                          store::SynonymList* list) {
-  base::State& st = c_.state;
-  if (!c_.dictionary.available()) {
-    if (open_window) st.LastKey = 0;
-    return false;
-  }
+bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
+  if (!c_.dictionary.available()) return false;
   store::PlantRecord& plant = c_.collection.current;
   (void)c_.info.ReadInfoRecord(plant.InfoNumber());  // a plant without notes keeps the buffer's family
   saved_ = plant;
   saved_spec_ = plant.SPEC.str();
-  if (genus_only || StartsWithSpec(saved_spec_)) plant.SPEC = "";
+  if (name == NameLookedUp::kGenusAlone || StartsWithSpec(saved_spec_)) plant.SPEC = "";
   c_.dictionary.error_code = 0;
-  if (open_window) {
-    // Esc gives the plant back the family it has now, whatever the window
-    // does (only a family chosen for a name added keeps on Esc).
-    restore_family_ = c_.info.info.FamilyNumber;
-    (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
-    DictionaryWindow();
-    const uint8_t ended = st.LastKey;
-    ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
-    if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
-    if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
-        c_.jump_index.sort_kind == store::sort_kind::kFamily)
-      c_.jump_index.valid = 0;
-    st.LastKey = ended;
-    return found_;
+  return true;
+}
+
+uint8_t SpeciesDictionary::OpenWindow() {
+  base::State& st = c_.state;
+  if (!TakeUpPlant(NameLookedUp::kWholeName)) {
+    st.LastKey = 0;
+    return 0;
   }
+  store::PlantRecord& plant = c_.collection.current;
+  // Esc gives the plant back the family it has now, whatever the window
+  // does (only a family chosen for a name added keeps on Esc).
+  restore_family_ = c_.info.info.FamilyNumber;
+  (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
+  DictionaryWindow();
+  const uint8_t ended = st.LastKey;
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
+  if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
+      c_.jump_index.sort_kind == store::sort_kind::kFamily)
+    c_.jump_index.valid = 0;
+  st.LastKey = ended;
+  return ended;
+}
+
+bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
+  if (!TakeUpPlant(NameLookedUp::kWholeName)) return false;
+  store::PlantRecord& plant = c_.collection.current;
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
-  if (list_group) {
-    if (found && list) {
-      Wait wait(c_.ui);
-      (void)c_.dictionary.ListSynonymGroup(list);  // an error leaves the list empty: no retry
-    }
-  } else if (found) {
+  if (found) {
+    Wait wait(c_.ui);
+    (void)c_.dictionary.ListSynonymGroup(&list);  // an error leaves the list empty: no retry
+  }
+  plant.SPEC = saved_spec_;
+  return found;
+}
+
+bool SpeciesDictionary::CompletePlant(Completing what) {
+  const bool genus_alone = what == Completing::kFamilyOfTheGenus;
+  if (!TakeUpPlant(genus_alone ? NameLookedUp::kGenusAlone : NameLookedUp::kWholeName)) return false;
+  store::PlantRecord& plant = c_.collection.current;
+  const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
+  if (found) {
     const store::ControlRecord& r = c_.dictionary.cursor.control;
-    if (!genus_only && GivesPlace(r)) TakePlace(plant, r);
+    if (!genus_alone && GivesPlace(r)) TakePlace(plant, r);
     if (FamilyKnown(r.family)) c_.info.info.FamilyNumber = r.family;
   }
   plant.SPEC = saved_spec_;
@@ -174,16 +190,22 @@ void SpeciesDictionary::CursorToOwn() {
   }
 }
 
-void SpeciesDictionary::DrawTitle(bool active, bool group_title) {
-  const base::TextTable& t = c_.ui.texts();
-  c_.ui.DrawTitle(kX1, kY1, kX2, t.Text(group_title ? text::kSynonymGroup : base::text::kDictionaryTitle), active,
-                  colour::kBlue);
+std::string SpeciesDictionary::TitleText(Title title) const {
+  return c_.ui.texts().Text(title == Title::kSynonymGroup ? text::kSynonymGroup : base::text::kDictionaryTitle);
+}
+
+void SpeciesDictionary::DrawTitle(Title title) {
+  c_.ui.DrawTitle(kX1, kY1, kX2, TitleText(title), true, colour::kBlue);
+}
+
+void SpeciesDictionary::DimTitle(Title title) {
+  c_.ui.DrawTitle(kX1, kY1, kX2, TitleText(title), false, colour::kBlue);
 }
 
 void SpeciesDictionary::DrawFrame() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  DrawTitle(true, false);
+  DrawTitle(Title::kDictionary);
   g.SetColor(colour::kBlack);
   g.Rectangle(541, 166, 551, 361);
   ui.DrawBevel(kBarX1, 167, kBarX2, 177, false);
@@ -294,67 +316,76 @@ bool SpeciesDictionary::Click(uint8_t& k) {
   return k != key::kClick;
 }
 
-void SpeciesDictionary::Key(uint8_t k, bool& leave) {
+void SpeciesDictionary::Accept() {
+  store::PlantRecord& plant = c_.collection.current;
+  // An empty species is "spec."; one that was "spec. ..." comes back whole.
+  if (plant.SPEC.length() == 0) plant.SPEC = StartsWithSpec(saved_spec_) ? saved_spec_ : "spec.";
+  if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
+    c_.dictionary.error_code = r.code();
+}
+
+void SpeciesDictionary::GiveBack() {
+  store::PlantRecord& plant = c_.collection.current;
+  // The plant gets back what it had; the dictionary keeps its changes.
+  plant = saved_;
+  if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
+    c_.dictionary.error_code = r.code();
+  if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
+    c_.info.info.FamilyNumber = restore_family_;
+    if (const platform::IoResult r = c_.info.WriteInfoRecord(plant.InfoNumber()); !r.ok())
+      c_.dictionary.error_code = r.code();
+  }
+}
+
+void SpeciesDictionary::Promote() {
+  const int i = index();
+  if (i == 0 || slots_[static_cast<size_t>(i)].empty()) {
+    c_.ui.ErrorBeep();
+    return;
+  }
+  std::swap(slots_[0], slots_[static_cast<size_t>(i)]);
+  row_ = 0;
+  top_ = 0;
+  bool found = false;
+  if (const platform::IoResult r = c_.dictionary.PromoteName(slots_[0], &found); !r.ok())
+    c_.dictionary.error_code = r.code();
+  refresh_ = true;
+}
+
+SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  store::PlantRecord& plant = c_.collection.current;
-  const auto beep = [&] { ui.ErrorBeep(); };
   switch (k) {
-    case key::kEnter:
-      // An empty species is "spec."; one that was "spec. ..." comes back whole.
-      if (plant.SPEC.length() == 0) plant.SPEC = StartsWithSpec(saved_spec_) ? saved_spec_ : "spec.";
-      if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
-        c_.dictionary.error_code = r.code();
-      leave = true;
-      return;
-    case key::kEsc:
-      // The plant gets back what it had; the dictionary keeps its changes.
-      plant = saved_;
-      if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
-        c_.dictionary.error_code = r.code();
-      if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-        c_.info.info.FamilyNumber = restore_family_;
-        if (const platform::IoResult r = c_.info.WriteInfoRecord(plant.InfoNumber()); !r.ok())
-          c_.dictionary.error_code = r.code();
-      }
-      leave = true;
-      return;
+    case key::kEnter: Accept(); return AfterKey::kLeave;
+    case key::kEsc: GiveBack(); return AfterKey::kLeave;
     case key::kF1:
-      DrawTitle(false, false);
+      DimTitle(Title::kDictionary);
       ui.ShowInfoScreen();
-      DrawTitle(true, false);
+      DrawTitle(Title::kDictionary);
       ui.machine().Delay(200);
-      return;
+      return AfterKey::kStay;
     case key::kF2:
       if (!st.NewRecordEntry && (name_missing_ || index() == 0 || index() == own_)) {
-        beep();
-        return;
+        ui.ErrorBeep();
+        return AfterKey::kStay;
       }
       Unhighlight();
       EditGroupLine();
       Highlight();
       refresh_ = true;
-      return;
-    case key::kF3: {
-      const int i = index();
-      if (i == 0 || slots_[static_cast<size_t>(i)].empty()) {
-        beep();
-        return;
-      }
-      std::swap(slots_[0], slots_[static_cast<size_t>(i)]);
-      row_ = 0;
-      top_ = 0;
-      bool found = false;
-      if (const platform::IoResult r = c_.dictionary.PromoteName(slots_[0], &found); !r.ok())
-        c_.dictionary.error_code = r.code();
-      refresh_ = true;
-      return;
-    }
+      return AfterKey::kStay;
+    case key::kF3: Promote(); return AfterKey::kStay;
     case key::kF4:
       st.NewRecordEntry = true;
       st.ScreenMode = Screen::kNewRecordEntry;
-      leave = true;
-      return;
+      return AfterKey::kLeave;
+    default: MoveKey(k); return AfterKey::kStay;
+  }
+}
+
+void SpeciesDictionary::MoveKey(uint8_t k) {
+  const auto beep = [&] { c_.ui.ErrorBeep(); };
+  switch (k) {
     case key::kHome:
       row_ = 0;
       top_ = 0;
@@ -390,25 +421,27 @@ void SpeciesDictionary::Key(uint8_t k, bool& leave) {
         beep();
       }
       return;
-    case key::kPgDn:
-      if (top_ <= 15) {
-        top_ += kRows;
-      } else if (row_ > 11) {
-        beep();
-      } else {
-        top_ = 29;
-        row_ = kRows;
-      }
-      if (top_ + row_ > last_) {
-        beep();
-        End();
-      }
-      if (top_ > 0 && row_ == 0) {
-        --top_;
-        ++row_;
-      }
-      return;
+    case key::kPgDn: PageDown(); return;
     default: beep(); return;
+  }
+}
+
+void SpeciesDictionary::PageDown() {
+  if (top_ <= 15) {
+    top_ += kRows;
+  } else if (row_ > 11) {
+    c_.ui.ErrorBeep();
+  } else {
+    top_ = 29;
+    row_ = kRows;
+  }
+  if (top_ + row_ > last_) {
+    c_.ui.ErrorBeep();
+    End();
+  }
+  if (top_ > 0 && row_ == 0) {
+    --top_;
+    ++row_;
   }
 }
 
@@ -430,8 +463,8 @@ void SpeciesDictionary::DictionaryWindow() {
     }
     DrawFrame();
     refresh_ = true;
-    bool leave = false;
-    while (!leave) {
+    AfterKey after = AfterKey::kStay;
+    while (after == AfterKey::kStay) {
       if (refresh_) {
         GroupRefresh();
         ComputeLastIndex();
@@ -444,7 +477,7 @@ void SpeciesDictionary::DictionaryWindow() {
       if (!slots_[static_cast<size_t>(last_)].empty() && last_ < kLastSlot) ++last_;
       ui.WaitKey(true);
       if (k == key::kClick && !Click(k)) continue;
-      Key(k, leave);
+      after = Key(k);
     }
     Unhighlight();
     // The window closes here; the key it ended with stays for the editor.
@@ -512,11 +545,11 @@ void SpeciesDictionary::GroupRefresh() {
     return;
   }
   name_missing_ = true;
-  DrawTitle(false, true);
+  DimTitle(Title::kSynonymGroup);
   std::string before, after;
   AskPosition(&before, &after);
   const std::string key = d.cursor.key;
-  const uint8_t answer = AddQuestion(before, after, key, true);
+  const uint8_t answer = AddQuestion(before, after, key, Question::kWithNeighbours);
   if (base::InSet(c_.state.YesSet, answer)) {
     uint8_t family = c_.info.info.FamilyNumber;
     if (ui::ChooseFamily(ui, c_.families, family)) {
@@ -534,15 +567,15 @@ void SpeciesDictionary::GroupRefresh() {
       }
     }
   }
-  DrawTitle(true, true);
+  DrawTitle(Title::kSynonymGroup);
   slots_[0] = PlantName();
 }
 
+// ---- A synonym line ----
+
 void SpeciesDictionary::EditGroupLine() {
   ui::Ui& ui = c_.ui;
-  ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  store::Dictionary& d = c_.dictionary;
   const int slot = index();
   std::string& line = slots_[static_cast<size_t>(slot)];
   const std::string remembered = line;
@@ -550,208 +583,17 @@ void SpeciesDictionary::EditGroupLine() {
   st.ScreenMode = Screen::kSynonymLine;
   ui.ShowKeyBar(true);
   st.CursorPos = static_cast<int>(line.size() + 1);
-  const int y = kBandY + kLineHeight * row_;
-  const auto title = [&](bool active) {
-    DrawTitle(active, true);
-    if (active && st.InsertMode) {
-      g.SetColor(colour::kRed);
-      g.OutTextXY(493, 145, ui.texts().Text(base::text::kInsertMark));
-      g.SetColor(colour::kBlack);
-    }
-  };
-  int copied = slot;  // Up and Down copy the lines around this one
-  uint8_t& k = st.LastKey;
-  uint8_t ended = 0;
-  while (ended == 0) {
-    title(true);
-    g.SetFillStyle(1, colour::kWhite);
-    g.Bar(kBandX1, y, kBandX2, y + kLineHeight);
-    g.SetColor(colour::kBlack);
-    g.OutTextXY(kListX, kListY + kLineHeight * row_, line);
-    st.CursorPos = static_cast<int>(std::clamp<int>(st.CursorPos, 1, static_cast<int>(line.size()) + 1));
-    ui.DrawCursor(106 + 8 * st.CursorPos, 169 + kLineHeight * row_, colour::kBlack, colour::kWhite, true);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      if (ui.mouse_x >= kListX && ui.mouse_x <= 539 && ui.mouse_y >= y && ui.mouse_y <= y + kLineHeight) {
-        const int column = (ui.mouse_x - kListX) / 8 + 1;
-        if (column > static_cast<int>(line.size()) + 1) {
-          ui.ErrorBeep();
-          st.CursorPos = static_cast<int>(line.size() + 1);
-        } else {
-          st.CursorPos = static_cast<int>(column);
-        }
-        continue;
-      }
-      ui.MouseKeyBar();
-      if (k == key::kClick) {
-        ui.ErrorBeep();
-        continue;
-      }
-    }
-    const int column = st.CursorPos;
-    if (k >= 32 && k <= 126 && k != ',' && k != ';') {
-      if (column == 1) k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
-      if (k == ' ' && column == 1) {
-        ui.ErrorBeep();
-        continue;
-      }
-      if (k != ' ') {
-        // The genus holds 24 characters and the species 25; a name without
-        // a space is a genus of at most 25.
-        std::string typed = line;
-        int at = column;
-        (void)ui::OverType(typed, store::kMaxKey, k, at, st.InsertMode);  // only the parts' lengths count here
-        const size_t space = typed.find(' ');
-        const bool too_long = space == std::string::npos ? typed.size() > 25
-                                                         : space > 24 || typed.size() - space - 1 > 25;
-        if (too_long) {
-          ui.ErrorBeep();
-          continue;
-        }
-      }
-      ui.OverKey(line, store::kMaxKey);
-      continue;
-    }
-    switch (k) {
-      case key::kBackspace:
-        if (column == 1) {
-          ui.ErrorBeep();
-        } else {
-          line.erase(static_cast<size_t>(column - 2), 1);
-          --st.CursorPos;
-        }
-        break;
-      case key::kDel:
-        if (static_cast<size_t>(column) <= line.size()) line.erase(static_cast<size_t>(column - 1), 1);
-        break;
-      case key::kLeft:
-        if (column <= 1) ui.ErrorBeep();
-        else --st.CursorPos;
-        break;
-      case key::kRight:
-        if (static_cast<size_t>(column) > line.size()) ui.ErrorBeep();
-        else ++st.CursorPos;
-        break;
-      case key::kHome: st.CursorPos = 1; break;
-      case key::kEnd: st.CursorPos = static_cast<int>(line.size() + 1); break;
-      case key::kIns: st.InsertMode = !st.InsertMode; break;
-      case key::kUp:
-      case key::kDown: {
-        const int next = copied + (k == key::kUp ? -1 : 1);
-        if (column != 1 || next < 0 || next > kLastSlot) {
-          ui.ErrorBeep();
-          break;
-        }
-        copied = next;
-        line = slots_[static_cast<size_t>(copied)];
-        break;
-      }
-      case kCtrlY:
-      case key::kF2:
-        line.clear();
-        ended = k;
-        break;
-      case key::kEsc:
-        line = remembered;
-        ended = k;
-        break;
-      case key::kEnter: {
-        if (line.empty()) {
-          ended = k;
-          break;
-        }
-        line = base::Trim(line);
-        if (!line.empty()) line[0] = base::UpcaseChar(line[0]);
-        if (line.find(' ') == std::string::npos) {
-          ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-          const uint8_t answer = AddQuestion("", "", line, false);
-          if (!base::InSet(st.YesSet, answer)) break;
-        }
-        bool twice = false;
-        for (int i = 0; i <= kLastSlot; ++i)
-          if (i != slot && slots_[static_cast<size_t>(i)] == line) twice = true;
-        if (twice) {
-          ui.ErrorBeep();
-          break;
-        }
-        ended = k;
-        break;
-      }
-      case key::kF1: ui.ShowInfoScreen(); break;
-      default: ui.ErrorBeep(); break;
-    }
-  }
+  const uint8_t ended = TypeGroupLine(slot, line, remembered);
   ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-
-  if (line != remembered) {
-    bool found = false;
-    // Whether the line's old name is out of the group (or there was none).
-    const auto unlink_remembered = [&] {
-      if (remembered.empty()) return true;
-      const platform::IoResult r = d.LinkName(remembered, true, &found);
-      if (!r.ok()) d.error_code = r.code();
-      return r.ok();
-    };
-    bool unlinked = true;
-    if (ended == key::kF2) {
-      title(false);
-      {
-        ui::Window ask(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
-        if (!ask.opened()) {
-          ui.ShowNoMemory();
-          k = 0;
-        } else {
-          const std::string ask_title = ui.texts().Text(base::text::kNoteTitle);
-          ui.DrawTitle(kAskX1, kAskY1, kAskX2, ask_title, true, colour::kLightRed);
-          const Screen mode = st.ScreenMode;
-          st.ScreenMode = Screen::kConfirmDelete;
-          g.SetColor(colour::kBlack);
-          g.OutTextXY(230, 215, ui.texts().Text(base::text::kPleaseConfirm));
-          g.OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
-          ui.Tone(1500, 100);
-          k = 0;
-          ui.WaitAnswer(true, 200, 250, kAskX1, kAskY1, kAskX2, ask_title, colour::kLightRed);
-          st.ScreenMode = mode;
-        }
-      }
-      if (base::InSet(st.YesSet, k)) {
-        (void)unlink_remembered();  // the name goes all the same, and its link with it
-        std::string name, spec;
-        store::SplitDisplayName(remembered, &name, &spec);
-        if (!remembered.empty() && Lookup(name, spec)) {
-          if (const platform::IoResult r = d.DeleteName(); !r.ok()) d.error_code = r.code();
-          Added();
-        }
-      } else {
-        line = remembered;
-      }
-      title(true);
-    } else if (ended == key::kEnter || ended == kCtrlY) {
-      unlinked = unlink_remembered();
-    }
-    // A name typed over one that is still in the group would join it beside
-    // the old one: the change stops where it failed.
-    if (!line.empty() && unlinked) {
-      const platform::IoResult r = d.LinkName(line, false, &found);
-      if (!found) {
-        if (!r.ok()) {
-          ui.ShowError(ui::IoErrorText(r.code()));
-        } else {
-          title(false);
-          std::string before, after;
-          AskPosition(&before, &after);
-          const uint8_t answer = AddQuestion(before, after, d.cursor.key, true);
-          if (base::InSet(st.YesSet, answer)) AddWithGenus(line, 1);
-          title(true);
-        }
-      }
-    }
-  }
+  if (line != remembered) StoreGroupLine(ended, line, remembered);
   std::string name, spec;
   store::SplitDisplayName(slots_[0], &name, &spec);
   (void)Lookup(name, spec);
   st.ScreenMode = saved_mode;
   ui.ShowKeyBar(true);
+  // The line goes back into the list's band.
+  ui::Graphics& g = ui.g();
+  const int y = kBandY + kLineHeight * row_;
   g.SetFillStyle(1, colour::kMagenta);
   g.Bar(kBandX1, y, kBandX2, y + kLineHeight);
   g.SetColor(slot == own_ ? colour::kLightBlue : colour::kBlack);
@@ -759,10 +601,236 @@ void SpeciesDictionary::EditGroupLine() {
   g.SetColor(colour::kBlack);
 }
 
+void SpeciesDictionary::DrawLineTitle() {
+  ui::Ui& ui = c_.ui;
+  DrawTitle(Title::kSynonymGroup);
+  if (c_.state.InsertMode) {
+    ui.g().SetColor(colour::kRed);
+    ui.g().OutTextXY(493, 145, ui.texts().Text(base::text::kInsertMark));
+    ui.g().SetColor(colour::kBlack);
+  }
+}
+
+uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std::string& remembered) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  const int y = kBandY + kLineHeight * row_;
+  int copied = slot;  // Up and Down copy the lines around this one
+  uint8_t& k = st.LastKey;
+  uint8_t ended = 0;
+  while (ended == 0) {
+    DrawLineTitle();
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(kBandX1, y, kBandX2, y + kLineHeight);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(kListX, kListY + kLineHeight * row_, line);
+    st.CursorPos = static_cast<int>(std::clamp<int>(st.CursorPos, 1, static_cast<int>(line.size()) + 1));
+    ui.DrawCursor(106 + 8 * st.CursorPos, 169 + kLineHeight * row_, colour::kBlack, colour::kWhite, true);
+    ui.WaitKey(true);
+    if (k == key::kClick && !LineClickGivesKey(line)) continue;
+    if (TypeIntoLine(line)) continue;
+    ended = LineKey(slot, line, remembered, copied);
+  }
+  return ended;
+}
+
+bool SpeciesDictionary::LineClickGivesKey(const std::string& line) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  const int y = kBandY + kLineHeight * row_;
+  if (ui.mouse_x >= kListX && ui.mouse_x <= 539 && ui.mouse_y >= y && ui.mouse_y <= y + kLineHeight) {
+    const int column = (ui.mouse_x - kListX) / 8 + 1;
+    if (column > static_cast<int>(line.size()) + 1) {
+      ui.ErrorBeep();
+      st.CursorPos = static_cast<int>(line.size() + 1);
+    } else {
+      st.CursorPos = static_cast<int>(column);
+    }
+    return false;
+  }
+  ui.MouseKeyBar();
+  if (st.LastKey != key::kClick) return true;
+  ui.ErrorBeep();
+  return false;
+}
+
+bool SpeciesDictionary::TypeIntoLine(std::string& line) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  uint8_t& k = st.LastKey;
+  if (!(k >= 32 && k <= 126 && k != ',' && k != ';')) return false;
+  const int column = st.CursorPos;
+  if (column == 1) k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
+  if (k == ' ' && column == 1) {
+    ui.ErrorBeep();
+    return true;
+  }
+  if (k != ' ') {
+    // The genus holds 24 characters and the species 25; a name without
+    // a space is a genus of at most 25.
+    std::string typed = line;
+    int at = column;
+    (void)ui::OverType(typed, store::kMaxKey, k, at, st.InsertMode);  // only the parts' lengths count here
+    const size_t space = typed.find(' ');
+    const bool too_long = space == std::string::npos ? typed.size() > 25
+                                                     : space > 24 || typed.size() - space - 1 > 25;
+    if (too_long) {
+      ui.ErrorBeep();
+      return true;
+    }
+  }
+  ui.OverKey(line, store::kMaxKey);
+  return true;
+}
+
+uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::string& remembered, int& copied) {
+  ui::Ui& ui = c_.ui;
+  base::State& st = c_.state;
+  const uint8_t& k = st.LastKey;
+  const int column = st.CursorPos;
+  switch (k) {
+    case key::kBackspace:
+      if (column == 1) {
+        ui.ErrorBeep();
+      } else {
+        line.erase(static_cast<size_t>(column - 2), 1);
+        --st.CursorPos;
+      }
+      return 0;
+    case key::kDel:
+      if (static_cast<size_t>(column) <= line.size()) line.erase(static_cast<size_t>(column - 1), 1);
+      return 0;
+    case key::kLeft:
+      if (column <= 1) ui.ErrorBeep();
+      else --st.CursorPos;
+      return 0;
+    case key::kRight:
+      if (static_cast<size_t>(column) > line.size()) ui.ErrorBeep();
+      else ++st.CursorPos;
+      return 0;
+    case key::kHome: st.CursorPos = 1; return 0;
+    case key::kEnd: st.CursorPos = static_cast<int>(line.size() + 1); return 0;
+    case key::kIns: st.InsertMode = !st.InsertMode; return 0;
+    case key::kUp:
+    case key::kDown: {
+      const int next = copied + (k == key::kUp ? -1 : 1);
+      if (column != 1 || next < 0 || next > kLastSlot) {
+        ui.ErrorBeep();
+        return 0;
+      }
+      copied = next;
+      line = slots_[static_cast<size_t>(copied)];
+      return 0;
+    }
+    case kCtrlY:
+    case key::kF2: line.clear(); return k;
+    case key::kEsc: line = remembered; return k;
+    // The key it ends with is the one last read: the genus question's
+    // answer when that was asked.
+    case key::kEnter: return LineAccepted(slot, line) ? k : 0;
+    case key::kF1: ui.ShowInfoScreen(); return 0;
+    default: ui.ErrorBeep(); return 0;
+  }
+}
+
+bool SpeciesDictionary::LineAccepted(int slot, std::string& line) {
+  ui::Ui& ui = c_.ui;
+  if (line.empty()) return true;
+  line = base::Trim(line);
+  if (!line.empty()) line[0] = base::UpcaseChar(line[0]);
+  if (line.find(' ') == std::string::npos) {
+    ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+    const uint8_t answer = AddQuestion("", "", line, Question::kGenusAlone);
+    if (!base::InSet(c_.state.YesSet, answer)) return false;
+  }
+  for (int i = 0; i <= kLastSlot; ++i)
+    if (i != slot && slots_[static_cast<size_t>(i)] == line) {
+      ui.ErrorBeep();
+      return false;
+    }
+  return true;
+}
+
+void SpeciesDictionary::StoreGroupLine(uint8_t ended, std::string& line, const std::string& remembered) {
+  bool unlinked = true;
+  if (ended == key::kF2) {
+    DimTitle(Title::kSynonymGroup);
+    AskDeletion();
+    if (base::InSet(c_.state.YesSet, c_.state.LastKey)) {
+      (void)UnlinkName(remembered);  // the name goes all the same, and its link with it
+      std::string name, spec;
+      store::SplitDisplayName(remembered, &name, &spec);
+      if (!remembered.empty() && Lookup(name, spec)) {
+        if (const platform::IoResult r = c_.dictionary.DeleteName(); !r.ok()) c_.dictionary.error_code = r.code();
+        Added();
+      }
+    } else {
+      line = remembered;
+    }
+    DrawLineTitle();
+  } else if (ended == key::kEnter || ended == kCtrlY) {
+    unlinked = UnlinkName(remembered);
+  }
+  // A name typed over one that is still in the group would join it beside
+  // the old one: the change stops where it failed.
+  if (!line.empty() && unlinked) LinkTypedName(line);
+}
+
+bool SpeciesDictionary::UnlinkName(const std::string& name) {
+  if (name.empty()) return true;
+  bool found = false;
+  const platform::IoResult r = c_.dictionary.LinkName(name, true, &found);
+  if (!r.ok()) c_.dictionary.error_code = r.code();
+  return r.ok();
+}
+
+void SpeciesDictionary::AskDeletion() {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  base::State& st = c_.state;
+  ui::Window ask(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
+  if (!ask.opened()) {
+    ui.ShowNoMemory();
+    st.LastKey = 0;
+    return;
+  }
+  const std::string ask_title = ui.texts().Text(base::text::kNoteTitle);
+  ui.DrawTitle(kAskX1, kAskY1, kAskX2, ask_title, true, colour::kLightRed);
+  const Screen mode = st.ScreenMode;
+  st.ScreenMode = Screen::kConfirmDelete;
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(230, 215, ui.texts().Text(base::text::kPleaseConfirm));
+  g.OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
+  ui.Tone(1500, 100);
+  st.LastKey = 0;
+  ui.WaitAnswer(true, 200, 250, kAskX1, kAskY1, kAskX2, ask_title, colour::kLightRed);
+  st.ScreenMode = mode;
+}
+
+void SpeciesDictionary::LinkTypedName(const std::string& line) {
+  store::Dictionary& d = c_.dictionary;
+  bool found = false;
+  const platform::IoResult r = d.LinkName(line, false, &found);
+  if (found) return;
+  if (!r.ok()) {
+    c_.ui.ShowError(ui::IoErrorText(r.code()));
+    return;
+  }
+  // A name the dictionary does not have yet may be added to the group.
+  DimTitle(Title::kSynonymGroup);
+  std::string before, after;
+  AskPosition(&before, &after);
+  const uint8_t answer = AddQuestion(before, after, d.cursor.key, Question::kWithNeighbours);
+  if (base::InSet(c_.state.YesSet, answer)) AddWithGenus(line, 1);
+  DrawLineTitle();
+}
+
 // ---- The questions ----
 
 uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::string& after, const std::string& added,
-                                       bool with_position) {
+                                       Question question) {
+  const bool with_position = question == Question::kWithNeighbours;
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;

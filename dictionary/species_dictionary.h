@@ -37,28 +37,36 @@ class SpeciesDictionary {
  public:
   explicit SpeciesDictionary(DictionaryContext context) : c_(context) {}
 
-  // The entry point for the rest of the program, on the current-record
-  // buffer and the shared info buffer. With open_window the dictionary
-  // window runs (the record editor has closed its own); the key it ended
-  // with (Enter, Esc or F4) is left in LastKey, 0 when it did not open.
-  // With list_group the name's synonym group fills `list`; otherwise a
-  // found name gives the plant its place (unless genus_only) and family in
-  // the buffers, nothing written. True when the name was found.
-  bool ConsultDictionary(bool open_window, bool genus_only, bool list_group, store::SynonymList* list = nullptr);
-
-  // The window's parts, run by ConsultDictionary.
-  void DictionaryWindow();
-  void GroupRefresh();
-  void EditGroupLine();
-  // Asks whether a name is to be added: with its neighbours (before, after,
-  // the new key) or for a genus alone; the key that answered.
-  uint8_t AddQuestion(const std::string& before, const std::string& after, const std::string& added,
-                      bool with_position);
-  void NeighboursView(const std::string& before, const std::string& after, const std::string& added);
+  // The three ways the rest of the program consults the dictionary, each on
+  // the current-record buffer and the shared info buffer.
+  //
+  // The record editor's F6 (it has closed its own window): the dictionary
+  // window for the plant. Gives back the key the window ended with (Enter,
+  // Esc or F4), also left in LastKey; 0 when it did not open.
+  uint8_t OpenWindow();
+  // The extended search's synonym retry: the plant's synonym group into
+  // `list`. True when the name was found.
+  bool ListSynonymGroup(store::SynonymList& list);
+  // The import's completion: a name found gives the plant in the buffers
+  // what `what` says, nothing written. True when the name was found.
+  enum class Completing {
+    kPlaceAndFamily,
+    kFamilyOfTheGenus,  // the genus alone looked up, the place left as it is
+  };
+  bool CompletePlant(Completing what);
 
  private:
+  enum class Title { kDictionary, kSynonymGroup };
+  enum class Question { kWithNeighbours, kGenusAlone };
+  enum class AfterKey { kStay, kLeave };
+  enum class NameLookedUp { kWholeName, kGenusAlone };
+
   // The selected slot: row 0 is the accepted name, rows 1..12 follow top.
   int index() const { return row_ == 0 ? 0 : top_ + row_; }
+  // The plant kept to give back and its name made ready for a look-up
+  // (a "spec." species, or any for the genus alone, left out); false when
+  // there is no dictionary.
+  bool TakeUpPlant(NameLookedUp name);
   bool Lookup(const std::string& name, const std::string& spec);
   bool LookupWithWait(const std::string& name, const std::string& spec);
   void Added();  // after an insertion or deletion
@@ -66,6 +74,10 @@ class SpeciesDictionary {
   // record's number past the table is not taken.
   bool FamilyKnown(uint8_t family) const;
   std::string PlantName() const;
+
+  // The window: its frame and list, the group read anew, its keys.
+  void DictionaryWindow();
+  void GroupRefresh();
   void ComputeLastIndex();
   void FindOwnIndex();
   void CursorToOwn();
@@ -74,12 +86,48 @@ class SpeciesDictionary {
   void DrawThumb();
   void Highlight();
   void Unhighlight();
-  void DrawTitle(bool active, bool group_title);
+  std::string TitleText(Title title) const;
+  void DrawTitle(Title title);
+  void DimTitle(Title title);  // while another window is over the dictionary's
   void End();
   bool Click(uint8_t& k);
-  void Key(uint8_t k, bool& leave);
+  AfterKey Key(uint8_t k);
+  void MoveKey(uint8_t k);  // Home, End, Up, Down, PgUp, PgDn; others refused
+  void PageDown();
+  void Accept();    // Enter: the plant keeps what the window gave it
+  void GiveBack();  // Esc: the plant as it was, with its family
+  void Promote();   // F3: the selected name becomes the accepted one
+
+  // F2: the selected line of the group typed anew, cleared (F2, Ctrl+Y) or
+  // given back (Esc), then the change made in the dictionary.
+  void EditGroupLine();
+  void DrawLineTitle();
+  // The typing; the key it ended with.
+  uint8_t TypeGroupLine(int slot, std::string& line, const std::string& remembered);
+  // A click off the line becomes the key bar's key; true when there is one.
+  bool LineClickGivesKey(const std::string& line);
+  // A character typed (the key read, in LastKey); false when it is none.
+  bool TypeIntoLine(std::string& line);
+  // Any other key; the key the typing ends with, or 0.
+  uint8_t LineKey(int slot, std::string& line, const std::string& remembered, int& copied);
+  // Enter: the line trimmed and, for a genus alone, asked for; false when
+  // it stays (a no, or a name twice in the group).
+  bool LineAccepted(int slot, std::string& line);
+  void StoreGroupLine(uint8_t ended, std::string& line, const std::string& remembered);
+  // Whether the name is out of its group (or there was none).
+  bool UnlinkName(const std::string& name);
+  // The deletion question; the answer in LastKey (0 without memory).
+  void AskDeletion();
+  // The typed name into the group, or added when the dictionary lacks it.
+  void LinkTypedName(const std::string& line);
+
+  // Asks whether a name is to be added: with its neighbours (before, after,
+  // the new key) or for a genus alone; the key that answered.
+  uint8_t AddQuestion(const std::string& before, const std::string& after, const std::string& added,
+                      Question question);
+  void NeighboursView(const std::string& before, const std::string& after, const std::string& added);
   // Adds a display name's genus alone and then the whole name (linked to
-  // `link` when not 0); false when the collector was told of an error.
+  // `link` when not 0); it stops at an error the collector has been told of.
   void AddWithGenus(const std::string& text, uint16_t link);
   // The neighbours of the cursor's key, as the add question shows them.
   void AskPosition(std::string* before, std::string* after) const;

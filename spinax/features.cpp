@@ -36,6 +36,52 @@ class PortPrinter : public platform::Printer {
   platform::Machine& m_;
 };
 
+// Insert and delete keep no browse key of their own: the editor's F2, F3,
+// PgDn at the end and an unfinished plant reach them.
+void ConnectRecordRewrites(Spinax& s, edit::RecordEditor& editor) {
+  auto rewrite = std::make_shared<records::RecordRewrite>(
+      records::RecordRewriteContext{s.ui, s.state, s.card, s.collection, s.info, s.jump_index});
+  editor.hooks.insert_record = [rewrite] { return rewrite->InsertRecord(); };  // errors shown there
+  editor.hooks.delete_record = [rewrite] { (void)rewrite->DeleteRecord(); };
+  editor.hooks.confirm_delete = [rewrite](edit::DeleteFrom from, const std::function<void()>& close_form) {
+    (void)rewrite->ConfirmDeleteRecord(from == edit::DeleteFrom::kNewRecordEntry, close_form);
+  };
+}
+
+// The species dictionary has no browse key either: the editor's F6 opens
+// its window, the extended search asks it for synonyms, the information
+// window for its size; the import gets it back.
+std::shared_ptr<dictionary::SpeciesDictionary> ConnectDictionary(Spinax& s, edit::RecordEditor& editor,
+                                                                 search::Search& search, notes::PlantNotes& notes) {
+  auto species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
+      s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families, s.dictionary});
+  // The window tells the collector what it found.
+  editor.hooks.consult_dictionary = [species] { return species->OpenWindow(); };
+  search.consult_synonyms = [species](store::SynonymList& list) { return species->ListSynonymGroup(list); };
+  notes.dictionary_size = [&s] { return s.dictionary.entry_count(); };
+  return species;
+}
+
+// F8: the objects of the plant's map. The editor shows them with the
+// grid (its F8 and picture view), takes them off before it edits, and
+// its map line starts the cell photos; the browse loop lets the overlay
+// come back when its map is shown again.
+void AddMapObjects(Spinax& s, edit::RecordEditor& editor, sort::CollectionSort& sort) {
+  auto& objects = s.AddFeature(std::make_unique<mapobjects::MapObjects>(mapobjects::MapObjectsContext{
+                                   s.ui, s.state, s.card, s.collection, s.config, s.run_dos_shell}),
+                               {base::key::kF8});
+  editor.hooks.picture_view = [&objects](const store::PlantRecord& r) { objects.ShowMapObjects(r, true, false); };
+  editor.hooks.remove_map_objects = [&objects] { objects.RemoveOverlay(true); };
+  editor.hooks.cell_photo = [&objects](const store::PlantRecord& r) {
+    (void)objects.ShowCellPhoto(r, true);  // a missing photo has had its tone
+  };
+  // The sort takes the objects' picture off the card before it draws it again.
+  sort.remove_map_objects = [&objects] { objects.RemoveOverlay(true); };
+  s.after_card_shown = [&objects](const store::PlantRecord& shown, bool map_redrawn) {
+    objects.AfterCardShown(shown, map_redrawn);
+  };
+}
+
 }  // namespace
 
 void Spinax::BuildFeatures() {
@@ -60,7 +106,7 @@ void Spinax::BuildFeatures() {
   auto& lists = AddFeature(std::make_unique<lists::ListScreen>(lists::ListContext{
                                ui, state, card, collection, info, families, config, jump_index, list_file}),
                            {base::key::kF4});
-  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.FilterForm(s); };
+  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.OpenFilterForm(s); };
   auto& exchange = AddFeature(std::make_unique<exchange::DataExchange>(exchange::ExchangeContext{
                                   ui, state, collection, info, families, config, list_file}),
                               {base::key::kF3});
@@ -79,28 +125,8 @@ void Spinax::BuildFeatures() {
   editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };
   editor.hooks.notes_window = [&notes] { return notes.NotesWindow(); };
 
-  // Insert and delete keep no browse key of their own: the editor's F2, F3,
-  // PgDn at the end and an unfinished plant reach them.
-  auto rewrite = std::make_shared<records::RecordRewrite>(
-      records::RecordRewriteContext{ui, state, card, collection, info, jump_index});
-  editor.hooks.insert_record = [rewrite] { return rewrite->InsertRecord(); };  // errors shown there
-  editor.hooks.delete_record = [rewrite] { (void)rewrite->DeleteRecord(); };
-  editor.hooks.confirm_delete = [rewrite](bool new_entry, const std::function<void()>& close_form) {
-    (void)rewrite->ConfirmDeleteRecord(new_entry, close_form);
-  };
-  // The species dictionary has no browse key either: the editor's F6 opens
-  // its window, the extended search asks it for synonyms, the information
-  // window for its size.
-  auto species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
-      ui, state, card, collection, info, jump_index, families, dictionary});
-  editor.hooks.consult_dictionary = [species, this] {
-    (void)species->ConsultDictionary(true, false, false);  // the window tells the collector what it found
-    return state.LastKey;
-  };
-  search.consult_synonyms = [species](store::SynonymList& list) {
-    return species->ConsultDictionary(false, false, true, &list);
-  };
-  notes.dictionary_size = [this] { return dictionary.entry_count(); };
+  ConnectRecordRewrites(*this, editor);
+  auto species = ConnectDictionary(*this, editor, search, notes);
 
   // R and A of the data exchange window; the dictionary completes a row's
   // place and family, and SPINAXED opens a rejected Works file at its line.
@@ -108,7 +134,8 @@ void Spinax::BuildFeatures() {
       exchange::ImportContext{ui, state, collection, info, families, jump_index});
   exchange.import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
   importer->consult_dictionary = [species](bool genus_only) {
-    return species->ConsultDictionary(false, genus_only, false);
+    using Completing = dictionary::SpeciesDictionary::Completing;
+    return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
   };
   importer->run_dos_shell = run_dos_shell;
 
@@ -125,23 +152,7 @@ void Spinax::BuildFeatures() {
       sort::SortContext{ui, state, card, collection, info, jump_index, families});
   editor.hooks.sort_collection = [sort] { sort->SortCollection(); };
 
-  // F8: the objects of the plant's map. The editor shows them with the
-  // grid (its F8 and picture view), takes them off before it edits, and
-  // its map line starts the cell photos; the browse loop lets the overlay
-  // come back when its map is shown again.
-  auto& objects = AddFeature(std::make_unique<mapobjects::MapObjects>(mapobjects::MapObjectsContext{
-                                 ui, state, card, collection, config, run_dos_shell}),
-                             {base::key::kF8});
-  editor.hooks.picture_view = [&objects](const store::PlantRecord& r) { objects.ShowMapObjects(r, true, false); };
-  editor.hooks.remove_map_objects = [&objects] { objects.RemoveOverlay(true); };
-  editor.hooks.cell_photo = [&objects](const store::PlantRecord& r) {
-    (void)objects.ShowCellPhoto(r, true);  // a missing photo has had its tone
-  };
-  // The sort takes the objects' picture off the card before it draws it again.
-  sort->remove_map_objects = [&objects] { objects.RemoveOverlay(true); };
-  after_card_shown = [&objects](const store::PlantRecord& shown, bool map_redrawn) {
-    objects.AfterCardShown(shown, map_redrawn);
-  };
+  AddMapObjects(*this, editor, *sort);
 }
 
 }  // namespace spx::spinax

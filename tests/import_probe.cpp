@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
       auto importer = std::make_shared<exchange::Importer>(
           exchange::ImportContext{s.ui, s.state, s.collection, s.info, s.families, s.jump_index});
       importer->consult_dictionary = [species](bool genus_only) {
-        return species->ConsultDictionary(false, genus_only, false);
+        using Completing = dictionary::SpeciesDictionary::Completing;
+        return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
       };
       // The editor is not started by this program: the tests read what it
       // would have been given.
