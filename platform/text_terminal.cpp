@@ -78,9 +78,11 @@ bool AsksTheTerminal(const std::string& bytes) {
       const std::string middle = bytes.substr(i + 2, j - i - 2);
       if (final_byte == 'c' || final_byte == 'n') return true;            // attributes, reports
       if (final_byte == 'p' && middle.find('$') != std::string::npos) return true;  // mode query
-      if (final_byte == 't' && !middle.empty() && middle[0] >= '1' && middle.find(';') == std::string::npos &&
-          std::stoi(middle) >= 11)
-        return true;  // window reports
+      // Window reports: one plain number from 11 up (a leader, as in
+      // CSI > 2 t, makes it a setting).
+      if (final_byte == 't' && !middle.empty() && middle.size() <= 3 &&
+          middle.find_first_not_of("0123456789") == std::string::npos && std::stoi(middle) >= 11)
+        return true;
     } else if (kind == ']' || kind == 'P') {
       // OSC and DCS up to BEL or ST: a query holds a '?' (or is $q / +q).
       const size_t end = bytes.find_first_of("\x07\x1b", j);

@@ -78,6 +78,14 @@ TEST(TextTerminal, KeysReachTheProgramAsTheTerminalSendsThem) {
   for (const Case& c : cases) EXPECT_EQ(t.KeyBytes(c.key), c.bytes) << int(c.key.ch) << " " << int(c.key.scan);
 }
 
+TEST(TextTerminal, TellsAQuestionToTheTerminalFromASetting) {
+  EXPECT_TRUE(AsksTheTerminal("\x1b[18t"));   // the text area's size
+  EXPECT_FALSE(AsksTheTerminal("\x1b[8;25;80t"));
+  EXPECT_FALSE(AsksTheTerminal("\x1b[>2t"));  // a title setting, with a leader
+  EXPECT_FALSE(AsksTheTerminal("\x1b[99999999999t"));
+  EXPECT_TRUE(AsksTheTerminal("\x05"));
+}
+
 TEST(TextTerminal, DrawsItsCellsInTheConsoleFontBetweenBars) {
   Font8x16 font{};
   std::string error;
