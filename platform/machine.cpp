@@ -168,9 +168,10 @@ int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
   using Clock = std::chrono::steady_clock;
   // A program waits for input once it has been quiet for a moment and
   // sleeps in a read; a key handed over earlier would be lost should the
-  // program end without reading it. One that has just asked the terminal
-  // something sleeps for the answer; the emulation answers what it knows,
-  // and the program gives up on the rest after a while of its own.
+  // program end without reading it. One that has asked the terminal
+  // something it has no answer to sleeps for that answer until it gives up
+  // of its own accord (FINAL CUT after 150 ms); a key then would be taken
+  // for the answer. A question the text screen answers needs no wait.
   constexpr auto kQuiet = std::chrono::milliseconds(25);
   constexpr auto kQuietAfterQuestion = std::chrono::milliseconds(400);
   // Before its first word a program is still starting (a slow start can
@@ -197,10 +198,10 @@ int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
     std::string out;
     program.ReadOutput(5, &out);
     if (!out.empty()) {
-      screen.Feed(out);
+      const bool unanswered = screen.Feed(out);
       has_written = true;
       last_activity = Clock::now();
-      if (AsksTheTerminal(out)) last_question = last_activity;
+      if (unanswered) last_question = last_activity;
       Touch();
     }
     program.Write(screen.TakeReplies());

@@ -35,6 +35,8 @@ class PtyProgram {
   bool Ended();
   // Its exit status (128 + signal when a signal ended it).
   int exit_code() const { return exit_code_; }
+  // Its process id, -1 before a start.
+  int pid() const { return pid_; }
 
   // True when every process in the terminal's foreground is asleep and at
   // least one of them sleeps waiting for input.

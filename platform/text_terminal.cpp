@@ -2,6 +2,9 @@
 
 #include <vterm.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/cp437.h"
 
 namespace spx::platform {
@@ -59,12 +62,45 @@ VTermKey CursorKeyOfScan(uint8_t scan) {
   }
 }
 
+// Where an escape sequence that the end of bytes cuts off starts (a lone
+// ESC, a CSI without its final byte, an OSC or DCS without its end); npos
+// when the bytes end whole. Only a short one counts: a long string
+// without an end is no question and goes on as it is.
+size_t StartOfCutOffSequence(const std::string& bytes) {
+  constexpr size_t kLongest = 64;
+  const size_t esc = bytes.rfind('\x1b');
+  if (esc == std::string::npos || bytes.size() - esc > kLongest) return std::string::npos;
+  const auto open_string = [&bytes](size_t start) {
+    return (bytes[start + 1] == ']' || bytes[start + 1] == 'P') &&
+           bytes.find('\x07', start + 2) == std::string::npos;
+  };
+  if (esc + 1 == bytes.size()) {
+    // A lone ESC, perhaps the first half of the ST that ends a string.
+    const size_t start = esc == 0 ? std::string::npos : bytes.rfind('\x1b', esc - 1);
+    if (start != std::string::npos && bytes.size() - start <= kLongest && open_string(start)) return start;
+    return esc;
+  }
+  const char kind = bytes[esc + 1];
+  if (kind == '[') {
+    for (size_t j = esc + 2; j < bytes.size(); ++j)
+      if (static_cast<unsigned char>(bytes[j]) < 0x20 || static_cast<unsigned char>(bytes[j]) >= 0x40)
+        return std::string::npos;
+    return esc;
+  }
+  return open_string(esc) ? esc : std::string::npos;
+}
 
-}  // namespace
-
-bool AsksTheTerminal(const std::string& bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\x05') return true;  // ENQ: the answerback
+// The first question to the terminal in bytes[from..] (an answerback,
+// device attributes, a status or cursor report, a colour or setting
+// query): where it starts and one past its end; false when there is none.
+bool FindQuestion(const std::string& bytes, size_t from, size_t* start, size_t* end) {
+  const auto found = [&](size_t first, size_t past) {
+    *start = first;
+    *end = past;
+    return true;
+  };
+  for (size_t i = from; i < bytes.size(); ++i) {
+    if (bytes[i] == '\x05') return found(i, i + 1);  // ENQ: the answerback
     if (bytes[i] != '\x1b' || i + 1 >= bytes.size()) continue;
     const char kind = bytes[i + 1];
     size_t j = i + 2;
@@ -76,21 +112,28 @@ bool AsksTheTerminal(const std::string& bytes) {
       if (j >= bytes.size()) continue;
       const char final_byte = bytes[j];
       const std::string middle = bytes.substr(i + 2, j - i - 2);
-      if (final_byte == 'c' || final_byte == 'n') return true;            // attributes, reports
-      if (final_byte == 'p' && middle.find('$') != std::string::npos) return true;  // mode query
-      if (final_byte == 't' && !middle.empty() && middle[0] >= '1' && middle.find(';') == std::string::npos &&
-          std::stoi(middle) >= 11)
-        return true;  // window reports
+      if (final_byte == 'c' || final_byte == 'n') return found(i, j + 1);  // attributes, reports
+      if (final_byte == 'p' && middle.find('$') != std::string::npos) return found(i, j + 1);  // mode query
+      // Window reports: one plain number from 11 up (a leader, as in
+      // CSI > 2 t, makes it a setting).
+      if (final_byte == 't' && !middle.empty() && middle.size() <= 3 &&
+          middle.find_first_not_of("0123456789") == std::string::npos && std::stoi(middle) >= 11)
+        return found(i, j + 1);
     } else if (kind == ']' || kind == 'P') {
       // OSC and DCS up to BEL or ST: a query holds a '?' (or is $q / +q).
-      const size_t end = bytes.find_first_of("\x07\x1b", j);
-      const std::string body = bytes.substr(j, end == std::string::npos ? std::string::npos : end - j);
-      if (body.find('?') != std::string::npos) return true;
-      if (kind == 'P' && (body.rfind("$q", 0) == 0 || body.rfind("+q", 0) == 0)) return true;
+      const size_t stop = bytes.find_first_of("\x07\x1b", j);
+      const std::string body = bytes.substr(j, stop == std::string::npos ? std::string::npos : stop - j);
+      if (body.find('?') != std::string::npos ||
+          (kind == 'P' && (body.rfind("$q", 0) == 0 || body.rfind("+q", 0) == 0))) {
+        if (stop == std::string::npos) return found(i, bytes.size());
+        return found(i, std::min(bytes.size(), stop + (bytes[stop] == '\x07' ? 1 : 2)));
+      }
     }
   }
   return false;
 }
+
+}  // namespace
 
 uint8_t VgaColourOfAnsi(int ansi) {
   // ANSI: black red green yellow blue magenta cyan white; VGA: black blue
@@ -104,6 +147,13 @@ TextTerminal::TextTerminal() {
   vterm_set_utf8(vt_, 1);
   vterm_output_set_callback(vt_, &TextTerminal::OnOutput, this);
   screen_ = vterm_obtain_screen(vt_);
+  static const VTermParserCallbacks fallbacks = [] {
+    VTermParserCallbacks c{};
+    c.control = &TextTerminal::OnControl;
+    c.osc = &TextTerminal::OnOsc;
+    return c;
+  }();
+  vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks, this);
   static const VTermScreenCallbacks callbacks = [] {
     VTermScreenCallbacks c{};
     c.damage = [](VTermRect, void* user) {
@@ -135,18 +185,66 @@ void TextTerminal::OnOutput(const char* bytes, size_t length, void* user) {
   static_cast<TextTerminal*>(user)->replies_.append(bytes, length);
 }
 
+int TextTerminal::OnControl(unsigned char control, void* user) {
+  if (control != 0x05) return 0;
+  static_cast<TextTerminal*>(user)->replies_ += kAnswerback;
+  return 1;
+}
+
+int TextTerminal::OnOsc(const char* command, size_t length, void* user) {
+  // The default colours, light grey on black, in the 16 bits a component
+  // of xterm's answer. Palette colours (OSC 4) stay unanswered, as on
+  // terminals without a palette to read: the text mode's colours are
+  // fixed, and FINAL CUT, told colour 0, asks for 255 and 87 next (150 ms
+  // each without an answer) and with answers takes the screen for one of
+  // 256 colours and draws SPINAXED in others.
+  const std::string text(command, length);
+  if (text != "10;?" && text != "11;?") return 0;
+  auto* t = static_cast<TextTerminal*>(user);
+  const auto& rgb = kVgaRgb[text[1] == '0' ? 7 : 0];
+  const auto wide = [](int component) { return static_cast<unsigned>(component) * 257u; };
+  char answer[48];
+  std::snprintf(answer, sizeof answer, "\x1b]%.2s;rgb:%04x/%04x/%04x", command, wide(rgb[0]), wide(rgb[1]),
+                wide(rgb[2]));
+  t->replies_ += answer + t->osc_end_;
+  return 1;
+}
+
 void TextTerminal::Clear() {
   vterm_screen_reset(screen_, 1);
   cursor_visible_ = true;
   replies_.clear();
+  held_.clear();
   Changed();
 }
 
-void TextTerminal::Feed(const std::string& bytes) {
-  if (bytes.empty()) return;
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+bool TextTerminal::Feed(const std::string& output) {
+  // A sequence the read cut off waits for its rest: the emulation loses a
+  // string (OSC, DCS) that comes in two parts, and a question is only
+  // known whole.
+  std::string bytes = held_ + output;
+  held_.clear();
+  if (const size_t cut = StartOfCutOffSequence(bytes); cut != std::string::npos) {
+    held_ = bytes.substr(cut);
+    bytes.resize(cut);
+  }
+  if (bytes.empty()) return false;
+  // Each question goes in on its own, so that whether it got an answer is
+  // known.
+  bool unanswered = false;
+  size_t from = 0, start = 0, end = 0;
+  while (FindQuestion(bytes, from, &start, &end)) {
+    vterm_input_write(vt_, bytes.data() + from, start - from);
+    osc_end_ = bytes[end - 1] == '\x07' ? "\x07" : "\x1b\\";
+    const size_t replied = replies_.size();
+    vterm_input_write(vt_, bytes.data() + start, end - start);
+    if (replies_.size() == replied) unanswered = true;
+    from = end;
+  }
+  vterm_input_write(vt_, bytes.data() + from, bytes.size() - from);
   vterm_screen_flush_damage(screen_);
   Changed();
+  return unanswered;
 }
 
 void TextTerminal::WriteCp437(const std::string& cp437) {
@@ -155,7 +253,14 @@ void TextTerminal::WriteCp437(const std::string& cp437) {
     if (c == '\n') utf8 += '\r';
     if (c != '\a') utf8 += c;
   }
+  // SPINAX's own lines ask no program anything: what the emulation would
+  // answer them is not sent. Nor is a sequence a program left cut off a
+  // part of them.
+  const size_t replied = replies_.size();
+  held_.clear();
   Feed(utf8);
+  held_.clear();
+  replies_.resize(replied);
 }
 
 std::string TextTerminal::KeyBytes(KeyStroke key) {

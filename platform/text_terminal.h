@@ -25,6 +25,10 @@ class TextTerminal {
   static constexpr int kRows = 25;
   // What the started program is told it runs in (TERM).
   static constexpr const char* kTermName = "xterm";
+  // What the screen sends back for ENQ, as terminals configured with an
+  // answerback do: a program that asks is answered at once, not after a
+  // wait of its own (FINAL CUT's 150 ms at its start).
+  static constexpr const char* kAnswerback = "SPINAX";
 
   TextTerminal();
   ~TextTerminal();
@@ -34,7 +38,9 @@ class TextTerminal {
   // A mode set: empty screen, cursor at the top left, default colours.
   void Clear();
   // Bytes a program wrote (UTF-8 with the terminal's control sequences).
-  void Feed(const std::string& bytes);
+  // True when they asked the terminal something it has no answer to: the
+  // program then sleeps for an answer until it gives up, not for a key.
+  bool Feed(const std::string& output);
   // SPINAX's own text (CP437): "\n" starts a new line, the bell is silent.
   void WriteCp437(const std::string& cp437);
   // The bytes a program reads for one key, as the terminal sends them.
@@ -62,19 +68,21 @@ class TextTerminal {
 
  private:
   static void OnOutput(const char* bytes, size_t length, void* user);
+  // The answers the emulation does not give itself: ENQ's answerback and
+  // the default colours (OSC 10 and 11).
+  static int OnControl(unsigned char control, void* user);
+  static int OnOsc(const char* command, size_t length, void* user);
   void Changed() { ++generation_; }
 
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   std::string replies_;
+  std::string held_;  // a sequence cut off at the end of the last output
+  // How the question being fed ends (BEL or ST), for an answer to match.
+  std::string osc_end_ = "\x1b\\";
   bool cursor_visible_ = true;
   uint32_t generation_ = 0;
 };
-
-// Whether a program's output asks the terminal something (answerback,
-// device attributes, a status or cursor report, a colour or setting
-// query): the program then sleeps for the answer, not for a key.
-bool AsksTheTerminal(const std::string& bytes);
 
 // VGA colour index (0..15) of an ANSI colour number (0..15): the two orders
 // differ in red and blue.

@@ -78,6 +78,52 @@ TEST(TextTerminal, KeysReachTheProgramAsTheTerminalSendsThem) {
   for (const Case& c : cases) EXPECT_EQ(t.KeyBytes(c.key), c.bytes) << int(c.key.ch) << " " << int(c.key.scan);
 }
 
+TEST(TextTerminal, AnswersWhatTerminalsAnswerAndTellsTheQuestionsLeftOpen) {
+  struct Case {
+    std::string output;
+    std::string answer;
+    bool left_open;
+  } cases[] = {
+      {"\x05", TextTerminal::kAnswerback, false},                       // ENQ
+      {"\x1b[>c", "\x1b[>0;100;0c", false},                            // secondary attributes
+      {"\x1b[c", "\x1b[?1;2c", false},                                 // primary attributes
+      {"\x1b[6n", "\x1b[1;1R", false},                                 // the cursor
+      {"\x1b]11;?\x1b\\", "\x1b]11;rgb:0000/0000/0000\x1b\\", false},  // background, black
+      {"\x1b]10;?\x07", "\x1b]10;rgb:aaaa/aaaa/aaaa\x07", false},     // text, light grey
+      {"\x1b]4;0;?\x07", "", true},                                    // no palette to tell
+      {"\x1b[18t", "", true},                                          // the text area's size
+      {"\x1bP+q544e\x1b\\", "", true},                                 // a terminfo entry
+      {"\x1b[>c\x1b]4;0;?\x07", "\x1b[>0;100;0c", true},                // one of two left open
+      {"\x1b]4;0;?\x07\x1b[>c", "\x1b[>0;100;0c", true},
+      // Settings ask nothing.
+      {"\x1b[8;25;80t", "", false},
+      {"\x1b[>2t", "", false},  // a title setting, with a leader
+      {"\x1b[99999999999t", "", false},
+      {"\x1b]4;1;rgb:b1/17/17\x1b\\", "", false},
+      {"\x1b]0;why?\x07", "", true},  // a title with a question mark counts, to be safe
+      {"plain text", "", false},
+  };
+  for (const Case& c : cases) {
+    TextTerminal t;
+    EXPECT_EQ(t.Feed(c.output), c.left_open) << c.output;
+    EXPECT_EQ(t.TakeReplies(), c.answer) << c.output;
+  }
+  // A question that a read cuts off is answered once its rest comes.
+  TextTerminal t;
+  EXPECT_FALSE(t.Feed("\x1b]11;"));
+  EXPECT_FALSE(t.Feed("?\x07"));
+  EXPECT_EQ(t.TakeReplies(), "\x1b]11;rgb:0000/0000/0000\x07");
+  EXPECT_FALSE(t.Feed("text \x1b]10;?\x1b"));
+  EXPECT_FALSE(t.Feed("\\"));
+  EXPECT_EQ(t.TakeReplies(), "\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\");
+  EXPECT_FALSE(t.Feed("\x1b["));
+  EXPECT_TRUE(t.Feed("18t"));
+  EXPECT_EQ(Row(t, 0), "text");
+  // SPINAX's own lines ask nobody anything.
+  t.WriteCp437("\x05\x1b[c");
+  EXPECT_EQ(t.TakeReplies(), "");
+}
+
 TEST(TextTerminal, DrawsItsCellsInTheConsoleFontBetweenBars) {
   Font8x16 font{};
   std::string error;
@@ -122,6 +168,17 @@ TEST_F(ProgramOnTerminal, ItsOutputLandsOnTheTextScreen) {
   EXPECT_EQ(rows[3], TextTerminal::kTermName);
   EXPECT_EQ(rows[4], dir.path());
   EXPECT_TRUE(m.script_empty());
+}
+
+TEST_F(ProgramOnTerminal, ItHearsTheTerminalsAnswers) {
+  HeadlessMachine m(Env());
+  // The answerback, the secondary device attributes and the background
+  // colour, read back without echo and shown with ESC and BEL made visible.
+  EXPECT_EQ(m.RunProgram(Shell("stty raw -echo; printf '\\005\\033[>c\\033]11;?\\007';"
+                               "dd bs=1 count=41 2>/dev/null | tr '\\033\\007' 'EB'; stty sane")),
+            0);
+  EXPECT_EQ(m.text_screen().RowsUtf8()[0],
+            std::string(TextTerminal::kAnswerback) + "E[>0;100;0cE]11;rgb:0000/0000/0000B");
 }
 
 TEST_F(ProgramOnTerminal, AFailedStartGivesTheDosError) {

@@ -1,6 +1,8 @@
 #include "spinaxed/app/spinaxed_app.h"
 
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,11 @@ class Application : public finalcut::FApplication {
 
  private:
   void WaitForInput();
+  // Dialogs closed for the loop's next pass to delete.
+  static bool ClosedWidgetsLeft() {
+    const auto* closed = getWidgetCloseList();
+    return closed != nullptr && !closed->empty();
+  }
   TimeValue last_key_{};                    // when the keyboard last read, at the last wait
   TimeValue next_timer_ = TimeValue::max();  // the first timer due, at the last wait
 };
@@ -124,13 +131,12 @@ void Application::processExternalUserEvent() {
 }
 
 void Application::WaitForInput() {
-  using std::chrono::milliseconds;
   auto& keyboard = finalcut::FKeyboard::getInstance();
   // A key or a click just handled may have ended a dialog's loop or the
   // program, which the loop sees only once this pass returns.
   const bool key_read = keyboard.getKeyPressedTime() != last_key_;
   last_key_ = keyboard.getKeyPressedTime();
-  if (key_read || isQuit() || keyboard.hasDataInQueue() || eventInQueue()) return;
+  if (key_read || isQuit() || keyboard.hasDataInQueue() || eventInQueue() || ClosedWidgetsLeft()) return;
   // The terminal's cursor is the active window's. A closed dialog can
   // leave the library drawing it for another window, or not again until
   // the window changes, and the caret is gone; so the active window's
@@ -139,31 +145,54 @@ void Application::WaitForInput() {
     if (!isActive(win->getVWin())) win->activateWindow();
     updateVTermCursor(win->getVWin());
   }
-  // What changed since the loop last drew goes out before any wait.
-  processTerminalUpdate();
-  flush();
-  // Until a key comes, the next timer is due, or a key begun (a lone Esc)
-  // is to be decided; 100 ms at most, so that nothing else the loop looks
-  // after (a resize) waits longer than it used to.
+  // What changed since the loop last drew goes out before any wait. The
+  // library draws and writes at most every 16.7 ms (more when writing is
+  // slow) and leaves the rest for a later pass, which an idle loop does
+  // not have: so the update is forced.
+  forceTerminalUpdate();
+  if (eventInQueue()) return;  // the window's activation, for this pass to deliver
+  // Until a key comes, the next timer is due, a key begun (a lone Esc) is
+  // to be decided, or a signal (a resize) comes; no time limit besides.
   const TimeValue now = finalcut::FObject::getCurrentTime();
   const bool timer_was_due = next_timer_ <= now;
   next_timer_ = TimeValue::max();
   if (const auto* timers = getTimerList())
     for (const auto& t : *timers) next_timer_ = std::min(next_timer_, t.timeout);
-  TimeValue until = std::min(now + milliseconds(100), next_timer_);
+  TimeValue until = next_timer_;
   if (keyboard.getKeyBuffer()[0] != '\0')
     until = std::min(until, keyboard.getKeyPressedTime() +
                                 std::chrono::microseconds(finalcut::FKeyboard::getKeypressTimeout()));
-  pollfd terminal{finalcut::FTermios::getStdIn(), POLLIN, 0};
+  // The terminal, and the mouse server on a Linux console, whose events
+  // the library reads beside the keys.
+  pollfd input[2] = {{finalcut::FTermios::getStdIn(), POLLIN, 0}, {-1, POLLIN, 0}};
+  if (finalcut::FMouseControl::getInstance().isGpmMouseEnabled()) input[1].fd = gpm_fd;
   // The loop reads the terminal and runs the timers in a pass at most every
   // 5 ms. A key it has not read yet, or a timer due since the last wait
   // (which may have just ended a dialog's loop), means its next pass is
   // near: a nap of 1 ms, so that the loop neither spins nor sleeps on.
-  if (timer_was_due || until <= now || ::poll(&terminal, 1, 0) > 0) {
+  if (timer_was_due || until <= now || ::poll(input, 2, 0) > 0) {
     ::poll(nullptr, 0, 1);
     return;
   }
-  ::poll(&terminal, 1, static_cast<int>(std::chrono::ceil<milliseconds>(until - now).count()));
+  // A resize is a signal whose handler only sets a flag for the next pass:
+  // blocked until the wait has begun, so that one coming after the loop
+  // looked at the flag still ends the wait.
+  sigset_t resize, before;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  ::pthread_sigmask(SIG_BLOCK, &resize, &before);
+  if (!finalcut::FTerm::hasChangedTermSize()) {
+    timespec timeout{};
+    if (until != TimeValue::max()) {
+      const auto left = std::chrono::ceil<std::chrono::microseconds>(until - now).count();
+      timeout.tv_sec = static_cast<time_t>(left / 1000000);
+      timeout.tv_nsec = static_cast<long>(left % 1000000 * 1000);
+    }
+    ::ppoll(input, 2, until == TimeValue::max() ? nullptr : &timeout, &before);
+  } else {
+    ::poll(nullptr, 0, 1);  // the loop's next pass takes the new size
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
 Desktop::Desktop(Application& app, StartState start, platform::DosFs& fs)
