@@ -1,0 +1,40 @@
+#include "ui/dialog_frame.h"
+
+#include <exception>
+#include <utility>
+
+namespace spx::ui {
+
+ScreenScope::ScreenScope(Ui& ui, base::Screen screen)
+    : ui_(ui), saved_(ui.state().ScreenMode), exceptions_at_start_(std::uncaught_exceptions()) {
+  ui.state().ScreenMode = screen;
+  ui.ShowKeyBar(true);
+}
+
+ScreenScope::~ScreenScope() {
+  if (std::uncaught_exceptions() > exceptions_at_start_) return;
+  ui_.state().ScreenMode = saved_;
+  ui_.ShowKeyBar(true);
+}
+
+DialogFrame::DialogFrame(Ui& ui, Dialog dialog) : ui_(ui), d_(std::move(dialog)) {
+  if (d_.screen) screen_.emplace(ui, *d_.screen);
+  window_.emplace(ui, d_.window.x1, d_.window.y1, d_.window.x2, d_.window.y2, true);
+  if (!window_->opened()) {
+    if (d_.without_memory == WithoutMemory::kNotice) ui.ShowNoMemory();
+    return;
+  }
+  DrawTitle(true);
+}
+
+void DialogFrame::DrawTitle(bool active) {
+  ui_.DrawTitle(d_.window.x1, d_.window.y1, d_.window.x2, d_.title, active, d_.title_colour);
+}
+
+void DialogFrame::ShowInfoScreen() {
+  DrawTitle(false);
+  ui_.ShowInfoScreen();
+  DrawTitle(true);
+}
+
+}  // namespace spx::ui
