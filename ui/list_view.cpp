@@ -169,9 +169,12 @@ void ListView::FillBand(int row, int colour) {
   g_.Bar(b.x1, b.y1, b.x2, b.y2);
 }
 
+ListRow ListView::Row(int row) const {
+  return {row, pos_.top + row - 1, row == pos_.row, Band(row), l_.text_x, l_.text_y0 + row * l_.pitch};
+}
+
 void ListView::DrawRows(const std::function<void(const ListRow&)>& draw) const {
-  for (int r = 1; r <= l_.rows; ++r)
-    draw({r, pos_.top + r - 1, r == pos_.row, Band(r), l_.text_x, l_.text_y0 + r * l_.pitch});
+  for (int r = 1; r <= l_.rows; ++r) draw(Row(r));
 }
 
 void ListView::Highlight() {

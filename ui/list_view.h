@@ -108,7 +108,9 @@ class ListView {
   Rect Band(int row) const;
   void FillGround();
   void FillBand(int row, int colour);
-  // Every row of the window, from the top, with the entry it shows.
+  // Row r (from 1) with the entry it shows.
+  ListRow Row(int row) const;
+  // Every row of the window, from the top.
   void DrawRows(const std::function<void(const ListRow&)>& draw) const;
   // The highlighted row's band turned magenta under its own pixels, which
   // are kept so that Unhighlight puts them back.
