@@ -7,6 +7,7 @@
 #include "base/texts.h"
 #include "lists/list_texts.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
 #include "ui/plant_header.h"
 
 namespace spx::lists {
@@ -204,11 +205,8 @@ void ListScreen::OpenListScreen() {
 IoResult ListScreen::BuildList() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  ui::Window window(ui, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return platform::io::kNotEnoughMemory;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return platform::io::kNotEnoughMemory;
   g.SetColor(colour::kBlack);
   g.OutTextXY(240, 210, ui.texts().Text(text::kBuildingList));
   IoResult r = c_.list.Create();
@@ -372,11 +370,8 @@ void ListScreen::UnmarkAll() {
 
 void ListScreen::UnmarkEntries() {
   ui::Ui& ui = c_.ui;
-  ui::Window window(ui, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return;
   ui.g().SetColor(colour::kBlack);
   ui.g().OutTextXY(240, 220, ui.texts().Text(base::text::kPleaseWait));
   for (int i = 0; i < c_.list.count(); ++i) {
@@ -400,12 +395,8 @@ void ListScreen::Information() {
 
 void ListScreen::ShowInformation() {
   ui::Ui& ui = c_.ui;
-  ui::Window window(ui, 150, 165, 490, 320, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
-  ui.DrawTitle(150, 165, 490, ui.texts().Text(text::kPlantInformation), true, colour::kRed);
+  ui::DialogFrame window(ui, {.window = {150, 165, 490, 320}, .title = ui.texts().Text(text::kPlantInformation)});
+  if (!window.opened()) return;
   store::PlantRecord& r = c_.collection.current;
   if (!c_.list.Read(View().entry(), &r).ok()) return;
   if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return;
@@ -445,13 +436,8 @@ int ListScreen::ChooseFormat() {
   base::State& st = c_.state;
   st.ScreenMode = Screen::kPrintFormat;
   ui.ShowKeyBar(true);
-  ui::Window window(ui, 140, 195, 498, 260, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return -1;
-  }
-  const std::string title = ui.texts().Text(base::text::kSelectionTitle);
-  ui.DrawTitle(140, 195, 498, title, true, colour::kRed);
+  ui::DialogFrame window(ui, {.window = {140, 195, 498, 260}, .title = ui.texts().Text(base::text::kSelectionTitle)});
+  if (!window.opened()) return -1;
   g.SetColor(colour::kBlack);
   g.OutTextXY(234, 222, ui.texts().Text(text::kPrintFormat));
   const std::string labels = ui.texts().Text(text::kFormatLabels) + ui.texts().Text(text::kFormatLabelsRest);
@@ -480,11 +466,7 @@ int ListScreen::ChooseFormat() {
       case key::kRight: chosen = (chosen + 1) % 4; break;
       case key::kEnter: return chosen;
       case key::kEsc: return -1;
-      case key::kF1:
-        ui.DrawTitle(140, 195, 498, title, false, colour::kRed);
-        ui.ShowInfoScreen();
-        ui.DrawTitle(140, 195, 498, title, true, colour::kRed);
-        break;
+      case key::kF1: window.ShowInfoScreen(); break;
       default: Refuse(); break;
     }
   }
@@ -507,19 +489,16 @@ void ListScreen::Print() {
     // Groups follow the order: an unsorted collection is printed on request.
     st.ScreenMode = Screen::kPrintQuestion;
     ui.ShowKeyBar(true);
-    ui::Window ask(ui, 200, 185, 405, 250, true);
-    if (!ask.opened()) {
-      ui.ShowNoMemory();
-      return done();
-    }
-    const std::string title = ui.texts().Text(base::text::kNoteTitle);
-    ui.DrawTitle(200, 185, 405, title, true, colour::kLightRed);
+    ui::DialogFrame ask(ui, {.window = {200, 185, 405, 250},
+                             .title = ui.texts().Text(base::text::kNoteTitle),
+                             .title_colour = colour::kLightRed});
+    if (!ask.opened()) return done();
     ui.g().SetColor(colour::kBlack);
     ui.g().OutTextXY(210, 210, ui.texts().Text(text::kNotSorted));
     ui.g().OutTextXY(210, 230, ui.texts().Text(text::kPrintAnyway));
     ui.Tone(800, 200);
     st.LastKey = 0;
-    ui.WaitAnswer(true, 200, 250, 200, 185, 405, title, colour::kLightRed);
+    ask.WaitYesNo(200, 250);
     ask.Close();
     if (!base::InSet(st.YesSet, st.LastKey)) return done();
   }
@@ -569,10 +548,8 @@ void ListScreen::PictureSequence() {
   ui.ShowKeyBar(true);
   uint8_t delay = '1';
   {
-    ui::Window window(ui, 200, 200, 400, 250, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-    } else {
+    ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+    if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(260, 210, ui.texts().Text(text::kDelay));
       for (;;) {

@@ -30,6 +30,11 @@ class ScreenScope {
   int exceptions_at_start_;
 };
 
+// Where the program's short messages and progress bars stand, and the
+// same with a title bar above them.
+constexpr Rect kMessageWindow{200, 200, 400, 250};
+constexpr Rect kTitledMessageWindow{200, 185, 400, 250};
+
 // What a dialog without its window's memory does: show the notice, or
 // nothing at all (a notice that is no condition of anything, a question
 // whose absence is its answer).
@@ -58,6 +63,11 @@ class DialogFrame {
   void DrawTitle(bool active);
   // The F1 window, this dialog's title inactive while it is open.
   void ShowInfoScreen();
+  // The answer to the dialog's question (Ui::WaitAnswer, with this title
+  // inactive while F1's window is open): a click on the Yes and No buttons
+  // at (x, y) or their keys, or any key at all.
+  void WaitYesNo(int buttons_x, int buttons_y);
+  void WaitAnyKey();
   // Gives the window's screen back now; its screen stays until the end.
   void Close() { window_->Close(); }
 
