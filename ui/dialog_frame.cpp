@@ -17,10 +17,12 @@ ScreenScope::~ScreenScope() {
   ui_.ShowKeyBar(true);
 }
 
-DialogFrame::DialogFrame(Ui& ui, Dialog dialog) : ui_(ui), d_(std::move(dialog)) {
-  if (d_.screen) screen_.emplace(ui, *d_.screen);
-  window_.emplace(ui, d_.window.x1, d_.window.y1, d_.window.x2, d_.window.y2, true);
-  if (!window_->opened()) {
+DialogFrame::DialogFrame(Ui& ui, Dialog dialog)
+    : ui_(ui),
+      d_(std::move(dialog)),
+      screen_(d_.screen ? std::optional<ScreenScope>(std::in_place, ui, *d_.screen) : std::optional<ScreenScope>()),
+      window_(ui, d_.window.x1, d_.window.y1, d_.window.x2, d_.window.y2, true) {
+  if (!window_.opened()) {
     if (d_.without_memory == WithoutMemory::kNotice) ui.ShowNoMemory();
     return;
   }

@@ -58,7 +58,7 @@ class DialogFrame {
 
   // False when there was not enough memory for the window: nothing but the
   // notice was drawn.
-  bool opened() const { return window_->opened(); }
+  bool opened() const { return window_.opened(); }
   const Rect& rect() const { return d_.window; }
   void DrawTitle(bool active);
   // The F1 window, this dialog's title inactive while it is open.
@@ -69,13 +69,13 @@ class DialogFrame {
   void WaitYesNo(int buttons_x, int buttons_y);
   void WaitAnyKey();
   // Gives the window's screen back now; its screen stays until the end.
-  void Close() { window_->Close(); }
+  void Close() { window_.Close(); }
 
  private:
   Ui& ui_;
   Dialog d_;
   std::optional<ScreenScope> screen_;
-  std::optional<Window> window_;  // closes before the screen is given back
+  Window window_;  // opened after the screen is set, closed before it is given back
 };
 
 }  // namespace spx::ui
