@@ -9,6 +9,8 @@
 #include "store/dbase_table.h"
 #include "store/info_record.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
+#include "ui/list_view.h"
 
 namespace spx::exchange {
 namespace {
@@ -370,9 +372,7 @@ void DataExchange::FilePicker() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kFilePicker;
-  ui.ShowKeyBar(true);
+  const ui::ScreenScope screen(ui, Screen::kFilePicker);
   const std::string pattern = directory + "*" + Extension();
   std::vector<std::string> names;
   platform::SearchRec rec;
@@ -381,61 +381,56 @@ void DataExchange::FilePicker() {
     const std::string name = rec.name.substr(0, rec.name.find('.'));
     names.push_back(base::PadRight(name, 8));
   }
-  const int n = static_cast<int>(names.size()) + 1;
-  const int top = 220 - 6 * n, bottom = 242 + 6 * n;
-  if (!names.empty()) {
-    std::sort(names.begin(), names.end());
-    ui::Window window(ui, 40, top, 150, bottom, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
+  if (names.empty()) return;
+  std::sort(names.begin(), names.end());
+  // The window grows from the middle with the names, every one shown.
+  const int count = static_cast<int>(names.size());
+  const int top = 214 - 6 * count, bottom = 248 + 6 * count;
+  ui::DialogFrame window(ui, {.window = {40, top, 150, bottom}, .title = pattern.substr(0, 13)});
+  if (!window.opened()) return;
+  ui::ListView view(g,
+                    {.rows = count,
+                     .ground = {44, top + 28, 146, bottom - 4},
+                     .pitch = 12,
+                     .band_x1 = 44,
+                     .band_x2 = 146,
+                     .band_y0 = top + 18,
+                     .band_height = 10,
+                     .text_x = 49,
+                     .text_y0 = top + 20,
+                     .click = {41, top + 30, 149, bottom},
+                     .click_y0 = top + 18,
+                     .click_pitch = 12},
+                    ui::ListKeys::kWrapping, count);
+  uint8_t& k = st.LastKey;
+  const std::string ext = Extension();
+  for (;;) {
+    view.FillGround();
+    view.DrawRows([&](const ui::ListRow& row) {
+      view.FillBand(row.row, row.highlighted ? colour::kBlack : colour::kMagenta);
+      g.SetColor(row.highlighted ? colour::kMagenta : colour::kBlack);
+      g.OutTextXY(row.text_x, row.text_y, names[static_cast<size_t>(row.entry)] + ext);
+    });
+    g.SetColor(colour::kBlack);
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      const ui::ListClick click = view.Click(ui.mouse_x, ui.mouse_y);
+      if (click == ui::ListClick::kOnHighlight) k = key::kEnter;
+      else if (click == ui::ListClick::kMissed) ui.MouseKeyBar();
+      if (k == key::kClick) continue;
+    }
+    if (view.Key(k).taken) continue;
+    if (k == key::kEnter) {
+      st.ExportFileName = base::Trim(names[static_cast<size_t>(view.entry())]) + ext;
+      break;
+    }
+    if (k == key::kEsc) break;
+    if (k == key::kF1) {
+      ui.ShowInfoScreen();
     } else {
-      ui.DrawTitle(40, top, 150, pattern.substr(0, 13), true, colour::kRed);
-      int chosen = 0;
-      uint8_t& k = st.LastKey;
-      const std::string ext = Extension();
-      for (;;) {
-        g.SetFillStyle(1, colour::kMagenta);
-        g.Bar(44, top + 28, 146, bottom - 4);
-        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-          const int line = i + 1;
-          g.SetFillStyle(1, i == chosen ? colour::kBlack : colour::kMagenta);
-          g.Bar(44, top + 18 + 12 * line, 146, top + 28 + 12 * line);
-          g.SetColor(i == chosen ? colour::kMagenta : colour::kBlack);
-          g.OutTextXY(49, top + 20 + 12 * line, names[static_cast<size_t>(i)] + ext);
-        }
-        g.SetColor(colour::kBlack);
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          if (ui.mouse_x >= 41 && ui.mouse_x <= 149 && ui.mouse_y >= top + 30 && ui.mouse_y <= bottom) {
-            const int line = (ui.mouse_y - top - 18) / 12 - 1;
-            if (line == chosen) k = key::kEnter;
-            else if (line >= 0 && line < static_cast<int>(names.size())) chosen = line;
-            if (k == key::kClick) continue;
-          } else {
-            ui.MouseKeyBar();
-            if (k == key::kClick) continue;
-          }
-        }
-        const int count = static_cast<int>(names.size());
-        if (k == key::kUp) {
-          chosen = (chosen + count - 1) % count;
-        } else if (k == key::kDown) {
-          chosen = (chosen + 1) % count;
-        } else if (k == key::kEnter) {
-          st.ExportFileName = base::Trim(names[static_cast<size_t>(chosen)]) + ext;
-          break;
-        } else if (k == key::kEsc) {
-          break;
-        } else if (k == key::kF1) {
-          ui.ShowInfoScreen();
-        } else {
-          Refuse();
-        }
-      }
+      Refuse();
     }
   }
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
 }
 
 void DataExchange::FormatSwitch() {
