@@ -9,6 +9,8 @@
 #include "store/dbase_table.h"
 #include "store/info_record.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
+#include "ui/list_view.h"
 
 namespace spx::exchange {
 namespace {
@@ -19,7 +21,7 @@ using base::Screen;
 using platform::IoResult;
 namespace io = platform::io;
 
-constexpr int kX1 = 150, kY1 = 150, kX2 = 500, kY2 = 320;
+constexpr ui::Rect kWindow{150, 150, 500, 320};
 constexpr size_t kMaxDirectory = 16;
 constexpr size_t kMaxName = 8;
 
@@ -50,7 +52,7 @@ std::string DataExchange::DefaultFileName() const {
 }
 
 void DataExchange::DrawTitle(bool active) {
-  c_.ui.DrawTitle(kX1, kY1, kX2, c_.ui.texts().Text(text::kDataExchange), active, colour::kBlue);
+  c_.ui.DrawTitle(kWindow.x1, kWindow.y1, kWindow.x2, c_.ui.texts().Text(text::kDataExchange), active, colour::kBlue);
 }
 
 void DataExchange::DrawFormat() {
@@ -88,11 +90,9 @@ void DataExchange::OpenDataExchange(bool list) {
   // one when the collection file was written anew (an import).
   const uint32_t rewrites = c_.collection.rewrites();
   {
-    ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-    } else {
-      DrawTitle(true);
+    const ui::DialogFrame window(
+        ui, {.window = kWindow, .title = ui.texts().Text(text::kDataExchange), .title_colour = colour::kBlue});
+    if (window.opened()) {
       for (int i = 0; i < 3; ++i) DrawOptionBox(i, false);
       DrawFormat();
       uint8_t& k = st.LastKey;
@@ -178,12 +178,12 @@ void DataExchange::ShowStatusMessage(int type) {
   base::State& st = c_.state;
   const bool question = type == status::kOverwrite;
   {
-    ui::Window window(ui, 300, question ? 295 : 310, 500, 360, true);
+    ui::DialogFrame window(ui, {.window = {300, question ? 295 : 310, 500, 360},
+                                .title = question ? ui.texts().Text(base::text::kNoteTitle) : "",
+                                .title_colour = colour::kLightRed});
     if (!window.opened()) {
-      ui.ShowNoMemory();
       proceed = false;
     } else {
-      if (question) ui.DrawTitle(300, 295, 500, ui.texts().Text(base::text::kNoteTitle), true, colour::kLightRed);
       g.SetColor(question ? colour::kBlack : colour::kLightRed);
       g.OutTextXY(320, 320, ui.texts().Text(base::TextId{&base::text_layout::kS21, type}));
       g.OutTextXY(350, 340, st.ExportFileName);
@@ -193,7 +193,7 @@ void DataExchange::ShowStatusMessage(int type) {
         st.ScreenMode = Screen::kOverwriteQuestion;
         DrawTitle(false);
         st.LastKey = 0;
-        ui.WaitAnswer(true, 300, 360, 300, 295, 500, ui.texts().Text(base::text::kNoteTitle), colour::kLightRed);
+        window.WaitYesNo(300, 360);
         if (!base::InSet(st.YesSet, st.LastKey)) {
           proceed = false;
           st.ExportFileName = DefaultFileName();
@@ -218,11 +218,8 @@ bool DataExchange::FileNameInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  ui::Window window(ui, 300, 310, 500, 360, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return false;
-  }
+  const ui::DialogFrame window(ui, {.window = {300, 310, 500, 360}});
+  if (!window.opened()) return false;
   std::string name = st.ExportFileName;
   std::string ext = Extension();  // the format switch below changes it
   if (name.size() >= 4) name.resize(name.size() - 4);
@@ -322,57 +319,46 @@ void DataExchange::DirectoryInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kDirectoryInput;
-  ui.ShowKeyBar(true);
-  {
-    ui::Window window(ui, 150, 310, 300, 360, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
+  const ui::DialogFrame window(ui, {.window = {150, 310, 300, 360},
+                                    .title = ui.texts().Text(text::kDirectory),
+                                    .screen = Screen::kDirectoryInput});
+  if (!window.opened()) return;
+  std::string copy = directory;
+  uint8_t& k = st.LastKey;
+  for (;;) {
+    g.SetFillStyle(1, colour::kWhite);
+    g.Bar(160, 337, 292, 350);
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(160, 340, copy);
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) k = key::kEnter;
+      else ui.MouseKeyBar();
+      if (k == key::kClick) continue;
+    }
+    if (k == key::kEnter) {
+      directory = copy;
+      break;
+    }
+    if (k == key::kEsc) break;
+    if (k == key::kF1) {
+      ui.ShowInfoScreen();
+    } else if (k == key::kBackspace || k == key::kLeft) {
+      if (copy.empty()) Refuse();
+      else copy.pop_back();
+    } else if (k < 128 && (IsFileNameChar(k) || k == '\\' || k == ':') && copy.size() < kMaxDirectory) {
+      copy.push_back(static_cast<char>(Upper(k)));
     } else {
-      ui.DrawTitle(150, 310, 300, ui.texts().Text(text::kDirectory), true, colour::kRed);
-      std::string copy = directory;
-      uint8_t& k = st.LastKey;
-      for (;;) {
-        g.SetFillStyle(1, colour::kWhite);
-        g.Bar(160, 337, 292, 350);
-        g.SetColor(colour::kBlack);
-        g.OutTextXY(160, 340, copy);
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) k = key::kEnter;
-          else ui.MouseKeyBar();
-          if (k == key::kClick) continue;
-        }
-        if (k == key::kEnter) {
-          directory = copy;
-          break;
-        }
-        if (k == key::kEsc) break;
-        if (k == key::kF1) {
-          ui.ShowInfoScreen();
-        } else if (k == key::kBackspace || k == key::kLeft) {
-          if (copy.empty()) Refuse();
-          else copy.pop_back();
-        } else if (k < 128 && (IsFileNameChar(k) || k == '\\' || k == ':') && copy.size() < kMaxDirectory) {
-          copy.push_back(static_cast<char>(Upper(k)));
-        } else {
-          Refuse();
-        }
-      }
+      Refuse();
     }
   }
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
 }
 
 void DataExchange::FilePicker() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kFilePicker;
-  ui.ShowKeyBar(true);
+  const ui::ScreenScope screen(ui, Screen::kFilePicker);
   const std::string pattern = directory + "*" + Extension();
   std::vector<std::string> names;
   platform::SearchRec rec;
@@ -381,76 +367,71 @@ void DataExchange::FilePicker() {
     const std::string name = rec.name.substr(0, rec.name.find('.'));
     names.push_back(base::PadRight(name, 8));
   }
-  const int n = static_cast<int>(names.size()) + 1;
-  const int top = 220 - 6 * n, bottom = 242 + 6 * n;
-  if (!names.empty()) {
-    std::sort(names.begin(), names.end());
-    ui::Window window(ui, 40, top, 150, bottom, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
+  if (names.empty()) return;
+  std::sort(names.begin(), names.end());
+  // The window grows from the middle with the names, every one shown.
+  const int count = static_cast<int>(names.size());
+  const int top = 214 - 6 * count, bottom = 248 + 6 * count;
+  ui::DialogFrame window(ui, {.window = {40, top, 150, bottom}, .title = pattern.substr(0, 13)});
+  if (!window.opened()) return;
+  ui::ListView view(g,
+                    {.rows = count,
+                     .ground = {44, top + 28, 146, bottom - 4},
+                     .pitch = 12,
+                     .band_x1 = 44,
+                     .band_x2 = 146,
+                     .band_y0 = top + 18,
+                     .band_height = 10,
+                     .text_x = 49,
+                     .text_y0 = top + 20,
+                     .click = {41, top + 30, 149, bottom},
+                     .click_y0 = top + 18,
+                     .click_pitch = 12},
+                    ui::ListKeys::kWrapping, count);
+  uint8_t& k = st.LastKey;
+  const std::string ext = Extension();
+  for (;;) {
+    view.FillGround();
+    view.DrawRows([&](const ui::ListRow& row) {
+      view.FillBand(row.row, row.highlighted ? colour::kBlack : colour::kMagenta);
+      g.SetColor(row.highlighted ? colour::kMagenta : colour::kBlack);
+      g.OutTextXY(row.text_x, row.text_y, names[static_cast<size_t>(row.entry)] + ext);
+    });
+    g.SetColor(colour::kBlack);
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      const ui::ListClick click = view.Click(ui.mouse_x, ui.mouse_y);
+      if (click == ui::ListClick::kOnHighlight) k = key::kEnter;
+      else if (click == ui::ListClick::kMissed) ui.MouseKeyBar();
+      if (k == key::kClick) continue;
+    }
+    if (view.Key(k).taken) continue;
+    if (k == key::kEnter) {
+      st.ExportFileName = base::Trim(names[static_cast<size_t>(view.entry())]) + ext;
+      break;
+    }
+    if (k == key::kEsc) break;
+    if (k == key::kF1) {
+      ui.ShowInfoScreen();
     } else {
-      ui.DrawTitle(40, top, 150, pattern.substr(0, 13), true, colour::kRed);
-      int chosen = 0;
-      uint8_t& k = st.LastKey;
-      const std::string ext = Extension();
-      for (;;) {
-        g.SetFillStyle(1, colour::kMagenta);
-        g.Bar(44, top + 28, 146, bottom - 4);
-        for (int i = 0; i < static_cast<int>(names.size()); ++i) {
-          const int line = i + 1;
-          g.SetFillStyle(1, i == chosen ? colour::kBlack : colour::kMagenta);
-          g.Bar(44, top + 18 + 12 * line, 146, top + 28 + 12 * line);
-          g.SetColor(i == chosen ? colour::kMagenta : colour::kBlack);
-          g.OutTextXY(49, top + 20 + 12 * line, names[static_cast<size_t>(i)] + ext);
-        }
-        g.SetColor(colour::kBlack);
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          if (ui.mouse_x >= 41 && ui.mouse_x <= 149 && ui.mouse_y >= top + 30 && ui.mouse_y <= bottom) {
-            const int line = (ui.mouse_y - top - 18) / 12 - 1;
-            if (line == chosen) k = key::kEnter;
-            else if (line >= 0 && line < static_cast<int>(names.size())) chosen = line;
-            if (k == key::kClick) continue;
-          } else {
-            ui.MouseKeyBar();
-            if (k == key::kClick) continue;
-          }
-        }
-        const int count = static_cast<int>(names.size());
-        if (k == key::kUp) {
-          chosen = (chosen + count - 1) % count;
-        } else if (k == key::kDown) {
-          chosen = (chosen + 1) % count;
-        } else if (k == key::kEnter) {
-          st.ExportFileName = base::Trim(names[static_cast<size_t>(chosen)]) + ext;
-          break;
-        } else if (k == key::kEsc) {
-          break;
-        } else if (k == key::kF1) {
-          ui.ShowInfoScreen();
-        } else {
-          Refuse();
-        }
-      }
+      Refuse();
     }
   }
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
 }
 
 void DataExchange::FormatSwitch() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kFormatSwitch;
-  ui.ShowKeyBar(true);
+  const ui::ScreenScope screen(ui, Screen::kFormatSwitch);
   {
-    ui::Window window(ui, 230, 210, 410, 260, true);
+    // Without the window the format changes unasked.
+    const ui::DialogFrame window(ui, {.window = {230, 210, 410, 260},
+                                      .title = ui.texts().Text(text::kFileFormat),
+                                      .without_memory = ui::WithoutMemory::kSilent});
     if (!window.opened()) {
       exchange_format = exchange_format == format::kWorks ? format::kDbase : format::kWorks;
     } else {
-      ui.DrawTitle(230, 210, 410, ui.texts().Text(text::kFileFormat), true, colour::kRed);
       uint8_t chosen = exchange_format;
       uint8_t& k = st.LastKey;
       for (;;) {
@@ -489,8 +470,6 @@ void DataExchange::FormatSwitch() {
   }
   DrawFormat();
   st.ExportFileName = DefaultFileName();
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
 }
 
 // ---- The export ----

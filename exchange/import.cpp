@@ -22,6 +22,7 @@
 #include "exchange/exchange_texts.h"
 #include "store/copy_file.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::exchange {
 namespace {
@@ -212,8 +213,9 @@ void Importer::Complete(bool genus_only, PlantRecord* plant, uint8_t* family) {
 }
 
 void Importer::Notice(const std::string& text) {
-  ui::Window window(c_.ui, 200, 200, 400, 250, true);
-  if (!window.opened()) return;  // a notice is no condition of the import
+  // A notice is no condition of the import.
+  const ui::DialogFrame window(c_.ui, {.window = ui::kMessageWindow, .without_memory = ui::WithoutMemory::kSilent});
+  if (!window.opened()) return;
   c_.ui.g().SetColor(colour::kBlack);
   c_.ui.g().OutTextXY(210, 220, text);
   c_.ui.Tone(1000, 50);
@@ -224,28 +226,21 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   *go_on = true;
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kWorkingCopyQuestion;
-  ui.ShowKeyBar(true);
   uint8_t answer = 0;
   {
-    const std::string title = ui.texts().Text(base::text::kAttentionTitle);
-    ui::Window window(ui, 200, 185, 400, 250, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-    } else {
-      ui.DrawTitle(200, 185, 400, title, true, colour::kRed);
+    ui::DialogFrame window(ui, {.window = ui::kTitledMessageWindow,
+                                .title = ui.texts().Text(base::text::kAttentionTitle),
+                                .screen = Screen::kWorkingCopyQuestion});
+    if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
       ui.g().OutTextXY(209, 230, ui.texts().Text(text::kWorkingCopyRest));
       ui.Tone(800, 200);
       st.LastKey = 0;
-      ui.WaitAnswer(true, 200, 250, 200, 185, 400, title, colour::kRed);
+      window.WaitYesNo(200, 250);
       answer = st.LastKey;
     }
   }
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
   st.LastKey = 0;
   if (answer == base::key::kEsc) {
     *go_on = false;

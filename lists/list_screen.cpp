@@ -7,6 +7,7 @@
 #include "base/texts.h"
 #include "lists/list_texts.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
 #include "ui/plant_header.h"
 
 namespace spx::lists {
@@ -18,12 +19,36 @@ using base::Screen;
 using platform::IoResult;
 
 constexpr int kLines = 20;
-constexpr int kLineHeight = 13;
 constexpr int kX1 = 102, kY1 = 30, kX2 = 533;
+// The list's windows, each within what one saved screen area can hold: two
+// strips of shadow, the body and the title bar.
+constexpr ui::Rect kBottomShadow{102, 346, 533, 350}, kRightShadow{529, 30, 533, 350};
+constexpr ui::Rect kBody{102, 50, 533, 350}, kTitleBar{102, 30, 533, 50};
+// A line's columns: the plant number, genus, species and pot.
+constexpr int kNumberX = 111, kGenusX = 151, kSpeciesX = 316, kPotX = 497;
+constexpr ui::ListLayout kList{.rows = kLines,
+                               .ground = {108, 80, 520, 340},
+                               .pitch = 13,
+                               .band_x1 = 108,
+                               .band_x2 = 520,
+                               .band_y0 = 67,
+                               .band_height = 13,
+                               .text_x = kNumberX,
+                               .text_y0 = 70,
+                               .click = {114, 84, 522, 342},
+                               .click_y0 = 70,
+                               .click_pitch = 13};
+constexpr ui::ScrollBarLayout kScrollBar{.outline = {521, 80, 531, 340},
+                                         .button_x1 = 522,
+                                         .button_x2 = 531,
+                                         .track_x1 = 522,
+                                         .track_x2 = 530,
+                                         .top = 81,
+                                         .bottom = 339,
+                                         .arrow_height = 6,
+                                         .thumb_travel = 197};
 // The repeat rate of a button held on the scroll bar, as on the browse screen.
 constexpr uint32_t kRepeatMs = 100;
-
-int Baseline(int a) { return kLineHeight * a + 70; }
 
 // The pattern as the status line shows it: each name up to its first '*'.
 store::PlantRecord Shown(const store::PlantRecord& pattern) {
@@ -37,6 +62,16 @@ store::PlantRecord Shown(const store::PlantRecord& pattern) {
 }
 
 }  // namespace
+
+ListScreen::ListScreen(ListContext context)
+    : c_(context), view_(context.ui.g(), kList, ui::ListKeys::kClamping, 0), bar_(context.ui.g(), kScrollBar) {
+  selection.Reset();
+}
+
+ui::ListView& ListScreen::View() {
+  view_.SetCount(c_.list.count());
+  return view_;
+}
 
 ui::AfterFeature ListScreen::OnBrowseKey(uint8_t) {
   OpenListScreen();
@@ -55,8 +90,7 @@ void ListScreen::OpenListScreen() {
     store::ListFile& list;
     ~RemoveList() { list.Remove(); }
   } remove_list{c_.list};
-  cursor_ = 1;
-  top_ = 0;
+  view_.SetPosition({});
   selection.negate.fill(false);
   c_.card.HideMarker();
   if (const IoResult r = c_.list.Create(); !r.ok()) {
@@ -84,6 +118,10 @@ void ListScreen::OpenListScreen() {
             continue;
           }
           last = k;
+          if (const ui::ListStep step = View().Key(k); step.taken) {
+            Refuse(step.beeps);
+            continue;
+          }
           switch (k) {
             case key::kEsc: leave = true; continue;
             case key::kEnter:
@@ -95,7 +133,7 @@ void ListScreen::OpenListScreen() {
               }
               {
                 store::PlantRecord entry;
-                if (c_.list.Read(top_ + cursor_ - 1, &entry).ok()) {
+                if (c_.list.Read(View().entry(), &entry).ok()) {
                   std::vector<store::PlantRecord> all;
                   if (c_.collection.ReadAll(&all).ok()) {
                     for (size_t i = 0; i < all.size(); ++i)
@@ -141,33 +179,13 @@ void ListScreen::OpenListScreen() {
             case key::kF5: UnmarkAll(); break;
             case key::kF7: Information(); break;
             case key::kF8: PictureSequence(); break;
-            case key::kHome:
-              top_ = 0;
-              cursor_ = 1;
-              break;
-            case key::kUp:
-              if (cursor_ > 1) --cursor_;
-              else --top_;
-              break;
-            case key::kPgUp: top_ -= kLines; break;
-            case key::kEnd:
-              if (c_.list.count() <= kLines) {
-                cursor_ = std::max(c_.list.count(), 1);
-              } else {
-                top_ = c_.list.count() - kLines;
-                cursor_ = kLines;
-              }
-              break;
-            case key::kDown:
-              if (cursor_ < kLines) ++cursor_;
-              else ++top_;
-              break;
-            case key::kPgDn: top_ += kLines; break;
             default: Refuse(); break;
           }
-          if (!leave) ClampAfter(last);
+          // The list may have changed under the highlight; an empty one
+          // refuses every key.
+          if (!leave) Refuse(View().Clamp(last));
         }
-        Unhighlight();
+        view_.Unhighlight();
         CloseWindows();
       } else {
         ui.ShowNoMemory();
@@ -187,11 +205,8 @@ void ListScreen::OpenListScreen() {
 IoResult ListScreen::BuildList() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  ui::Window window(ui, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return platform::io::kNotEnoughMemory;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return platform::io::kNotEnoughMemory;
   g.SetColor(colour::kBlack);
   g.OutTextXY(240, 210, ui.texts().Text(text::kBuildingList));
   IoResult r = c_.list.Create();
@@ -228,10 +243,8 @@ bool ListScreen::OpenWindows() {
   ui::Graphics& g = c_.ui.g();
   windows_.clear();
   windows_.reserve(4);
-  static constexpr int kParts[4][4] = {{102, 346, 533, 350}, {529, 30, 533, 350}, {102, 50, 533, 350},
-                                       {102, 30, 533, 50}};
-  for (const auto& p : kParts) {
-    windows_.emplace_back(c_.ui, p[0], p[1], p[2], p[3], false);
+  for (const ui::Rect& r : {kBottomShadow, kRightShadow, kBody, kTitleBar}) {
+    windows_.emplace_back(c_.ui, r.x1, r.y1, r.x2, r.y2, false);
     if (!windows_.back().opened()) {
       CloseWindows();
       return false;
@@ -242,33 +255,18 @@ bool ListScreen::OpenWindows() {
   g.Bar(106, 346, 533, 350);
   g.Bar(529, 34, 533, 350);
   DrawTitle(true);
-  DrawScrollBar();
-  band_.clear();
+  bar_.DrawFrame();
+  view_.DropHighlight();
   return true;
 }
 
 void ListScreen::CloseWindows() {
-  Unhighlight();
+  view_.Unhighlight();
   while (!windows_.empty()) windows_.pop_back();  // in reverse order of opening
 }
 
 void ListScreen::DrawTitle(bool active) {
   c_.ui.DrawTitle(kX1, kY1, kX2, c_.ui.texts().Text(text::kPlantList), active, colour::kRed);
-}
-
-void ListScreen::DrawScrollBar() {
-  ui::Ui& ui = c_.ui;
-  ui::Graphics& g = ui.g();
-  g.SetColor(colour::kBlack);
-  g.Rectangle(521, 80, 531, 340);
-  ui.DrawBevel(522, 81, 531, 91, false);
-  ui.DrawBevel(522, 92, 531, 102, false);
-  ui.DrawBevel(522, 318, 531, 328, false);
-  ui.DrawBevel(522, 329, 531, 339, false);
-  g.SetColor(colour::kBlack);
-  g.SetFillStyle(1, colour::kBlack);
-  g.FillPoly({{526, 94}, {523, 100}, {529, 100}});
-  g.FillPoly({{526, 326}, {523, 320}, {529, 320}});
 }
 
 void ListScreen::DrawMarkedCount() {
@@ -279,69 +277,52 @@ void ListScreen::DrawMarkedCount() {
   g.OutTextXY(372, 61, std::to_string(marked_));
 }
 
-void ListScreen::DrawLine(int a) {
+void ListScreen::DrawLine(const ui::ListRow& row) {
   ui::Graphics& g = c_.ui.g();
-  const int index = top_ + a - 1;
   store::PlantRecord r;
-  if (index >= c_.list.count() || !c_.list.Read(index, &r).ok()) return;
-  const int y = Baseline(a);
+  if (row.entry >= c_.list.count() || !c_.list.Read(row.entry, &r).ok()) return;
+  const int y = row.text_y;
   g.SetColor(store::ListFile::Marked(r) ? colour::kBlack : colour::kCyan);
-  g.OutTextXY(111, y, base::PadLeft(std::to_string(r.InfoNumber()), 4));
-  g.OutTextXY(151, y, r.NAME.str().substr(0, 20));
-  g.OutTextXY(316, y, r.SPEC.str().substr(0, 22));
-  g.OutTextXY(497, y, r.SCHALE.str());
+  g.OutTextXY(kNumberX, y, base::PadLeft(std::to_string(r.InfoNumber()), 4));
+  g.OutTextXY(kGenusX, y, r.NAME.str().substr(0, 20));
+  g.OutTextXY(kSpeciesX, y, r.SPEC.str().substr(0, 22));
+  g.OutTextXY(kPotX, y, r.SCHALE.str());
   g.SetColor(colour::kBlack);
-}
-
-void ListScreen::Highlight() {
-  ui::Graphics& g = c_.ui.g();
-  const int y1 = kLineHeight * cursor_ + 67, y2 = kLineHeight * cursor_ + 80;
-  band_.assign(ui::Graphics::ImageSize(108, y1, 520, y2), 0);
-  g.GetImage(108, y1, 520, y2, band_.data());
-  band_line_ = cursor_;
-  g.SetFillStyle(1, colour::kMagenta);
-  g.Bar(108, y1, 520, y2);
-  g.PutImage(108, y1, band_.data(), ui::kXorPut);
-}
-
-void ListScreen::Unhighlight() {
-  if (band_.empty()) return;
-  c_.ui.g().PutImage(108, kLineHeight * band_line_ + 67, band_.data(), ui::kCopyPut);
-  band_.clear();
 }
 
 void ListScreen::Redraw(uint8_t k) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  const int entries = c_.list.count();
-  c_.card.DrawStatusLine(Shown(selection.pattern), top_ + cursor_ - 1, entries, full_redraw_card_);
+  ui::ListView& view = View();
+  const int entries = view.count();
+  c_.card.DrawStatusLine(Shown(selection.pattern), view.entry(), entries, full_redraw_card_);
   full_redraw_card_ = false;
-  Unhighlight();
+  view.Unhighlight();
   if (k == key::kSpace) {
     // Only the line that changed: its band first in the list's colour.
-    g.SetFillStyle(1, colour::kMagenta);
-    g.Bar(108, kLineHeight * cursor_ + 67, 520, kLineHeight * cursor_ + 80);
-    DrawLine(cursor_);
+    const int row = view.position().row;
+    view.FillBand(row, colour::kMagenta);
+    DrawLine(view.Row(row));
     DrawMarkedCount();
   } else {
-    top_ = std::max(0, std::min(top_, entries - kLines));
+    ui::ListPosition p = view.position();
+    p.top = std::max(0, std::min(p.top, entries - kLines));
+    view.SetPosition(p);
     DrawMarkedCount();
-    g.SetFillStyle(1, colour::kMagenta);
-    g.Bar(108, 80, 520, 340);
+    view.FillGround();
     g.SetColor(colour::kBlack);
     const base::TextTable& t = ui.texts();
     g.OutTextXY(119, 61, t.Text(text::kListHeadGenus));
     g.OutTextXY(292, 61, t.Text(text::kListHeadSpecies));
     g.OutTextXY(470, 61, t.Text(text::kListHeadPot));
-    for (int a = 1; a <= kLines; ++a) DrawLine(a);
+    view.DrawRows([&](const ui::ListRow& row) { DrawLine(row); });
   }
-  g.SetFillStyle(1, colour::kLightGrey);
-  g.Bar(522, 103, 530, 317);
   if (entries > 1) {
-    thumb_y_ = 104 + static_cast<int>(static_cast<double>(top_ + cursor_ - 1) / (entries - 1) * 197.0);
-    ui.DrawBevel(522, thumb_y_, 530, thumb_y_ + 15, false);
+    bar_.DrawThumb(view.entry(), entries - 1);
+  } else {
+    bar_.ClearTrack();
   }
-  Highlight();
+  view.Highlight();
 }
 
 // ---- Keys and clicks ----
@@ -349,53 +330,25 @@ void ListScreen::Redraw(uint8_t k) {
 bool ListScreen::Click(uint8_t& k) {
   ui::Ui& ui = c_.ui;
   const int x = ui.mouse_x, y = ui.mouse_y;
-  if (x >= 522 && x <= 530 && y >= 81 && y <= 339) {
-    if (y <= 91) k = key::kHome;
-    else if (y <= 102) k = key::kPgUp;
-    else if (y <= thumb_y_ + 7) k = key::kUp;
-    else if (y <= 317) k = key::kDown;
-    else if (y <= 328) k = key::kPgDn;
-    else k = key::kEnd;
+  if (const uint8_t scroll = bar_.KeyAt(x, y); scroll != 0) {
+    k = scroll;
     scroll_held_ = true;
     ui.machine().Delay(kRepeatMs);
     return true;
   }
-  if (x >= 114 && x <= 522 && y >= 84 && y <= 342) {
-    const int line = (y - 70) / kLineHeight;
-    if (line == cursor_) {
-      k = key::kSpace;
-      return true;
-    }
-    if (line >= 1 && line <= kLines) cursor_ = line;
-    ClampAfter(0);
-    return false;
+  switch (View().Click(x, y)) {
+    case ui::ListClick::kOnHighlight: k = key::kSpace; return true;
+    case ui::ListClick::kMoved:
+    case ui::ListClick::kNoEntry: return false;
+    case ui::ListClick::kMissed: break;
   }
   ui.MouseKeyBar();
   return k != key::kClick;
 }
 
-void ListScreen::ClampAfter(uint8_t k) {
-  const int entries = c_.list.count();
-  if (top_ < 0) {
-    if (cursor_ == 1 && k != 0) Refuse();
-    cursor_ = 1;
-  }
-  if (top_ > entries - kLines) {
-    if (top_ > 0 && k != 0 && (cursor_ == kLines || (cursor_ == entries && k == key::kPgDn))) Refuse();
-    if (k == key::kPgDn) cursor_ = std::min(entries, kLines);
-    top_ = entries - kLines;
-  }
-  top_ = std::max(top_, 0);
-  if (cursor_ > entries) {
-    cursor_ = std::max(entries, 1);
-    if (k != 0) Refuse();
-  }
-  cursor_ = std::max(cursor_, 1);
-}
-
 void ListScreen::ToggleMark() {
   store::PlantRecord r;
-  const int index = top_ + cursor_ - 1;
+  const int index = View().entry();
   if (!c_.list.Read(index, &r).ok()) {
     Refuse();
     return;
@@ -417,11 +370,8 @@ void ListScreen::UnmarkAll() {
 
 void ListScreen::UnmarkEntries() {
   ui::Ui& ui = c_.ui;
-  ui::Window window(ui, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return;
   ui.g().SetColor(colour::kBlack);
   ui.g().OutTextXY(240, 220, ui.texts().Text(base::text::kPleaseWait));
   for (int i = 0; i < c_.list.count(); ++i) {
@@ -445,14 +395,10 @@ void ListScreen::Information() {
 
 void ListScreen::ShowInformation() {
   ui::Ui& ui = c_.ui;
-  ui::Window window(ui, 150, 165, 490, 320, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
-  ui.DrawTitle(150, 165, 490, ui.texts().Text(text::kPlantInformation), true, colour::kRed);
+  ui::DialogFrame window(ui, {.window = {150, 165, 490, 320}, .title = ui.texts().Text(text::kPlantInformation)});
+  if (!window.opened()) return;
   store::PlantRecord& r = c_.collection.current;
-  if (!c_.list.Read(top_ + cursor_ - 1, &r).ok()) return;
+  if (!c_.list.Read(View().entry(), &r).ok()) return;
   if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return;
   ui::DrawPlantHeader(ui, r, c_.info.info, c_.families);
   ui.WaitKey(true);
@@ -477,8 +423,7 @@ bool ListScreen::NewSelection() {
   c_.card.ShowMarker(selection.pattern, false);
   const bool built = BuildList().ok();
   if (!OpenWindows() || !built) return false;
-  cursor_ = 1;
-  top_ = 0;
+  view_.SetPosition({});
   marked_ = c_.list.count();
   return true;
 }
@@ -491,13 +436,8 @@ int ListScreen::ChooseFormat() {
   base::State& st = c_.state;
   st.ScreenMode = Screen::kPrintFormat;
   ui.ShowKeyBar(true);
-  ui::Window window(ui, 140, 195, 498, 260, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return -1;
-  }
-  const std::string title = ui.texts().Text(base::text::kSelectionTitle);
-  ui.DrawTitle(140, 195, 498, title, true, colour::kRed);
+  ui::DialogFrame window(ui, {.window = {140, 195, 498, 260}, .title = ui.texts().Text(base::text::kSelectionTitle)});
+  if (!window.opened()) return -1;
   g.SetColor(colour::kBlack);
   g.OutTextXY(234, 222, ui.texts().Text(text::kPrintFormat));
   const std::string labels = ui.texts().Text(text::kFormatLabels) + ui.texts().Text(text::kFormatLabelsRest);
@@ -526,11 +466,7 @@ int ListScreen::ChooseFormat() {
       case key::kRight: chosen = (chosen + 1) % 4; break;
       case key::kEnter: return chosen;
       case key::kEsc: return -1;
-      case key::kF1:
-        ui.DrawTitle(140, 195, 498, title, false, colour::kRed);
-        ui.ShowInfoScreen();
-        ui.DrawTitle(140, 195, 498, title, true, colour::kRed);
-        break;
+      case key::kF1: window.ShowInfoScreen(); break;
       default: Refuse(); break;
     }
   }
@@ -553,19 +489,16 @@ void ListScreen::Print() {
     // Groups follow the order: an unsorted collection is printed on request.
     st.ScreenMode = Screen::kPrintQuestion;
     ui.ShowKeyBar(true);
-    ui::Window ask(ui, 200, 185, 405, 250, true);
-    if (!ask.opened()) {
-      ui.ShowNoMemory();
-      return done();
-    }
-    const std::string title = ui.texts().Text(base::text::kNoteTitle);
-    ui.DrawTitle(200, 185, 405, title, true, colour::kLightRed);
+    ui::DialogFrame ask(ui, {.window = {200, 185, 405, 250},
+                             .title = ui.texts().Text(base::text::kNoteTitle),
+                             .title_colour = colour::kLightRed});
+    if (!ask.opened()) return done();
     ui.g().SetColor(colour::kBlack);
     ui.g().OutTextXY(210, 210, ui.texts().Text(text::kNotSorted));
     ui.g().OutTextXY(210, 230, ui.texts().Text(text::kPrintAnyway));
     ui.Tone(800, 200);
     st.LastKey = 0;
-    ui.WaitAnswer(true, 200, 250, 200, 185, 405, title, colour::kLightRed);
+    ask.WaitYesNo(200, 250);
     ask.Close();
     if (!base::InSet(st.YesSet, st.LastKey)) return done();
   }
@@ -588,8 +521,7 @@ void ListScreen::Print() {
     selection.cd_digit = digit;
     selection.first_flowering = first_flowering;
     if (BuildList().ok()) {
-      top_ = 0;
-      cursor_ = 1;
+      view_.SetPosition({});
       Redraw(key::kEnter);
       hooks.print(3, margin, digit);
     }
@@ -616,10 +548,8 @@ void ListScreen::PictureSequence() {
   ui.ShowKeyBar(true);
   uint8_t delay = '1';
   {
-    ui::Window window(ui, 200, 200, 400, 250, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-    } else {
+    ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+    if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(260, 210, ui.texts().Text(text::kDelay));
       for (;;) {

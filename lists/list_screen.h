@@ -19,7 +19,9 @@
 #include "store/list_file.h"
 #include "store/selection.h"
 #include "ui/feature.h"
+#include "ui/list_view.h"
 #include "ui/record_card.h"
+#include "ui/scroll_bar.h"
 #include "ui/ui.h"
 
 namespace spx::lists {
@@ -52,7 +54,7 @@ struct ListHooks {
 
 class ListScreen : public ui::Feature {
  public:
-  explicit ListScreen(ListContext context) : c_(context) { selection.Reset(); }
+  explicit ListScreen(ListContext context);
 
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
   void OpenListScreen();
@@ -68,14 +70,12 @@ class ListScreen : public ui::Feature {
   bool OpenWindows();
   void CloseWindows();
   void DrawTitle(bool active);
-  void DrawScrollBar();
   void Redraw(uint8_t key);
-  void DrawLine(int a);
+  void DrawLine(const ui::ListRow& row);
   void DrawMarkedCount();
-  void Highlight();
-  void Unhighlight();
   bool Click(uint8_t& k);
-  void ClampAfter(uint8_t k);
+  // The list's rows, counting the entries of the list file as it is now.
+  ui::ListView& View();
   bool NewSelection();
   void Print();
   int ChooseFormat();
@@ -86,18 +86,18 @@ class ListScreen : public ui::Feature {
   void UnmarkAll();
   void UnmarkEntries();
   void ToggleMark();
-  void Refuse() { c_.ui.Tone(1000, 50); }
+  void Refuse(int times = 1) {
+    for (int i = 0; i < times; ++i) c_.ui.Tone(1000, 50);
+  }
 
   ListContext c_;
   // The list's windows: two shadow strips, the body and the title bar
   // (each within what one saved screen area can hold).
   std::vector<ui::Window> windows_;
-  int top_ = 0, cursor_ = 1;
+  ui::ListView view_;
+  ui::ScrollBar bar_;
   int marked_ = 0;
   bool full_redraw_card_ = false;
-  int thumb_y_ = 104;
-  std::vector<uint8_t> band_;
-  int band_line_ = 0;
   // The last click was on the scroll bar: the next key may be the same
   // button still held.
   bool scroll_held_ = false;

@@ -6,6 +6,7 @@
 #include "base/pascal_string.h"
 #include "base/screen_mode.h"
 #include "base/texts.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::mapobjects {
 namespace {
@@ -14,6 +15,35 @@ namespace key = base::key;
 namespace colour = ui::colour;
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
+
+// The object window's three lines, 12 pixels apart, and where a click
+// picks one: 13 pixels a line from just above the window's top.
+ui::ListLayout ObjectLines(const MapScreen& s) {
+  return {.rows = kObjectLines,
+          .ground = {s.x1 + 5, s.y1 + 8, s.x2 - 20, s.y1 + 44},
+          .pitch = 12,
+          .band_x1 = s.x1 + 5,
+          .band_x2 = s.x2 - 20,
+          .band_y0 = s.y1 - 4,
+          .band_height = 12,
+          .text_x = s.x1 + 7,
+          .text_y0 = s.y1 - 2,
+          .click = {s.x1 + 1, s.y1 + 8, s.x2 - 17, s.y2 - 6},
+          .click_y0 = s.y1 - 7,
+          .click_pitch = 13};
+}
+
+// The window's Up and Down buttons beside the lines, and where a click on
+// each counts.
+struct LineButtons {
+  ui::Rect up, down, up_click, down_click;
+};
+LineButtons ButtonsOf(const MapScreen& s) {
+  return {.up = {s.x2 - 18, s.y1 + 8, s.x2 - 2, s.y1 + 24},
+          .down = {s.x2 - 18, s.y1 + 32, s.x2 - 2, s.y1 + 48},
+          .up_click = {s.x2 - 15, s.y1 + 8, s.x2 - 5, s.y1 + 24},
+          .down_click = {s.x2 - 15, s.y1 + 32, s.x2 - 5, s.y1 + 48}};
+}
 
 // A saved screen rectangle in a heap block, or nothing when memory is short.
 platform::Block SaveScreen(ui::Graphics& g, platform::Heap& heap, int x1, int y1, int x2, int y2) {
@@ -121,10 +151,7 @@ void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool red
     if (redraw) active_ = false;  // its picture cannot be read again
     return;
   }
-  if (!active_ || map_ != map) {
-    first_ = 0;
-    line_ = 0;
-  }
+  if (!active_ || map_ != map) place_ = {};
   if (active_) {
     if (map_ == map && !redraw) RestoreLabel();
     label_save_ = {};
@@ -132,7 +159,7 @@ void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool red
   grid_ = grid;
   const MapScreen& s = ScreenOf(map);
   if (redraw) {
-    ShowObject(ObjectAt(first_ + line_), r, false, &files);
+    ShowObject(ObjectAt(place_.top + place_.row - 1), r, false, &files);
     DrawLabel();
   } else {
     ObjectWindow(r, s, grid, &files);
@@ -145,20 +172,19 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
   const base::Screen saved_mode = st.ScreenMode;
-  const std::string title = ui.texts().Text(base::text::kSelectionTitle);
-  const int count = static_cast<int>(objects_.size());
-  std::optional<ui::Window> window;
+  const ui::Dialog dialog{.window = {s.x1, s.y1 - 15, s.x2, s.y2},
+                          .title = ui.texts().Text(base::text::kSelectionTitle)};
+  const LineButtons buttons = ButtonsOf(s);
+  ui::ListView view(g, ObjectLines(s), ui::ListKeys::kStopping, static_cast<int>(objects_.size()), place_);
+  std::optional<ui::DialogFrame> window;
   const auto open = [&] {
-    window.emplace(ui, s.x1, s.y1 - 15, s.x2, s.y2, true);
-    if (window->opened()) {
-      ui.DrawTitle(s.x1, s.y1 - 15, s.x2, title, true, colour::kRed);
-      return true;
-    }
+    window.emplace(ui, dialog);
+    if (window->opened()) return true;
     window.reset();
-    ui.ShowNoMemory();
     return false;
   };
   const auto finish = [&] {
+    place_ = view.position();
     window.reset();
     if (active_) DrawLabel();
     st.ScreenMode = saved_mode;
@@ -173,18 +199,16 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
   for (;;) {
     st.ScreenMode = base::Screen::kMapObjects;
     ui.ShowKeyBar(true);
-    g.SetFillStyle(1, colour::kMagenta);
-    g.Bar(s.x1 + 5, s.y1 + 8, s.x2 - 20, s.y1 + 44);
-    g.SetFillStyle(1, colour::kBlack);
-    g.Bar(s.x1 + 5, s.y1 + 8 + 12 * line_, s.x2 - 20, s.y1 + 20 + 12 * line_);
-    for (int i = 0; i < 3; ++i) {
-      const MapObject o = ObjectAt(first_ + i);
-      if (i == line_) ShowObject(o, r, true, files);
-      g.SetColor(i == line_ ? colour::kMagenta : colour::kBlack);
-      g.OutTextXY(s.x1 + 7, s.y1 + 10 + 12 * i, o.name);
-    }
-    ui.DrawBevel(s.x2 - 18, s.y1 + 8, s.x2 - 2, s.y1 + 24, false);
-    ui.DrawBevel(s.x2 - 18, s.y1 + 32, s.x2 - 2, s.y1 + 48, false);
+    view.FillGround();
+    view.FillBand(view.position().row, colour::kBlack);
+    view.DrawRows([&](const ui::ListRow& line) {
+      const MapObject o = ObjectAt(line.entry);
+      if (line.highlighted) ShowObject(o, r, true, files);
+      g.SetColor(line.highlighted ? colour::kMagenta : colour::kBlack);
+      g.OutTextXY(line.text_x, line.text_y, o.name);
+    });
+    ui.DrawBevel(buttons.up.x1, buttons.up.y1, buttons.up.x2, buttons.up.y2, false);
+    ui.DrawBevel(buttons.down.x1, buttons.down.y1, buttons.down.x2, buttons.down.y2, false);
     g.SetColor(colour::kBlack);
     g.SetFillStyle(1, colour::kBlack);
     g.FillPoly({{s.x2 - 10, s.y1 + 12}, {s.x2 - 15, s.y1 + 20}, {s.x2 - 5, s.y1 + 20}});
@@ -193,26 +217,22 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
     ui.WaitKey(true);
     if (k == key::kClick) {
       const int mx = ui.mouse_x, my = ui.mouse_y;
-      if (mx > s.x1 && mx < s.x2 - 16 && my > s.y1 + 7 && my < s.y2 - 5) {
-        const int picked = std::clamp((my - s.y1 + 7) / 13 - 1, 0, 2);
-        if (picked == line_) {
-          k = key::kEnter;
-        } else {
-          if (first_ + picked < count) {
-            line_ = picked;
-            ui.machine().Delay(200);
-          } else {
-            ui.ErrorBeep();  // an empty line
-          }
-          continue;
-        }
-      } else if (mx > s.x2 - 16 && mx < s.x2 - 4 && my > s.y1 + 7 && my < s.y1 + 25) {
+      const ui::ListClick click = view.Click(mx, my);
+      if (click == ui::ListClick::kOnHighlight) {
+        k = key::kEnter;
+      } else if (click == ui::ListClick::kMoved) {
+        ui.machine().Delay(200);
+        continue;
+      } else if (click == ui::ListClick::kNoEntry) {
+        ui.ErrorBeep();  // an empty line
+        continue;
+      } else if (buttons.up_click.Contains(mx, my)) {
         k = key::kUp;
         ui.machine().Delay(100);
-      } else if (mx > s.x2 - 16 && mx < s.x2 - 4 && my > s.y1 + 31 && my < s.y1 + 49) {
+      } else if (buttons.down_click.Contains(mx, my)) {
         k = key::kDown;
         ui.machine().Delay(100);
-      } else if (mx >= s.x1 && mx <= s.x2 && my >= s.y1 - 15 && my <= s.y2) {
+      } else if (dialog.window.Contains(mx, my)) {
         // The window's own frame and title lie over the map, but a click
         // there is not meant for the cell under them.
         ui.ErrorBeep();
@@ -246,40 +266,16 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
       if (j < 0) {
         ui.ErrorBeep();  // no name from that letter on
       } else {
-        const ListPlace p = PlaceOnList(j, count);
-        first_ = p.first;
-        line_ = p.line;
+        view.JumpTo(j);
       }
       continue;
     }
-    switch (k) {
-      case key::kF1:
-        ui.DrawTitle(s.x1, s.y1 - 15, s.x2, title, false, colour::kRed);
-        ui.ShowInfoScreen();
-        ui.DrawTitle(s.x1, s.y1 - 15, s.x2, title, true, colour::kRed);
-        break;
-      case key::kHome:
-        first_ = 0;
-        line_ = 0;
-        break;
-      case key::kUp:
-        if (line_ > 0) --line_;
-        else if (first_ > 0) --first_;
-        else ui.ErrorBeep();
-        break;
-      case key::kEnd: {
-        const ListPlace p = PlaceOnList(count - 1, count);
-        first_ = p.first;
-        line_ = p.line;
-        break;
-      }
-      case key::kDown:
-        if (first_ + line_ + 1 >= count) ui.ErrorBeep();
-        else if (line_ < 2) ++line_;
-        else ++first_;
-        break;
-      default: ui.ErrorBeep(); break;
+    if (k == key::kF1) {
+      window->ShowInfoScreen();
+      continue;
     }
+    const ui::ListStep step = view.Key(k);
+    if (!step.taken || step.beeps > 0) ui.ErrorBeep();
   }
   finish();
 }

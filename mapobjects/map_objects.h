@@ -21,6 +21,7 @@
 #include "store/collection.h"
 #include "ui/command_line.h"
 #include "ui/feature.h"
+#include "ui/list_view.h"
 #include "ui/record_card.h"
 #include "ui/ui.h"
 
@@ -68,8 +69,8 @@ class MapObjects : public ui::Feature {
   bool overlay_active() const { return active_; }
   int overlay_map() const { return map_; }
   const MapObject& current_object() const { return object_; }
-  int first_entry() const { return first_; }
-  int highlighted_line() const { return line_; }
+  int first_entry() const { return place_.top; }
+  int highlighted_line() const { return place_.row - 1; }
 
  private:
   // The two files of a map, open while the objects are shown.
@@ -99,8 +100,7 @@ class MapObjects : public ui::Feature {
   int save_x_ = 0, save_y_ = 0;
   platform::Block label_save_;
   int label_x_ = 0, label_y_ = 0;
-  int first_ = 0;  // the object on the window's top line, 0-based
-  int line_ = 0;   // the highlighted line, 0..2
+  ui::ListPosition place_;  // where the window's three lines stand
   bool grid_ = false;
   bool shown_without_ = false;  // its map was on screen without it since the last redraw
 };

@@ -6,14 +6,18 @@
 
 #include "base/pascal_string.h"
 #include "base/text_utils.h"
+#include "ui/list_view.h"
 
 namespace spx::mapobjects {
 namespace {
 
 constexpr std::array<MapScreen, 3> kScreens{{
-    {20, 5, 325, 240, 375, 539, 379, 300, 365},
-    {25, 300, 340, 518, 390, 329, 425, 328, 405},
-    {30, 5, 310, 170, 360, 425, 428, 173, 408},
+    {.cell = 20, .x1 = 5, .y1 = 325, .x2 = 240, .y2 = 375,
+     .map_right = 539, .map_bottom = 379, .label_right = 300, .label_y = 365},
+    {.cell = 25, .x1 = 300, .y1 = 340, .x2 = 518, .y2 = 390,
+     .map_right = 329, .map_bottom = 425, .label_right = 328, .label_y = 405},
+    {.cell = 30, .x1 = 5, .y1 = 310, .x2 = 170, .y2 = 360,
+     .map_right = 425, .map_bottom = 428, .label_right = 173, .label_y = 408},
 }};
 
 }  // namespace
@@ -84,10 +88,8 @@ int LetterJump(const std::vector<MapObject>& objects, uint8_t letter) {
 }
 
 ListPlace PlaceOnList(int j, int count) {
-  if (count <= 0) return {};
-  j = std::clamp(j, 0, count - 1);
-  const int first = std::clamp(j - 1, 0, std::max(0, count - 3));
-  return {first, j - first};
+  const ui::ListPosition p = ui::PlaceEntry(j, count, kObjectLines);
+  return {p.top, p.row - 1};
 }
 
 }  // namespace spx::mapobjects

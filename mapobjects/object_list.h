@@ -13,6 +13,8 @@
 
 namespace spx::mapobjects {
 
+constexpr int kObjectLines = 3;  // the object window shows three at a time
+
 constexpr size_t kObjectRecordSize = 37;
 constexpr size_t kMaxNameLength = 26;
 
@@ -72,7 +74,7 @@ struct ListPlace {
 };
 // Object j on the line below the top, on the top line when it is the first
 // object and on the bottom line when it is the last (lists of fewer than
-// three objects keep their first object on top).
+// three objects keep their first object on top): the toolkit's list jump.
 ListPlace PlaceOnList(int j, int count);
 
 }  // namespace spx::mapobjects

@@ -84,11 +84,12 @@ bool CalendarCursor::Select(int row, int month) {
   return true;
 }
 
-ui::Window OpenCalendarWindow(ui::Ui& ui) {
-  ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-  if (!window.opened()) return window;
+ui::Dialog CalendarDialog(const ui::Ui& ui) {
+  return {.window = {kX1, kY1, kX2, kY2}, .title = ui.texts().Text(text::kFlowerChart)};
+}
+
+void DrawCalendarHeads(ui::Ui& ui) {
   ui::Graphics& g = ui.g();
-  DrawCalendarTitle(ui, true);
   g.SetColor(colour::kBlack);
   g.OutTextXY(96, 355,
               ui.texts().Text(text::kCalendarHead) + ui.texts().Text(text::kCalendarHeadRest));
@@ -99,11 +100,6 @@ ui::Window OpenCalendarWindow(ui::Ui& ui) {
   g.FillPoly({{540, 373}, {535, 381}, {545, 381}});
   g.FillPoly({{540, 407}, {535, 399}, {545, 399}});
   g.SetColor(colour::kBlack);
-  return window;
-}
-
-void DrawCalendarTitle(ui::Ui& ui, bool active) {
-  ui.DrawTitle(kX1, kY1, kX2, ui.texts().Text(text::kFlowerChart), active, colour::kRed);
 }
 
 void DrawCalendarGrid(ui::Ui& ui, const store::InfoFields& info, int top,

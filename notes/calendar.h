@@ -9,6 +9,7 @@
 
 #include "platform/machine.h"
 #include "store/info_record.h"
+#include "ui/dialog_frame.h"
 #include "ui/ui.h"
 
 namespace spx::notes {
@@ -59,10 +60,11 @@ struct CalendarCell {
   int row, month;
 };
 
-// The calendar's window (86,330-554,420) with its title, the months' heads
-// and the two year buttons; the grid is drawn by DrawCalendarGrid.
-ui::Window OpenCalendarWindow(ui::Ui& ui);
-void DrawCalendarTitle(ui::Ui& ui, bool active);
+// The calendar's window (86,330-554,420) with its title; once it is open,
+// DrawCalendarHeads draws the months' heads and the two year buttons and
+// DrawCalendarGrid the grid.
+ui::Dialog CalendarDialog(const ui::Ui& ui);
+void DrawCalendarHeads(ui::Ui& ui);
 // Rows of the years top - 2 .. top, their flowered months marked.
 void DrawCalendarGrid(ui::Ui& ui, const store::InfoFields& info, int top,
                       std::optional<CalendarCell> selected);

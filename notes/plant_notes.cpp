@@ -13,6 +13,7 @@
 #include "notes/note_lines.h"
 #include "notes/notes_texts.h"
 #include "notes/photo_numbers.h"
+#include "ui/dialog_frame.h"
 #include "ui/plant_header.h"
 #include "ui/family_list.h"
 
@@ -108,16 +109,13 @@ uint8_t PlantNotes::InformationWindow() {
   const Screen saved_screen = st.ScreenMode;
   uint8_t hand_over = 0;
   {
-    ui::Window window(ui, kX1, kInformationY1, kX2, kY2, true);
+    ui::DialogFrame window(ui, {.window = {kX1, kInformationY1, kX2, kY2},
+                                .title = t.Text(text::kPlantInformation),
+                                .title_colour = kTitleColour});
     if (!window.opened()) {
-      ui.ShowNoMemory();
       k = 0;
       return 0;
     }
-    const auto title = [&](bool active) {
-      ui.DrawTitle(kX1, kInformationY1, kX2, t.Text(text::kPlantInformation), active, kTitleColour);
-    };
-    title(true);
     st.ScreenMode = Screen::kPlantInformation;
     ui.ShowKeyBar(true);
     ShowTimeStamp();
@@ -130,8 +128,8 @@ uint8_t PlantNotes::InformationWindow() {
       g.SetColor(colour::kBlack);
       g.Line(152, 190, 488, 190);
       ui::DrawPlantHeader(ui, c_.collection.current, c_.info.info, c_.families);
-      ui::Window calendar = OpenCalendarWindow(ui);
-      if (!calendar.opened()) ui.ShowNoMemory();
+      ui::DialogFrame calendar(ui, CalendarDialog(ui));
+      if (calendar.opened()) DrawCalendarHeads(ui);
       CalendarCursor grid(CalendarEndFor(st.Today));
       bool leave = !calendar.opened();
       while (!leave) {
@@ -182,11 +180,11 @@ uint8_t PlantNotes::InformationWindow() {
             hand_over = key::kF6;
             break;  // the search
           case key::kF1:
-            title(false);
-            DrawCalendarTitle(ui, false);
+            window.DrawTitle(false);
+            calendar.DrawTitle(false);
             ui.ShowInfoScreen();
-            title(true);
-            DrawCalendarTitle(ui, true);
+            window.DrawTitle(true);
+            calendar.DrawTitle(true);
             break;
           case key::kEsc:
             leave = true;
@@ -217,16 +215,13 @@ uint8_t PlantNotes::NotesWindow() {
   const Screen saved_screen = st.ScreenMode;
   uint8_t leave_with = 0;
   {
-    ui::Window window(ui, kX1, kNotesY1, kX2, kY2, true);
+    ui::DialogFrame window(ui, {.window = {kX1, kNotesY1, kX2, kY2},
+                                .title = t.Text(text::kPlantInformation),
+                                .title_colour = kTitleColour});
     if (!window.opened()) {
-      ui.ShowNoMemory();
       k = 0;
       return 0;
     }
-    const auto title = [&](bool active) {
-      ui.DrawTitle(kX1, kNotesY1, kX2, t.Text(text::kPlantInformation), active, kTitleColour);
-    };
-    title(true);
     st.ScreenMode = Screen::kNotes;
     ui.ShowKeyBar(true);
     const uint16_t number = c_.collection.current.InfoNumber();
@@ -291,9 +286,7 @@ uint8_t PlantNotes::NotesWindow() {
       if (step.outcome != ui::FormOutcome::kOther) continue;
       switch (k) {
         case key::kF1:
-          title(false);
-          ui.ShowInfoScreen();
-          title(true);
+          window.ShowInfoScreen();
           break;
         case key::kF2:
           FlowerCalendar();
@@ -348,11 +341,9 @@ void PlantNotes::FlowerCalendar() {
   uint8_t& k = st.LastKey;
   const Screen saved_screen = st.ScreenMode;
   {
-    ui::Window window = OpenCalendarWindow(ui);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-      return;
-    }
+    ui::DialogFrame window(ui, CalendarDialog(ui));
+    if (!window.opened()) return;
+    DrawCalendarHeads(ui);
     st.ScreenMode = Screen::kFloweringCalendar;
     CalendarCursor cursor(CalendarEndFor(st.Today));
     for (bool leave = false; !leave;) {

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::pictures {
 namespace {
@@ -14,8 +15,14 @@ namespace colour = ui::colour;
 using base::Screen;
 using platform::IoResult;
 
-// The warning window of the notices and of the CD question.
-constexpr int kX1 = 200, kY1 = 185, kX2 = 400, kY2 = 250;
+// The warning window of the notices and of the CD question, its Yes and
+// No buttons below it.
+ui::Dialog Attention(const ui::Ui& ui) {
+  return {.window = ui::kTitledMessageWindow,
+          .title = ui.texts().Text(base::text::kAttentionTitle),
+          .title_colour = colour::kLightRed};
+}
+constexpr int kButtonsX = 200, kButtonsY = 250;
 
 }  // namespace
 
@@ -158,17 +165,6 @@ bool PictureViewer::CheckPictures(uint8_t cd, const std::string& file) {
   return false;
 }
 
-bool PictureViewer::DrawAttention(const ui::Window& window) {
-  ui::Ui& ui = c_.ui;
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return false;
-  }
-  ui.DrawTitle(kX1, kY1, kX2, ui.texts().Text(base::text::kAttentionTitle), true, colour::kLightRed);
-  ui.g().SetColor(colour::kBlack);
-  return true;
-}
-
 bool PictureViewer::CheckCd(uint8_t cd) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
@@ -181,8 +177,9 @@ bool PictureViewer::CheckCd(uint8_t cd) {
   st.LastKey = 0;
   while (VolumeLabelOf(ui.machine().files, letter) != expected) {
     if (st.LastKey == key::kEsc) return false;
-    ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-    if (!DrawAttention(window)) return false;
+    ui::DialogFrame window(ui, Attention(ui));
+    if (!window.opened()) return false;
+    ui.g().SetColor(colour::kBlack);
     ui.g().OutTextXY(216, 210, ui.texts().Text(base::text::kInsertCd));
     ui.g().OutTextXY(272, 230, expected);
     ui.Tone(1000, 50);
@@ -204,8 +201,9 @@ bool PictureViewer::CheckCd(uint8_t cd) {
 bool PictureViewer::PictureNotice(Notice type) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-  if (!DrawAttention(window)) return false;
+  ui::DialogFrame window(ui, Attention(ui));
+  if (!window.opened()) return false;
+  ui.g().SetColor(colour::kBlack);
   const bool question = type == Notice::kAskSameSpecies;
   const base::TextId text =
       type == Notice::kPictureNotFound ? base::text::kPictureNotFound : base::text::kNoPicture;
@@ -219,7 +217,7 @@ bool PictureViewer::PictureNotice(Notice type) {
   const Screen saved = st.ScreenMode;
   st.ScreenMode = Screen::kPictureQuestion;
   ui.ShowKeyBar(true);
-  ui.WaitAnswer(true, kX1, kY2, kX1, kY1, kX2, ui.texts().Text(base::text::kAttentionTitle), colour::kLightRed);
+  window.WaitYesNo(kButtonsX, kButtonsY);
   const uint8_t answer = st.LastKey;
   st.ScreenMode = saved;
   ui.ShowKeyBar(true);

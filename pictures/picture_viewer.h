@@ -69,9 +69,6 @@ class PictureViewer : public ui::Feature {
   // Waits until the drive holds the CD with the label the settings give
   // it; false for Esc.
   bool CheckCd(uint8_t cd);
-  // The title of the questions' attention window once it is open; the
-  // no-memory notice and false when it could not be opened.
-  bool DrawAttention(const ui::Window& window);
   bool StartViewer();
 
   PicturesContext c_;

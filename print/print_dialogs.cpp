@@ -6,6 +6,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "print/print_texts.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::print {
 namespace {
@@ -21,26 +22,6 @@ constexpr int kYearDigits = 4;
 bool Inside(const ui::Ui& ui, int x1, int y1, int x2, int y2) {
   return ui.mouse_x >= x1 && ui.mouse_x <= x2 && ui.mouse_y >= y1 && ui.mouse_y <= y2;
 }
-
-// An input's screen for as long as it is open: its help entry and key bar,
-// and the caller's again afterwards.
-class InputScreen {
- public:
-  InputScreen(ui::Ui& ui, base::Screen screen) : ui_(ui), saved_(ui.state().ScreenMode) {
-    ui.state().ScreenMode = screen;
-    ui.ShowKeyBar(true);
-  }
-  ~InputScreen() {
-    ui_.state().ScreenMode = saved_;
-    ui_.ShowKeyBar(true);
-  }
-  InputScreen(const InputScreen&) = delete;
-  InputScreen& operator=(const InputScreen&) = delete;
-
- private:
-  ui::Ui& ui_;
-  base::Screen saved_;
-};
 
 // A one-line input with the line editor: ends with Enter, Esc or a click
 // inside `click` (x1, y1, x2, y2). The text is drawn in `bar`.
@@ -76,31 +57,25 @@ void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length
 }  // namespace
 
 void PagePrompt(ui::Ui& ui, bool test_line) {
-  constexpr int kX1 = 200, kY1 = 185, kX2 = 400;
-  ui::Window window(ui, kX1, kY1, kX2, test_line ? 270 : 250, true);
+  const base::TextTable& t = ui.texts();
+  ui::DialogFrame window(ui, {.window = {200, 185, 400, test_line ? 270 : 250},
+                              .title = t.Text(base::text::kAttentionTitle),
+                              .title_colour = kTitleColour});
   if (!window.opened()) {
-    ui.ShowNoMemory();
     ui.state().LastKey = 0;
     return;
   }
-  const base::TextTable& t = ui.texts();
-  const std::string title = t.Text(base::text::kAttentionTitle);
-  ui.DrawTitle(kX1, kY1, kX2, title, true, kTitleColour);
   ui::Graphics& g = ui.g();
   g.SetColor(colour::kBlack);
   g.OutTextXY(216, 215, t.Text(text::kInsertPaper));
   g.OutTextXY(212, 230, t.Text(text::kPressAKey));
   if (test_line) g.OutTextXY(212, 250, t.Text(text::kTestPrint));
-  ui.WaitAnswer(false, 0, 0, kX1, kY1, kX2, title, kTitleColour);
+  window.WaitAnyKey();
 }
 
 std::string TitleInput(ui::Ui& ui, std::string proposed) {
-  InputScreen screen(ui, kTitleInputScreen);
-  ui::Window window(ui, 165, 200, 443, 250, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return proposed;
-  }
+  const ui::DialogFrame window(ui, {.window = {165, 200, 443, 250}, .screen = kTitleInputScreen});
+  if (!window.opened()) return proposed;
   ui.g().SetColor(colour::kBlack);
   ui.g().OutTextXY(248, 210, ui.texts().Text(text::kTitleLabel));
   EditLine(ui, LineInput{{174, 227, 434, 240}, colour::kWhite, 176, 230, colour::kWhite, {168, 201, 432, 249}},
@@ -109,13 +84,9 @@ std::string TitleInput(ui::Ui& ui, std::string proposed) {
 }
 
 std::string PictureText(ui::Ui& ui, int picture) {
-  InputScreen screen(ui, kPictureTextScreen);
-  ui::Window window(ui, 109, 200, 496, 250, true);
+  const ui::DialogFrame window(ui, {.window = {109, 200, 496, 250}, .screen = kPictureTextScreen});
   std::string line;
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return line;
-  }
+  if (!window.opened()) return line;
   ui.g().SetColor(colour::kBlack);
   ui.g().OutTextXY(216, 210, ui.texts().Text(text::kTextForPicture) + std::to_string(picture) + ":");
   // The cursor sits just below the bar, on the window's grey.
@@ -126,19 +97,15 @@ std::string PictureText(ui::Ui& ui, int picture) {
 }
 
 std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
-  constexpr int kX1 = 215, kY1 = 200, kX2 = 425, kY2 = 275;
   constexpr int kFieldX1 = 313, kFieldX2 = 361, kTextX = 317;
   constexpr std::array<int, 2> kFieldY = {230, 250}, kTextY = {235, 255};
-  InputScreen screen(ui, kYearRangeScreen);
-  ui::Window window(ui, kX1, kY1, kX2, kY2, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return std::nullopt;
-  }
-  ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  const std::string title = t.Text(text::kFloweringTable);
-  ui.DrawTitle(kX1, kY1, kX2, title, true, kTitleColour);
+  ui::DialogFrame window(ui, {.window = {215, 200, 425, 275},
+                              .title = t.Text(text::kFloweringTable),
+                              .title_colour = kTitleColour,
+                              .screen = kYearRangeScreen});
+  if (!window.opened()) return std::nullopt;
+  ui::Graphics& g = ui.g();
   g.SetColor(colour::kBlack);
   g.OutTextXY(265, 235, t.Text(text::kFromYear));
   g.OutTextXY(265, 255, t.Text(text::kToYear));
@@ -189,11 +156,7 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
       case key::kDown:
         activate(1 - active);
         break;
-      case key::kF1:
-        ui.DrawTitle(kX1, kY1, kX2, title, false, kTitleColour);
-        ui.ShowInfoScreen();
-        ui.DrawTitle(kX1, kY1, kX2, title, true, kTitleColour);
-        break;
+      case key::kF1: window.ShowInfoScreen(); break;
       case key::kEnter: {
         // An empty field asks for no table.
         if (fields[0].empty() || fields[1].empty()) {

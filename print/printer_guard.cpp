@@ -3,6 +3,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "print/print_texts.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::print {
 namespace {
@@ -12,7 +13,6 @@ namespace colour = ui::colour;
 constexpr int kReady = 0, kOffLine = 4, kBufferFull = 6;
 constexpr int kPolls = 10;
 constexpr uint32_t kPollMs = 20;
-constexpr int kX1 = 200, kY1 = 185, kX2 = 400, kY2 = 250;
 
 }  // namespace
 
@@ -35,20 +35,17 @@ bool PrinterGuard::Wait(bool force) {
   }
   if (state == kReady) state = kOffLine;  // ready, and yet the print did not arrive
   ui_.Tone(1000, 100);
-  ui::Window window(ui_, kX1, kY1, kX2, kY2, true);
-  if (!window.opened()) {
-    // Without the window no key could end the wait: the print is given up.
-    ui_.ShowNoMemory();
-    return false;
-  }
   const base::TextTable& t = ui_.texts();
-  const std::string title = t.Text(base::text::kNoteTitle);
-  ui_.DrawTitle(kX1, kY1, kX2, title, true, colour::kLightRed);
+  ui::DialogFrame window(ui_, {.window = ui::kTitledMessageWindow,
+                               .title = t.Text(base::text::kNoteTitle),
+                               .title_colour = colour::kLightRed});
+  // Without the window no key could end the wait: the print is given up.
+  if (!window.opened()) return false;
   ui::Graphics& g = ui_.g();
   g.SetColor(colour::kBlack);
   g.OutTextXY(270, 210, t.Text(text::kPrinter));
   g.OutTextXY(210, 230, base::Center(t.Text(text::PrinterState(state)), 23));
-  ui_.WaitAnswer(false, 0, 0, kX1, kY1, kX2, title, colour::kLightRed);
+  window.WaitAnyKey();
   window.Close();
   return ui_.state().LastKey != base::key::kEsc;
 }

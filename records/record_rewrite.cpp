@@ -16,6 +16,7 @@
 #include "base/texts.h"
 #include "records/records_texts.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::records {
 namespace {
@@ -23,8 +24,7 @@ namespace {
 using platform::IoResult;
 using store::PlantRecord;
 
-// The delete question and its buttons.
-constexpr int kAskX1 = 200, kAskY1 = 185, kAskX2 = 400, kAskY2 = 250;
+// The delete question's buttons, below its window.
 constexpr int kButtonsX = 200, kButtonsY = 250;
 
 bool Uses(const std::vector<PlantRecord>& plants, uint16_t n) {
@@ -186,13 +186,10 @@ bool RecordRewrite::ConfirmDeleteRecord(bool new_record_entry,
     deleted = DeleteRecord();
   } else {
     ui::Ui& ui = c_.ui;
-    const std::string title = ui.texts().Text(base::text::kNoteTitle);
-    ui::Window window(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-      return false;
-    }
-    ui.DrawTitle(kAskX1, kAskY1, kAskX2, title, true, ui::colour::kLightRed);
+    ui::DialogFrame window(ui, {.window = ui::kTitledMessageWindow,
+                                .title = ui.texts().Text(base::text::kNoteTitle),
+                                .title_colour = ui::colour::kLightRed});
+    if (!window.opened()) return false;
     c_.state.ScreenMode = base::Screen::kConfirmDelete;
     ui.g().SetColor(ui::colour::kBlack);
     ui.g().OutTextXY(230, 215, ui.texts().Text(base::text::kPleaseConfirm));
@@ -200,7 +197,7 @@ bool RecordRewrite::ConfirmDeleteRecord(bool new_record_entry,
     ui.Tone(1500, 100);
     // Without memory for the buttons no key is read: that is no yes.
     c_.state.LastKey = 0;
-    ui.WaitAnswer(true, kButtonsX, kButtonsY, kAskX1, kAskY1, kAskX2, title, ui::colour::kLightRed);
+    window.WaitYesNo(kButtonsX, kButtonsY);
     window.Close();
     if (close_editor_window) close_editor_window();
     if (base::InSet(c_.state.YesSet, c_.state.LastKey)) deleted = DeleteRecord();

@@ -8,6 +8,7 @@
 
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "ui/dialog_frame.h"
 #include "ui/family_list.h"
 #include "ui/form.h"
 
@@ -17,9 +18,8 @@ namespace {
 namespace key = base::key;
 namespace colour = ui::colour;
 
-// Every search window sits in the middle of the card.
-constexpr int kWinX1 = 200, kWinY1 = 200, kWinX2 = 400, kWinY2 = 250;
-// The progress bar inside it.
+// Every search window is the program's message window in the middle of
+// the card. The progress bar inside it:
 constexpr int kBarX1 = 220, kBarY1 = 230, kBarX2 = 380, kBarY2 = 240, kBarWidth = 160;
 
 using base::Screen;
@@ -112,11 +112,8 @@ class ProgressBar {
 
 // A red notice over the search window: the alarm, a moment to read it.
 void NotFoundNotice(ui::Ui& ui, int x, int y, const std::string& text) {
-  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return;
   ui.g().SetColor(colour::kLightRed);
   ui.g().OutTextXY(x, y, text);
   ui.g().SetColor(colour::kBlack);
@@ -259,11 +256,8 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return;
   const bool number_mode = st.LastKey == '#';
   const bool digit_mode = !number_mode && started_by_digit;
   const bool letter_mode = !number_mode && !digit_mode;
@@ -361,11 +355,8 @@ void Search::QuickFindRun(bool continue_search) {
     ui.ErrorBeep();
     return;
   }
-  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return;
   g.SetColor(colour::kBlack);
   if (QuickFindMode == quick_mode::kBowl) {
     g.OutTextXY(210, 210, base::Center(t.Text(base::text::kSearchingPot) + QuickFindText, 24));
@@ -511,11 +502,8 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   ui::Graphics& g = ui.g();
   records_read = 0;
   criteria.text_or_family = !criteria.text.empty() || criteria.family != 0;
-  ui::Window window(ui, kWinX1, kWinY1, kWinX2, kWinY2, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+  if (!window.opened()) return;
   g.SetColor(colour::kBlack);
   g.OutTextXY(245, 210, ui.texts().Text(base::text::kExtendedSearch));
   g.SetFillStyle(1, colour::kWhite);
@@ -547,11 +535,9 @@ void Search::ExtendedSearchForm() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const base::TextTable& t = ui.texts();
-  ui::Window window(ui, 159, 185, 491, 310, true);
-  if (!window.opened()) {
-    ui.ShowNoMemory();
-    return;
-  }
+  // The form draws its own title.
+  ui::DialogFrame window(ui, {.window = {159, 185, 491, 310}});
+  if (!window.opened()) return;
   st.ScreenMode = Screen::kSearchForm;
   ui.ShowKeyBar(true);
 
@@ -564,8 +550,22 @@ void Search::ExtendedSearchForm() {
                  {},
                  {&s.text, kMaxTextPattern}},
                 IsFormCharacter, st);
-  const ui::FormLayout layout{159, 185, 491, t.Text(base::text::kExtendedSearch), colour::kBlue, 439, 195, 169, 231, 215,
-                              229, 481, 4, 12, 302, 223};
+  const ui::FormLayout layout{.x1 = 159,
+                              .y1 = 185,
+                              .x2 = 491,
+                              .title = t.Text(base::text::kExtendedSearch),
+                              .title_colour = colour::kBlue,
+                              .insert_mark_x = 439,
+                              .insert_mark_y = 195,
+                              .label_x = 169,
+                              .value_x = 231,
+                              .first_line_y = 215,
+                              .band_x1 = 229,
+                              .band_x2 = 481,
+                              .band_above = 4,
+                              .band_below = 12,
+                              .area_bottom = 302,
+                              .cursor_x = 223};
   std::vector<std::string> labels;
   for (base::TextId label : {base::text::kLabelGenus, base::text::kLabelSpecies, base::text::kLabelBed,
                              base::text::kLabelPot, base::text::kLabelFamily, base::text::kLabelNotes})

@@ -13,6 +13,7 @@
 #include "sort/sort_order.h"
 #include "sort/sort_texts.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::sort {
 
@@ -30,12 +31,12 @@ constexpr uint32_t kRecordSize = store::PlantRecord::kSize;
 constexpr uint32_t kBlockRecords = 992;
 
 // The choice window and its five buttons, 72 pixels apart.
-constexpr int kChoiceX1 = 135, kChoiceY1 = 195, kChoiceX2 = 500, kChoiceY2 = 260;
+constexpr ui::Rect kChoiceWindow{135, 195, 500, 260};
 constexpr int kButtons = 5, kButtonStep = 72, kButtonX = 141, kButtonWidth = 64, kButtonY1 = 236,
               kButtonY2 = 253;
 constexpr int kCaptionX = 145, kCaptionY = 241, kCaptionColumns = 9, kCaptionLength = 7;
 // The warning and its Yes/No buttons below it.
-constexpr int kWarnX1 = 220, kWarnY1 = 185, kWarnX2 = 420, kWarnY2 = 280;
+constexpr ui::Rect kWarnWindow{220, 185, 420, 280};
 // The progress window and its bar.
 constexpr int kProgressX1 = 200, kProgressY1 = 200, kProgressX2 = 400, kProgressY2 = 250;
 constexpr int kBarX1 = 220, kBarY1 = 230, kBarX2 = 380, kBarY2 = 240, kBarSteps = 161;
@@ -165,14 +166,11 @@ void CollectionSort::ChooseSortOrder() {
   st.ScreenMode = Screen::kSortChoice;
   ui.ShowKeyBar(true);
   {
-    ui::Window window(ui, kChoiceX1, kChoiceY1, kChoiceX2, kChoiceY2, true);
+    ui::DialogFrame window(ui, {.window = kChoiceWindow, .title = t.Text(text::kSelectionTitle)});
     if (!window.opened()) {
-      ui.ShowNoMemory();
       k = key::kEsc;  // no choice made
     } else {
-      const std::string title = t.Text(text::kSelectionTitle);
       const std::string captions = t.Text(text::kOrderNames) + t.Text(text::kOrderNamesRest);
-      ui.DrawTitle(kChoiceX1, kChoiceY1, kChoiceX2, title, true, colour::kRed);
       g.SetColor(colour::kBlack);
       g.OutTextXY(255, 222, t.Text(text::kSortBy));
       bool done = false;
@@ -195,7 +193,7 @@ void CollectionSort::ChooseSortOrder() {
           if (k == key::kClick) {
             const bool on_buttons =
                 ui.mouse_y >= 237 && ui.mouse_y <= 252 && ui.mouse_x >= 144 && ui.mouse_x <= 491;
-            const int button = (ui.mouse_x - kChoiceX1) / kButtonStep;
+            const int button = (ui.mouse_x - kChoiceWindow.x1) / kButtonStep;
             if (!on_buttons) {
               ui.ErrorBeep();
             } else if (button == choice) {
@@ -223,9 +221,7 @@ void CollectionSort::ChooseSortOrder() {
             done = true;
             break;
           case key::kF1:
-            ui.DrawTitle(kChoiceX1, kChoiceY1, kChoiceX2, title, false, colour::kRed);
-            ui.ShowInfoScreen();
-            ui.DrawTitle(kChoiceX1, kChoiceY1, kChoiceX2, title, true, colour::kRed);
+            window.ShowInfoScreen();
             break;
           default:
             ui.ErrorBeep();
@@ -357,19 +353,16 @@ bool CollectionSort::SortOnFileAnswered() {
   bool yes = false;
   st.ScreenMode = Screen::kSortWarning;
   {
-    ui::Window window(ui, kWarnX1, kWarnY1, kWarnX2, kWarnY2, true);
-    if (!window.opened()) {
-      ui.ShowNoMemory();
-    } else {
-      const std::string title = t.Text(text::kAttentionTitle);
-      ui.DrawTitle(kWarnX1, kWarnY1, kWarnX2, title, true, colour::kLightRed);
+    ui::DialogFrame window(
+        ui, {.window = kWarnWindow, .title = t.Text(text::kAttentionTitle), .title_colour = colour::kLightRed});
+    if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       const base::TextId lines[] = {text::kTooLittleMemory, text::kSortOnFile, text::kMayTakeLong,
                                     text::kSortAnyway};
       for (int line = 0; line < 4; ++line)
         ui.g().OutTextXY(230, 211 + 18 * line, t.Text(lines[line]));
       ui.Tone(1000, 100);
-      ui.WaitAnswer(true, kWarnX1, kWarnY2, kWarnX1, kWarnY1, kWarnX2, title, colour::kLightRed);
+      window.WaitYesNo(kWarnWindow.x1, kWarnWindow.y2);
       yes = base::InSet(st.YesSet, st.LastKey);
     }
   }

@@ -1,6 +1,7 @@
 #include "ui/collection_windows.h"
 
 #include "base/texts.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::ui {
 namespace {
@@ -33,12 +34,9 @@ platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool 
 
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,
                                     store::CopySet set, bool keep_info_b, bool with_info_files) {
-  Window window(ui, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    // No backup was made: a caller must not go on as if there were one.
-    ui.ShowNoMemory();
-    return platform::io::kNotEnoughMemory;
-  }
+  const DialogFrame window(ui, {.window = kMessageWindow});
+  // No backup was made: a caller must not go on as if there were one.
+  if (!window.opened()) return platform::io::kNotEnoughMemory;
   ui.g().OutTextXY(230, 220, ui.texts().Text(base::text::kPleaseWait));
   const platform::IoResult r =
       collection.BackupCollection(keep_info_a, set, keep_info_b, with_info_files);

@@ -5,15 +5,10 @@
 #include <cstdint>
 
 #include "store/family_table.h"
+#include "ui/list_view.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
-
-struct ListPosition {
-  int top = 0;  // entry shown in row 1
-  int row = 1;  // selected row, 1..20
-  bool operator==(const ListPosition&) const = default;
-};
 
 // Where the list opens for entry n: n in the bottom row once it is past
 // the first window full.

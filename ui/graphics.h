@@ -34,6 +34,13 @@ struct Point {
   int x = 0, y = 0;
 };
 
+// A rectangle by its two inclusive corners.
+struct Rect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  bool operator==(const Rect&) const = default;
+  bool Contains(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
 class Graphics {
  public:
   explicit Graphics(platform::Machine& machine);

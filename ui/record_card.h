@@ -16,11 +16,6 @@
 
 namespace spx::ui {
 
-struct Rect {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  bool operator==(const Rect&) const = default;
-};
-
 struct CardLayout {
   char letter;
   const char* picture;

@@ -5,6 +5,7 @@
 
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "ui/dialog_frame.h"
 #include "ui/frames.h"
 #include "ui/ui.h"
 
@@ -116,11 +117,8 @@ void Ui::DrawTitle(int x1, int y1, int x2, const std::string& text, bool active,
 }
 
 void Ui::ShowError(const std::string& text) {
-  Window window(*this, 200, 200, 400, 250, true);
-  if (!window.opened()) {
-    ShowNoMemory();
-    return;
-  }
+  DialogFrame window(*this, {.window = kMessageWindow});
+  if (!window.opened()) return;
   g_.SetColor(colour::kLightRed);
   g_.OutTextXY(210, 220, base::Center(text, 22));
   Tone(1000, 100);
@@ -130,12 +128,10 @@ void Ui::ShowError(const std::string& text) {
 }
 
 void Ui::ShowNotice(const std::string& text) {
-  Window window(*this, 200, 185, 400, 250, true);
-  if (!window.opened()) {
-    ShowNoMemory();
-    return;
-  }
-  DrawTitle(200, 185, 400, texts_.Text(base::text::kNoteTitle), true, colour::kLightRed);
+  const DialogFrame window(*this, {.window = kTitledMessageWindow,
+                                   .title = texts_.Text(base::text::kNoteTitle),
+                                   .title_colour = colour::kLightRed});
+  if (!window.opened()) return;
   g_.SetColor(colour::kBlack);
   g_.OutTextXY(208, 220, base::Center(text, 23));
   Tone(1000, 100);
@@ -152,12 +148,8 @@ void Ui::ShowNoMemory() {
 }
 
 void Ui::ShowInfoScreen() {
-  Window window(*this, 470, 310, 630, 440, true);
-  if (!window.opened()) {
-    ShowNoMemory();
-    return;
-  }
-  DrawTitle(470, 310, 630, texts_.Text(base::text::kHelpTitle), true, colour::kRed);
+  const DialogFrame window(*this, {.window = {470, 310, 630, 440}, .title = texts_.Text(base::text::kHelpTitle)});
+  if (!window.opened()) return;
   g_.SetColor(colour::kBlack);
   const int number = base::ScreenNumber(state_.ScreenMode);
   const int mode = number <= base::text_layout::kHelpEntries - 1 ? number : 0;
