@@ -52,7 +52,9 @@ libraries() {  # program, then how it is run headless
   awk -v pid="$pid" '{ p = $1; sub(/:.*/, "", p) } p == pid' "$DIR/libs" >"$DIR/own-libs"
   n=$(wc -l <"$DIR/own-libs")
   window=$(grep -c -E 'libSDL2|libcairo|libcups|libMagick|libX11|libpulse|libwayland' "$DIR/own-libs" || true)
-  echo "$program headless: $n shared libraries, $window of them window, sound, print or picture ones"
+  linked=$(readelf -d "$program" 2>/dev/null | grep -c NEEDED || true)
+  echo "$program headless: $n shared libraries ($linked linked), $window of them window, sound," \
+    "print or picture ones"
 }
 libraries spinax.EXE env SPINAX_VIDEO=headless SPINAX_INPUT="$DIR/no-keys.txt" ./spinax.EXE
 libraries roster.exe ./roster.exe

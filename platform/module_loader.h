@@ -14,7 +14,8 @@ namespace spx::platform {
 // The module files, beside the programs in the distribution and in every
 // installation.
 inline constexpr char kPrintModuleFile[] = "spinax-print.so";
-inline constexpr const char* kModuleFiles[] = {kPrintModuleFile};
+inline constexpr char kWindowModuleFile[] = "spinax-sdl.so";
+inline constexpr const char* kModuleFiles[] = {kPrintModuleFile, kWindowModuleFile};
 
 // The module file `file` (e.g. "spinax-print.so") from the directory of
 // the program's own file, and the address of its factory `factory`;
