@@ -3,7 +3,8 @@
 # each beside the measure to beat, in one run:
 # - the shared libraries each program loads headless (LD_DEBUG=libs);
 # - start-up to the first frame (the title, where the program first waits
-#   for a key; the empty key script ends it there) against `cat` of the
+#   for a key and, the empty key script used up, says so on its error
+#   output before it ends; bench/first_frame_time) against `cat` of the
 #   files it reads on the way (named by strace when it is there);
 # - peak memory browsing the collection (the title, then through the
 #   plants) against sqlite3 selecting the same plants and notes from a
@@ -15,7 +16,10 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)
 RUNS=${RUNS:-50}
 LARGE=$BUILD/bench/lay_out_large_collection
-[ -x "$LARGE" ] || { echo "no $LARGE: build the benchmarks first" >&2; exit 1; }
+TIMER=$BUILD/bench/first_frame_time
+for tool in "$LARGE" "$TIMER"; do
+  [ -x "$tool" ] || { echo "no $tool: build the benchmarks first" >&2; exit 1; }
+done
 command -v sqlite3 >/dev/null || { echo "no sqlite3 (Debian package sqlite3)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "no /usr/bin/time (Debian package time)" >&2; exit 1; }
 
@@ -29,9 +33,6 @@ printf '# past the title, then through the collection\nEnter\nDown*200\nPgDn*40\
 sqlite3 "$DIR/plants.db" <"$DIR/plants.sql"
 cd "$DIR/inst"
 
-now_ns() { date +%s%N; }
-# Milliseconds a run of a loop that took $1 ns for $RUNS runs.
-per_run() { awk -v ns="$1" -v n="$RUNS" 'BEGIN { printf "%.2f", ns / n / 1e6 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 # SPINAX headless up to its first frame: exit code 99, the keys used up.
@@ -79,16 +80,12 @@ fi
 # shellcheck disable=SC2086  # one word a file
 set -- $FILES
 bytes=$(cat "$@" | wc -c)
-start=$(now_ns)
-i=0
-while [ $i -lt "$RUNS" ]; do first_frame; i=$((i + 1)); done
-spinax_ns=$(($(now_ns) - start))
-start=$(now_ns)
-i=0
-while [ $i -lt "$RUNS" ]; do cat "$@" >/dev/null; i=$((i + 1)); done
-cat_ns=$(($(now_ns) - start))
-echo "start-up to the first frame: $(per_run $spinax_ns) ms a run; cat of the $# files it reads" \
-  "($bytes bytes): $(per_run $cat_ns) ms; ratio $(ratio $spinax_ns $cat_ns) (mean of $RUNS)"
+# Taking turns, medians: other work on the machine weighs on both alike.
+# Each gives the time on the clock and the processor time.
+set -- $(env SPINAX_VIDEO=headless SPINAX_INPUT="$DIR/no-keys.txt" "$TIMER" "$RUNS" \
+  headless: ./spinax.EXE -- - "$(command -v cat)" "$@")
+echo "start-up to the first frame: $1 ms ($2 ms of processor time); cat of the files it reads" \
+  "($bytes bytes): $3 ms ($4 ms); ratio $(ratio "$1" "$3") ($(ratio "$2" "$4")) (medians of $RUNS)"
 
 # --- peak memory against sqlite3 ---
 peak_kb() {  # the largest of three runs' peak resident set
