@@ -12,6 +12,7 @@
 #include "bench/support/in_process.h"
 #include "lists/list_screen.h"
 #include "platform/pdf_render.h"
+#include "platform/print_module.h"
 #include "print/print_output.h"
 #include "print/print_stream.h"
 
@@ -99,12 +100,18 @@ void BM_PlantListPdf(benchmark::State& state) {
     state.SkipWithError("the list of the whole collection was not built");
     return;
   }
+  std::string error;
+  const auto module = platform::LoadPrintModule(&error);
+  if (module == nullptr) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   p.Print(400);
   const std::string job = p.printer.job;
   size_t pages = 0, size = 0;
   for (auto _ : state) {
     const std::vector<platform::PrintPage> laid_out = platform::LayOutPrint(job, p.printer.sequences);
-    const auto pdf = platform::RenderPdf(laid_out);
+    const auto pdf = module->RenderPdf(laid_out);
     if (!pdf) state.SkipWithError("no PDF");
     pages = laid_out.size();
     size = pdf ? pdf->size() : 0;

@@ -12,13 +12,21 @@
 // sequence matches, are dropped.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/printer.h"
 
 namespace spx::platform {
+
+// The sheet and the printer's paper centred on it, in points.
+inline constexpr double kPointsPerInch = 72.0;
+inline constexpr double kA4Width = 210.0 / 25.4 * kPointsPerInch;
+inline constexpr double kA4Height = 297.0 / 25.4 * kPointsPerInch;
+inline constexpr double kLineWidth = 8.0 * kPointsPerInch;
+inline constexpr double kFormHeight = 11.0 * kPointsPerInch;
+inline constexpr double kLeftEdge = (kA4Width - kLineWidth) / 2;
+inline constexpr double kTopEdge = (kA4Height - kFormHeight) / 2;
 
 // Characters of one style printed side by side on one line.
 struct PrintRun {
@@ -38,7 +46,6 @@ struct PrintPage {
 // a last form feed.
 std::vector<PrintPage> LayOutPrint(const std::string& job, const PrinterSequences& sequences);
 
-// The pages as a PDF document; nullopt when cairo fails.
-std::optional<std::string> RenderPdf(const std::vector<PrintPage>& pages);
+// The pages become a PDF in the print module (platform/print_module.h).
 
 }  // namespace spx::platform

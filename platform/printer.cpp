@@ -11,10 +11,24 @@
 #include "platform/cp437.h"
 #include "platform/cups_printer.h"
 #include "platform/host_files.h"
+#include "platform/machine.h"
+#include "platform/module_loader.h"
 #include "platform/pdf_render.h"
+#include "platform/print_module.h"
 #include "platform/printer_job.h"
 
+// Defined when a program links the print module's code itself.
+#pragma weak spinax_print_module
+
 namespace spx::platform {
+
+std::unique_ptr<PrintModule> LoadPrintModule(std::string* error) {
+  using Factory = PrintModule* (*)();
+  Factory make = spinax_print_module;
+  if (make == nullptr)
+    make = reinterpret_cast<Factory>(ModuleFactory(kPrintModuleFile, "spinax_print_module", error));
+  return make != nullptr ? std::unique_ptr<PrintModule>(make()) : nullptr;
+}
 
 bool JobPrinter::BeginJob(const PrinterSequences& sequences) {
   // A job begun again starts from nothing.
@@ -125,8 +139,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
 // Each job rendered to a PDF that replaces the last one.
 class PdfFilePrinter : public JobPrinter {
  public:
-  PdfFilePrinter(std::string path, bool named_in_notice)
-      : path_(std::move(path)), named_in_notice_(named_in_notice) {}
+  PdfFilePrinter(std::unique_ptr<PrintModule> module, std::string path, bool named_in_notice)
+      : module_(std::move(module)), path_(std::move(path)), named_in_notice_(named_in_notice) {}
 
   uint8_t StatusByte() override {
     struct stat st {};
@@ -139,13 +153,14 @@ class PdfFilePrinter : public JobPrinter {
   bool ReadyForJob() override { return StatusByte() == kPrinterReady; }
 
   bool Deliver(const std::string& job, const PrinterSequences& sequences) override {
-    const std::optional<std::string> pdf = RenderPdf(LayOutPrint(job, sequences));
+    const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
     if (!pdf || !ReplaceFile(path_, *pdf)) return false;
     if (named_in_notice_) notice_ = Utf8ToCp437(path_);
     return true;
   }
 
  private:
+  std::unique_ptr<PrintModule> module_;
   std::string path_;
   bool named_in_notice_;
 };
@@ -165,24 +180,35 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// The print module for a destination that renders or queues; without it
+// the destination is not connected, and the collector is told why once.
+std::unique_ptr<PrintModule> PrintModuleOrSay() {
+  std::string error;
+  std::unique_ptr<PrintModule> module = LoadPrintModule(&error);
+  if (module == nullptr) WriteErrorLine("spinax: no printing: " + error);
+  return module;
+}
+
 }  // namespace
 
 std::unique_ptr<Printer> MakePrinter(const std::string& destination,
                                      const std::string& default_pdf) {
-  if (destination.empty()) {
-    if (!DefaultCupsQueue().empty()) return MakeCupsPrinter("", false);
-    return std::make_unique<PdfFilePrinter>(default_pdf, true);
-  }
   const size_t colon = destination.find(':');
   const std::string scheme = Lower(destination.substr(0, colon));
   const std::string rest =
       colon == std::string::npos ? std::string() : destination.substr(colon + 1);
-  if (scheme == "cups") return MakeCupsPrinter(rest, false);
-  if (scheme == "cups-raw") return MakeCupsPrinter(rest, true);
   if (colon != std::string::npos && scheme == "file") return std::make_unique<FilePrinter>(rest);
-  if (colon != std::string::npos && scheme == "pdf")
-    return std::make_unique<PdfFilePrinter>(rest, false);
-  return std::make_unique<NoPrinter>();
+  const bool pdf = colon != std::string::npos && scheme == "pdf";
+  if (!destination.empty() && !pdf && scheme != "cups" && scheme != "cups-raw")
+    return std::make_unique<NoPrinter>();
+  std::unique_ptr<PrintModule> module = PrintModuleOrSay();
+  if (module == nullptr) return std::make_unique<NoPrinter>();
+  if (destination.empty()) {
+    if (!module->DefaultQueue().empty()) return MakeCupsPrinter(std::move(module), "", false);
+    return std::make_unique<PdfFilePrinter>(std::move(module), default_pdf, true);
+  }
+  if (pdf) return std::make_unique<PdfFilePrinter>(std::move(module), rest, false);
+  return MakeCupsPrinter(std::move(module), rest, scheme == "cups-raw");
 }
 
 int PrinterClass(uint8_t s) {

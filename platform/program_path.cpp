@@ -6,14 +6,28 @@
 #include <string>
 
 namespace spx::platform {
+namespace {
+
+std::string OwnFile() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  return n <= 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+std::string ProgramFileDirectory() {
+  const std::string file = OwnFile();
+  const size_t slash = file.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
 
 std::string DosProgramPath(const DosFs& files, const char* argv0) {
   std::string path = argv0 == nullptr ? "" : argv0;
   if (path.find('/') == std::string::npos) {
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return std::string();
-    path.assign(buf, static_cast<size_t>(n));
+    path = OwnFile();
+    if (path.empty()) return std::string();
   } else if (path[0] != '/') {
     char cwd[PATH_MAX];
     if (::getcwd(cwd, sizeof cwd) == nullptr) return std::string();

@@ -12,4 +12,9 @@ namespace spx::platform {
 // has no directory; "" when it has no DOS name.
 std::string DosProgramPath(const DosFs& files, const char* argv0);
 
+// The host directory of the running program's own file (links followed:
+// an installation that links to the built program is served from beside
+// the build), where the platform's modules lie; "" when it cannot be told.
+std::string ProgramFileDirectory();
+
 }  // namespace spx::platform

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/module_loader.h"
+
 namespace spx::setup {
 
 const std::array<CopyStep, kCopySteps>& CopyTable() {
@@ -78,6 +80,9 @@ std::vector<CopyStep> OptionalFiles(const platform::DosFs& files, std::vector<st
   names->clear();
   std::vector<std::pair<std::string, std::string>> pairs;
   if (files.Exists("SPXVIEW.EXE")) pairs.emplace_back("SPXVIEW.EXE", "SPXVIEW.EXE");
+  // The programs load their window, sound and printing from beside them.
+  for (const char* module : platform::kModuleFiles)
+    if (files.Exists(module)) pairs.emplace_back(module, module);
   platform::SearchRec folder;
   for (platform::IoResult r = files.FindFirst("PHOTOS\\*.*", platform::attr::kDirectory, &folder);
        r.ok(); r = files.FindNext(&folder)) {

@@ -32,7 +32,8 @@ platform::IoResult CopyInstallFile(platform::DosFs& files, const std::string& so
 
 // Files that come with the distribution when they are there, copied after
 // the table's steps and not asked for by the check: the picture viewer
-// SPXVIEW.EXE and the demo photos PHOTOS\<folder>\<file>, which become
+// SPXVIEW.EXE, the platform's modules (platform/module_loader.h) and the
+// demo photos PHOTOS\<folder>\<file>, which become
 // <folder>\<file> in the installation. Pairs of source and target name
 // relative to the two directories.
 std::vector<CopyStep> OptionalFiles(const platform::DosFs& files, std::vector<std::string>* names);

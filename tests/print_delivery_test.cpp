@@ -69,6 +69,28 @@ TEST(PrintDelivery, ADeviceThatTakesNoByteIsWaitedForAndEscGivesThePrintUp) {
   EXPECT_EQ(Waits(again), 3u);
 }
 
+// An installation without the print module: the printer is not ready (a
+// PDF needs the module), the error output says why, and Esc gives the print
+// up; a print to a file needs no module.
+TEST(PrintDelivery, WithoutThePrintModuleThePrinterIsNotReady) {
+  Installation inst;
+  ASSERT_EQ(std::remove(inst.Path("spinax-print.so").c_str()), 0);
+  const std::string pdf = inst.Path("druck.pdf");
+  const RunResult r =
+      inst.Run("spinax.EXE", {}, PlantList("Testliste") + "Esc\nEsc\n", {{"SPINAX_PRINTER", "pdf:" + pdf}});
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_EQ(Waits(r), 1u);
+  EXPECT_EQ(r.err.rfind("spinax: no printing: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("spinax-print.so"), std::string::npos) << r.err;
+  EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/druck.pdf"));
+  const RunResult file =
+      inst.Run("spinax.EXE", {}, PlantList("Testliste") + "Esc\n", {{"SPINAX_PRINTER", "file:" + inst.Path("lpt1")}});
+  ASSERT_EQ(file.exit_code, 99) << file.err;
+  EXPECT_EQ(Waits(file), 0u);
+  EXPECT_EQ(file.err.find("no printing"), std::string::npos) << file.err;
+  EXPECT_TRUE(inst.drive_c().Exists("SPINDEX/lpt1"));
+}
+
 // The run's file changes, counted; the number of the first one that
 // concerns `name`.
 long FirstChangeOf(const Installation& inst, const std::string& keys, const std::map<std::string, std::string>& env,

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "platform/module_loader.h"
 #include "setup/install_copy.h"
 #include "setup/setup.h"
 #include "tests/support/faults.h"
@@ -115,12 +116,20 @@ TEST(SetupProgram, AFreshInstallationHoldsEveryFileOfTheCopyTable) {
     EXPECT_NE(fs::status(fs::path(inst.dir()) / program).permissions() & fs::perms::owner_exec,
               fs::perms::none)
         << program;
-  // Not one file more than the table, the settings, and the viewer and the
-  // photo folders the distribution brings along.
+  // Not one file more than the table, the settings, and the viewer, the
+  // modules and the photo folders the distribution brings along.
   std::set<std::string> names;
   for (const auto& e : fs::directory_iterator(inst.dir()))
     names.insert(e.path().filename().string());
   size_t optional = fs::exists(fs::path(SPINAX_DIST_DIR) / "SPXVIEW.EXE") ? 1u : 0u;
+  for (const char* module : platform::kModuleFiles) {
+    if (!fs::exists(fs::path(SPINAX_DIST_DIR) / module)) continue;
+    ++optional;
+    // A module is loaded like a program is started.
+    EXPECT_TRUE(ReadHostText(fs::path(inst.dir()) / module) ==
+                ReadHostText(fs::path(SPINAX_DIST_DIR) / module))
+        << module;
+  }
   if (fs::is_directory(fs::path(SPINAX_DIST_DIR) / "PHOTOS"))
     for (const auto& e : fs::directory_iterator(fs::path(SPINAX_DIST_DIR) / "PHOTOS")) {
       optional += e.is_directory() ? 1u : 0u;

@@ -1,62 +1,44 @@
 #include "platform/sdl/sdl_machine.h"
 
-#include <SDL.h>
+#include <signal.h>
+#include <time.h>
 
 #include <algorithm>
-#include <signal.h>
-
-#include <csignal>
-#include <cctype>
-#include <chrono>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "platform/frame.h"
 #include "platform/sdl/sdl_keys.h"
 
+// Defined when a program links the window module's code itself.
+#pragma weak spinax_window_module
+
 namespace spx::platform {
+
+std::unique_ptr<WindowModule> LoadWindowModule(std::string* error) {
+  using Factory = WindowModule* (*)();
+  Factory make = spinax_window_module;
+  if (make == nullptr)
+    make = reinterpret_cast<Factory>(ModuleFactory(kWindowModuleFile, "spinax_window_module", error));
+  return make != nullptr ? std::unique_ptr<WindowModule>(make()) : nullptr;
+}
+
 namespace {
 
-constexpr int kAudioRate = 44100;
 // A square wave at full scale is piercing; the PC speaker was a small
 // loudspeaker behind the case.
 constexpr int16_t kToneAmplitude = 2500;
 // Longest single wait for events, so that the frame and the clock keep up.
 constexpr uint32_t kEventWaitMs = 10;
 
-uint8_t ButtonBit(uint8_t sdl_button) {
-  switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    default: return 0;
+// Lets the time pass without a window to take events from.
+void Sleep(uint32_t ms) {
+  timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (::nanosleep(&t, &t) != 0 && errno == EINTR) {
   }
-}
-
-// Twice the VGA size when the desktop has room for it, else once.
-int WindowScale() {
-  SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 2;
-  return usable.w >= 2 * kScreenWidth && usable.h >= 2 * kScreenHeight ? 2 : 1;
-}
-
-std::string Lower(const char* text) {
-  std::string s(text != nullptr ? text : "");
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// SDL falls back to a window in memory when there is no display; nobody
-// could see it or type into it, and the program would wait for ever. Such a
-// window is only wanted when asked for by name (SDL_VIDEODRIVER).
-bool VideoDriverShows() {
-  const std::string driver = Lower(SDL_GetCurrentVideoDriver());
-  if (driver.empty()) return false;
-  if (driver != "offscreen" && driver != "dummy") return true;
-  // The hint, or else the environment variable of that name.
-  return Lower(SDL_GetHint("SDL_VIDEODRIVER")).find(driver) != std::string::npos;
 }
 
 // A termination signal (Ctrl+C in the terminal, the desktop logging out):
@@ -78,93 +60,52 @@ void InstallTerminationHandlers() {
 
 }  // namespace
 
-SdlMachine::SdlMachine(Environment env) : Machine(std::move(env)) { start_ms_ = SDL_GetTicks64(); }
+SdlMachine::SdlMachine(Environment env) : Machine(std::move(env)) {}
 
 SdlMachine::~SdlMachine() { Finish(); }
 
 uint64_t SdlMachine::Milliseconds() const {
-  const uint64_t now = SDL_GetTicks64();
-  return now >= start_ms_ ? now - start_ms_ : 0;
+  const auto elapsed = std::chrono::steady_clock::now() - start_;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
 DateTime SdlMachine::Now() const { return HostNow(); }
 
+WindowModule* SdlMachine::Module() {
+  if (module_ == nullptr && !module_failed_) {
+    std::string error;
+    module_ = LoadWindowModule(&error);
+    if (module_ == nullptr) {
+      module_failed_ = true;
+      WriteErrorLine("spinax: no window and no sound: " + error);
+    }
+  }
+  return module_.get();
+}
+
 bool SdlMachine::OpenScreen() {
-  if (window_ != nullptr) return true;
+  if (window_open_) return true;
   if (finished_) return false;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour: sharp pixels
-  SDL_SetHint(SDL_HINT_APP_NAME, "SPINAX");
-  // The program dims the screen itself when idle; the desktop may still
-  // lock or blank it as it does for any other program.
-  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SDL would turn Ctrl+C and SIGTERM into a closed window, which only asks
-  // the quit question; they end the program instead.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   InstallTerminationHandlers();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "SDL: no screen: %s\n", SDL_GetError());
-    return false;
-  }
-  video_up_ = true;
-  if (!VideoDriverShows()) {
-    std::fprintf(stderr, "SDL: no screen: no display to open a window on\n");
-    CloseScreen();
-    return false;
-  }
+  WindowModule* module = Module();
+  if (module == nullptr || !module->StartVideo()) return false;
   // Sound is settled at the start, so a machine without it says so before
   // the first key is refused in silence.
   (void)OpenAudio();  // without sound, tones are silent waits
-
-  const int scale = WindowScale();
-  const uint32_t flags = SDL_WINDOW_RESIZABLE | (vga.graphics ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  window_ = SDL_CreateWindow("SPINAX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                             kScreenHeight * scale, flags);
-  if (window_ != nullptr) {
-    SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ != nullptr) {
-    SDL_RenderSetLogicalSize(renderer_, kScreenWidth, kScreenHeight);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                 kScreenHeight);
-  }
-  if (texture_ == nullptr) {
-    std::fprintf(stderr, "SDL: cannot open the window: %s\n", SDL_GetError());
-    CloseScreen();
-    return false;
-  }
-  // The frame's pixels carry no alpha; draw them as they are.
-  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-  SDL_StartTextInput();
+  if (!module->OpenWindow(vga.graphics)) return false;
+  window_open_ = true;
   window_shown_ = vga.graphics;
   upload_needed_ = present_needed_ = true;
   cursor_visible_ = -1;
   return true;
 }
 
-void SdlMachine::CloseScreen() {
-  if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-  if (window_ != nullptr) {
-    SDL_StopTextInput();
-    SDL_DestroyWindow(window_);
-  }
-  texture_ = nullptr;
-  renderer_ = nullptr;
-  window_ = nullptr;
-  window_shown_ = false;
-  if (video_up_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  video_up_ = false;
-}
-
 void SdlMachine::SetGraphicsMode(bool on) {
   Machine::SetGraphicsMode(on);
-  if (window_ == nullptr) return;
+  if (!window_open_) return;
   // Both modes show in the window; it is shown from the first graphics on.
   if (on && !window_shown_) {
-    SDL_ShowWindow(window_);
-    SDL_RaiseWindow(window_);
+    module_->ShowWindow();
     window_shown_ = true;
   }
   upload_needed_ = present_needed_ = true;
@@ -179,24 +120,24 @@ bool SdlMachine::ProgramIdle(const std::function<bool()>& /*waits_for_input*/) {
 }
 
 void SdlMachine::ShowCursorAsDriverSays() {
-  if (!video_up_) return;
+  if (!window_open_) return;
   const int want = mouse.present && mouse.cursor_shown ? 1 : 0;
   if (want == cursor_visible_) return;
-  SDL_ShowCursor(want != 0 ? SDL_ENABLE : SDL_DISABLE);
+  module_->ShowCursor(want != 0);
   cursor_visible_ = want;
 }
 
 void SdlMachine::Present() {
-  if (texture_ == nullptr || !window_shown_) return;
+  if (!window_open_ || !window_shown_) return;
   ShowCursorAsDriverSays();
   if (upload_needed_ || vga.generation != presented_generation_) {
     // Text mode shows the text screen, drawn as a picture of its own.
     if (!vga.graphics && text_picture_ == nullptr) text_picture_ = std::make_unique<Vga>();
     if (!vga.graphics && !DrawTextScreen(text_picture_.get())) text_picture_->pixels.fill(0);
     const Vga& shown = vga.graphics ? vga : *text_picture_;
-    void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    void* pixels = module_->LockPicture(&pitch);
+    if (pixels == nullptr) return;
     constexpr int kRowBytes = kScreenWidth * 4;
     if (pitch == kRowBytes) {
       FrameToRgb(shown, static_cast<uint32_t*>(pixels));
@@ -209,16 +150,13 @@ void SdlMachine::Present() {
         std::memcpy(static_cast<uint8_t*>(pixels) + y * row_pitch,
                     staging_.data() + y * kScreenWidth, kRowBytes);
     }
-    SDL_UnlockTexture(texture_);
+    module_->UnlockPicture();
     presented_generation_ = vga.generation;
     upload_needed_ = false;
     present_needed_ = true;
   }
   if (!present_needed_) return;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);  // the bars beside a stretched window
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  module_->Render();
   present_needed_ = false;
 }
 
@@ -244,75 +182,77 @@ void SdlMachine::PumpEvents(uint32_t wait_ms) {
     release_pending_ = 0;
   }
   pressed_this_round_ = 0;
-  if (!video_up_) {
+  if (!window_open_) {
     // No window, so no events: just let the time pass.
-    if (wait_ms > 0) SDL_Delay(wait_ms);
+    if (wait_ms > 0) Sleep(wait_ms);
     return;
   }
-  SDL_Event e;
-  int got = wait_ms > 0 ? SDL_WaitEventTimeout(&e, static_cast<int>(wait_ms)) : SDL_PollEvent(&e);
-  while (got != 0) {
+  WindowEvent e;
+  bool got = module_->NextEvent(wait_ms, &e);
+  while (got) {
     HandleEvent(e);
-    got = SDL_PollEvent(&e);
+    got = module_->NextEvent(0, &e);
   }
 }
 
-void SdlMachine::HandleEvent(const SDL_Event& e) {
-  switch (e.type) {
-    case SDL_QUIT:
+void SdlMachine::HandleEvent(const WindowEvent& e) {
+  using Kind = WindowEvent::Kind;
+  const auto sym = static_cast<SDL_Keycode>(e.sym);
+  const auto sc = static_cast<SDL_Scancode>(e.scancode);
+  switch (e.kind) {
+    case Kind::kQuit:
       // The window's close button: the program's own way out asks first.
       PushKey(KeyStroke{27, scan::kEsc});
       break;
 
-    case SDL_KEYDOWN: {
-      const SDL_Keysym& k = e.key.keysym;
-      drop_text_ = KeyDownDropsText(k.sym, k.scancode, k.mod);
-      if (const auto digit = AltKeypadDigit(k.scancode, k.mod)) {
+    case Kind::kKeyDown: {
+      drop_text_ = KeyDownDropsText(sym, sc, e.mod);
+      if (const auto digit = AltKeypadDigit(sc, e.mod)) {
         alt_code_active_ = true;
         alt_code_ = (alt_code_ * 10 + static_cast<unsigned>(*digit)) % 256;
         break;
       }
-      if (!IsLeftAlt(k.scancode)) {
+      if (!IsLeftAlt(sc)) {
         alt_code_active_ = false;
         alt_code_ = 0;
       }
-      if (const auto key = KeyFromSdl(k.sym, k.scancode, k.mod)) PushKey(*key);
+      if (const auto key = KeyFromSdl(sym, sc, e.mod)) PushKey(*key);
       break;
     }
 
-    case SDL_KEYUP:
-      if (IsLeftAlt(e.key.keysym.scancode)) {
+    case Kind::kKeyUp:
+      if (IsLeftAlt(sc)) {
         if (alt_code_active_ && alt_code_ != 0) PushKey(CharKey(static_cast<uint8_t>(alt_code_)));
         alt_code_active_ = false;
         alt_code_ = 0;
       }
       break;
 
-    case SDL_TEXTINPUT:
+    case Kind::kText:
       if (drop_text_) {
         drop_text_ = false;
         break;
       }
-      for (const KeyStroke& k : KeysFromText(e.text.text)) PushKey(k);
+      for (const KeyStroke& k : KeysFromText(e.text.data())) PushKey(k);
       break;
 
     // The renderer has already turned window positions into positions on
     // the 640x480 picture; outside it (the bars of a stretched window)
     // they are clamped like the driver's.
-    case SDL_MOUSEMOTION: SetMousePosition(e.motion.x, e.motion.y); break;
+    case Kind::kMouseMotion: SetMousePosition(e.x, e.y); break;
 
-    case SDL_MOUSEBUTTONDOWN: {
-      SetMousePosition(e.button.x, e.button.y);
-      const uint8_t bit = ButtonBit(e.button.button);
+    case Kind::kButtonDown: {
+      SetMousePosition(e.x, e.y);
+      const uint8_t bit = e.button;
       mouse.buttons |= bit;
       pressed_this_round_ |= bit;
       release_pending_ = static_cast<uint8_t>(release_pending_ & ~bit);
       break;
     }
 
-    case SDL_MOUSEBUTTONUP: {
-      SetMousePosition(e.button.x, e.button.y);
-      const uint8_t bit = ButtonBit(e.button.button);
+    case Kind::kButtonUp: {
+      SetMousePosition(e.x, e.y);
+      const uint8_t bit = e.button;
       if ((pressed_this_round_ & bit) != 0)
         release_pending_ |= bit;
       else
@@ -320,74 +260,40 @@ void SdlMachine::HandleEvent(const SDL_Event& e) {
       break;
     }
 
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: present_needed_ = true; break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // Whatever was held when the user switched away is let go there.
-          mouse.buttons = 0;
-          release_pending_ = 0;
-          alt_code_active_ = false;
-          alt_code_ = 0;
-          drop_text_ = false;
-          break;
-        default: break;
-      }
+    case Kind::kRepaint: present_needed_ = true; break;
+
+    case Kind::kFocusLost:
+      // Whatever was held when the user switched away is let go there.
+      mouse.buttons = 0;
+      release_pending_ = 0;
+      alt_code_active_ = false;
+      alt_code_ = 0;
+      drop_text_ = false;
       break;
 
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: upload_needed_ = present_needed_ = true; break;
+    case Kind::kReload: upload_needed_ = present_needed_ = true; break;
 
-    default: break;
+    case Kind::kOther: break;
   }
 }
 
 bool SdlMachine::OpenAudio() {
-  if (audio_device_ != 0) return true;
+  if (audio_open_) return true;
   if (audio_failed_ || finished_) return false;
-  if (!StartAudioDriver()) {
+  WindowModule* module = Module();
+  if (module == nullptr || !module->OpenSound(&audio_rate_)) {
     SoundOff();
     return false;
   }
-  SDL_AudioSpec want{};
-  want.freq = kAudioRate;
-  want.format = AUDIO_S16SYS;
-  want.channels = 1;
-  want.samples = 512;  // about 12 ms: a 50 ms beep starts when the key is hit
-  want.callback = nullptr;  // samples are queued
-  SDL_AudioSpec have{};
-  audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (audio_device_ == 0) {
-    SoundOff();
-    return false;
-  }
-  audio_rate_ = have.freq > 0 ? have.freq : kAudioRate;
-  SDL_PauseAudioDevice(audio_device_, 0);
+  audio_open_ = true;
   return true;
-}
-
-bool SdlMachine::StartAudioDriver() {
-  if (SDL_WasInit(SDL_INIT_AUDIO) != 0) return true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // SDL starts its ALSA driver even on a machine without a sound card, and
-  // opening ALSA's default device there prints a page of the library's
-  // errors on the terminal. A driver that lists no device to play on is
-  // not opened at all (-1: it cannot tell, so it is tried).
-  if (SDL_GetNumAudioDevices(0) != 0) return true;
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return false;
 }
 
 void SdlMachine::SoundOff() {
   if (audio_failed_) return;
   audio_failed_ = true;
   // Said once, since refused keys and questions now make no sound.
-  std::fprintf(stderr, "spinax: no sound device, sound is off\n");
+  WriteErrorLine("spinax: no sound device, sound is off");
 }
 
 void SdlMachine::Tone(unsigned frequency_hz, unsigned duration_ms) {
@@ -401,7 +307,7 @@ void SdlMachine::Tone(unsigned frequency_hz, unsigned duration_ms) {
       phase += step;
       phase -= std::floor(phase);
     }
-    SDL_QueueAudio(audio_device_, samples.data(), static_cast<uint32_t>(samples.size() * sizeof(int16_t)));
+    module_->QueueSound(samples.data(), samples.size());
   }
   Delay(duration_ms);
 }
@@ -409,10 +315,8 @@ void SdlMachine::Tone(unsigned frequency_hz, unsigned duration_ms) {
 void SdlMachine::Finish() {
   if (finished_) return;
   finished_ = true;
-  if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
-  audio_device_ = 0;
-  CloseScreen();
-  SDL_Quit();
+  window_open_ = window_shown_ = audio_open_ = false;
+  if (module_ != nullptr) module_->Quit();
 }
 
 }  // namespace spx::platform

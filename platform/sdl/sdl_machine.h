@@ -7,18 +7,19 @@
 // is lost. In text mode the window shows the 80x25 text screen in the
 // console font; while a program started there runs, the keys typed in the
 // window go to it.
+//
+// SDL itself is the window module (platform/window_module.h), loaded when
+// the window is first opened or a tone first sounds: a run that does
+// neither loads none of SDL's libraries.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/machine.h"
-
-struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
-union SDL_Event;
+#include "platform/window_module.h"
 
 namespace spx::platform {
 
@@ -44,23 +45,22 @@ class SdlMachine : public Machine {
   // Waits up to wait_ms for the first event, then takes every event that
   // is waiting.
   void PumpEvents(uint32_t wait_ms);
-  void HandleEvent(const SDL_Event& e);
+  void HandleEvent(const WindowEvent& e);
+  // The window module, loaded on first use; nullptr (and said once) when
+  // it cannot be.
+  WindowModule* Module();
   void ShowCursorAsDriverSays();
   // Opens the sound device once; false, and sound off for the run, when
   // there is none.
   bool OpenAudio();
-  // The audio subsystem with a driver that has a device to play on.
-  bool StartAudioDriver();
   // Sound is off for the rest of the run; the user is told once.
   void SoundOff();
-  void CloseScreen();
 
-  uint64_t start_ms_ = 0;
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  bool video_up_ = false;
+  std::unique_ptr<WindowModule> module_;
+  bool module_failed_ = false;
+  bool window_open_ = false;
   bool window_shown_ = false;
   // The picture in the texture is out of date / the window needs the
   // picture again (exposed, resized, renderer reset).
@@ -71,7 +71,7 @@ class SdlMachine : public Machine {
   std::vector<uint32_t> staging_;
   std::unique_ptr<Vga> text_picture_;  // the text screen as drawn
 
-  uint32_t audio_device_ = 0;  // SDL_AudioDeviceID, 0 = none open
+  bool audio_open_ = false;
   bool audio_failed_ = false;
   int audio_rate_ = 44100;
 
