@@ -9,9 +9,6 @@
 // notes are its old ones or its new ones, whole.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +25,6 @@ using store::PlantRecord;
 const char* const kQuit = "Enter\nEsc\ntext j\n";
 
 struct Scenario {
-  const char* name;
   std::string keys;       // the whole run; it ends in the editor (exit 99)
   std::string before;     // the same up to the operation
   bool index_sorted_new;  // a finished sort leaves SPINAX.IND valid
@@ -42,172 +38,146 @@ Files Read(const Installation& inst) {
           inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
 }
 
-// Plants of `from` that `now` does not hold (as a multiset).
-int Missing(const std::string& from, const std::string& now) {
-  std::vector<std::string> a = Records(from, PlantRecord::kSize), b = Records(now, PlantRecord::kSize);
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  std::vector<std::string> gone;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
-  return static_cast<int>(gone.size());
-}
-
 // The run up to the operation and the whole run, without faults: the files
 // after each, the operation's changes and the error tones of the whole run.
-struct Unfaulted {
-  Files old_files, new_files;
-  ChangeRange op;
-  size_t tones = 0;
-};
-void RunUnfaulted(const Scenario& sc, Unfaulted* u) {
+void Measure(const Scenario& sc, Reference& ref) {
   Installation inst;
   const std::string log = inst.drive_c().path() + "/changes.txt";
-  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
-  ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
-  u->old_files = Read(inst);
+  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, CountingEnv(inst, log));
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  const Files old_files = Read(inst);
   Installation whole;
   const std::string whole_log = whole.drive_c().path() + "/changes.txt";
-  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
-  ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
-  u->tones = ErrorTones(w);
-  u->new_files = Read(whole);
-  u->op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
-  std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, u->op.first, u->op.last);
-  std::fflush(stdout);  // not again in each forked run
+  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, CountingEnv(whole, whole_log));
+  ASSERT_EQ(w.exit_code, 99) << w.err;
+  const Files new_files = Read(whole);
+  const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
+  ref.Set("old.dat", old_files.dat);
+  ref.Set("old.inf", old_files.inf);
+  ref.Set("new.dat", new_files.dat);
+  ref.Set("new.inf", new_files.inf);
+  ref.SetNumber("tones", static_cast<long>(ErrorTones(w)));
+  ref.SetPoints(Range(static_cast<long>(op.first), static_cast<long>(op.last)));
+  ref.SetLog(whole_log, whole.dir());
 }
 
-TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIsLost) {
-  const Scenario scenarios[] = {
-      {"insert (F2)", "Enter\nF2\nF2\n", "Enter\nF2\n", false},
-      {"delete (F3, yes)", "Enter\nF2\nF3\ntext j\n", "Enter\nF2\n", false},
-      {"sort (F4, species)", "Enter\nF2\nF4\nRight\nEnter\n", "Enter\nF2\n", true},
-      {"leaving an unnamed plant (Esc)", "Enter\nF2\nF2\nEsc\n", "Enter\nF2\nF2\n", false},
-  };
-  long tried = 0;
-  int lost = 0;
-  for (const Scenario& sc : scenarios) {
-    Unfaulted u;
-    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
-    const Files& old_files = u.old_files;
-    const Files& new_files = u.new_files;
-    const size_t first = u.op.first, last = u.op.last, tones = u.tones;
-    ASSERT_NE(new_files.dat, old_files.dat) << sc.name;
-    ASSERT_GT(last, first + 5) << sc.name;
+FaultSweep Sweep(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s;
+  s.name = name;
+  s.cases = EveryMode(cases);
+  s.run = [sc](const Installation& inst, const Env& env) { return inst.Run("spinax.EXE", {}, sc.keys, env); };
+  s.measure = [sc](Reference& ref) { Measure(sc, ref); };
+  return s;
+}
 
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (size_t at = first; at <= last; ++at) {
-        Installation inst;
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty =
-            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
-        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
-        ++tried;
-        const Files now = Read(inst);
-        const bool is_old = now.dat == old_files.dat, is_new = now.dat == new_files.dat;
-        EXPECT_TRUE(is_old || is_new) << where << ": the collection is neither the old nor the new one";
-        // A plant of the collection before that is not there is lost (the
-        // one deleted on purpose excepted).
-        const int missing = Missing(is_new ? new_files.dat : old_files.dat, now.dat);
-        lost += missing;
-        if (!is_old && !is_new) lost += std::max(0, Missing(old_files.dat, now.dat) - 1);
-        if (action == "kill") {
-          EXPECT_NE(faulty.exit_code, 99) << where;
-        } else {
-          // Shown, and the program went on to the end of its keys.
-          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
-          if (!is_new) {
-            EXPECT_GT(ErrorTones(faulty), tones) << where << ": the failure was not shown";
-          }
-        }
-        // SPINAX.IND claims the new order only beside the file in it.
-        if (now.ind.size() == 203 && now.ind[0] == 1 && sc.index_sorted_new) {
-          EXPECT_TRUE(is_new) << where;
-        }
-        // The next start takes the files as they are and agrees with the plants.
-        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
-        EXPECT_EQ(next.exit_code, 0) << where << next.err;
-        const Files mended = Read(inst);
-        EXPECT_EQ(mended.dat, now.dat) << where;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
-        const std::string& truth = is_new ? new_files.inf : old_files.inf;
-        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
-          const uint16_t n = NumberOf(p);
-          EXPECT_EQ(InfoOf(mended.inf, n), InfoOf(truth, n)) << where << ": the notes of plant " << n;
-        }
+FaultSweep Rewrite(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s = Sweep(name, cases, sc);
+  const FaultSweep::Measure measure = s.measure;
+  s.measure = [measure](Reference& ref) {
+    measure(ref);
+    ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat"));
+    const std::vector<long> points = ref.Points(FaultMode::kKill);
+    ASSERT_GT(points.size(), 6u);
+  };
+  s.check = [sc](const FaultRun& f) {
+    const RunResult& faulty = f.result;
+    const Files now = Read(f.inst);
+    const bool is_new =
+        ExpectOldOrNewCollection(now.dat, f.ref.Get("old.dat"), f.ref.Get("new.dat")) == Version::kNew;
+    if (f.killed()) {
+      EXPECT_NE(faulty.exit_code, 99);
+    } else {
+      // Shown, and the program went on to the end of its keys.
+      EXPECT_EQ(faulty.exit_code, 99) << faulty.err;
+      if (!is_new) {
+        EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(f.ref.Number("tones"))) << "the failure was not shown";
       }
     }
-  }
-  std::printf("[ editing ] %ld kill and fault points tried, %d plants lost\n", tried, lost);
-  EXPECT_EQ(lost, 0);
+    // SPINAX.IND claims the new order only beside the file in it.
+    if (now.ind.size() == 203 && now.ind[0] == 1 && sc.index_sorted_new) {
+      EXPECT_TRUE(is_new);
+    }
+    // The next start takes the files as they are and agrees with the plants.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    const Files mended = Read(f.inst);
+    EXPECT_EQ(mended.dat, now.dat);
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat));
+    const std::string& truth = f.ref.Get(is_new ? "new.inf" : "old.inf");
+    for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+      const uint16_t n = NumberOf(p);
+      EXPECT_EQ(InfoOf(mended.inf, n), InfoOf(truth, n)) << "the notes of plant " << n;
+    }
+  };
+  return s;
 }
 
 // The notes window writes the plant's notes once, in place, when it is
 // left; the editor's Enter then writes the plant back as it was.
-TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheNotesWindowEveryPlantHasItsOldNotesOrItsNew) {
-  // A note line, today's flowering (F2, Enter), CD 3 and picture 42 (F3)
-  // and the next family (F4), all in the window's buffer until it is left.
-  const std::string notes =
-      "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\n"
-      "F4\nDown\nEnter\n";
-  const Scenario scenarios[] = {
-      {"the notes left with Esc", notes + "Esc\nEnter\n", notes, false},
+FaultSweep NotesWrite(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s = Sweep(name, cases, sc);
+  const FaultSweep::Measure measure = s.measure;
+  s.measure = [measure](Reference& ref) {
+    measure(ref);
+    ASSERT_EQ(ref.Get("new.dat"), ref.Get("old.dat"));
+    ASSERT_NE(ref.Get("new.inf"), ref.Get("old.inf"));
+    ASSERT_FALSE(ref.Points(FaultMode::kKill).empty());
+  };
+  s.check = [](const FaultRun& f) {
+    const RunResult& faulty = f.result;
+    const Files now = Read(f.inst);
+    const std::string &old_inf = f.ref.Get("old.inf"), &new_inf = f.ref.Get("new.inf");
+    EXPECT_EQ(now.dat, f.ref.Get("old.dat")) << "the collection changed";
+    EXPECT_EQ(now.inf.size(), old_inf.size());
+    if (f.killed()) {
+      EXPECT_NE(faulty.exit_code, 99);
+    } else {
+      EXPECT_EQ(faulty.exit_code, 99) << faulty.err;
+      if (now.inf != new_inf) {
+        EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(f.ref.Number("tones"))) << "the failure was not shown";
+      }
+    }
+    // The next start opens the files as they are and keeps every note.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    const Files mended = Read(f.inst);
+    EXPECT_EQ(mended.dat, now.dat);
+    EXPECT_EQ(mended.inf, now.inf);
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat));
+    for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+      const uint16_t n = NumberOf(p);
+      const std::string notes_now = InfoOf(mended.inf, n);
+      EXPECT_TRUE(notes_now == InfoOf(old_inf, n) || notes_now == InfoOf(new_inf, n))
+          << "the notes of plant " << n << " are neither the old nor the new";
+    }
+  };
+  return s;
+}
+
+// A note line, today's flowering (F2, Enter), CD 3 and picture 42 (F3)
+// and the next family (F4), all in the window's buffer until it is left.
+const std::string kNotes =
+    "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\nF4\nDown\nEnter\n";
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = {
+      Rewrite("insert_F2", 20, {"Enter\nF2\nF2\n", "Enter\nF2\n", false}),
+      Rewrite("delete_F3_yes", 24, {"Enter\nF2\nF3\ntext j\n", "Enter\nF2\n", false}),
+      Rewrite("sort_F4_species", 21, {"Enter\nF2\nF4\nRight\nEnter\n", "Enter\nF2\n", true}),
+      Rewrite("leaving_an_unnamed_plant_Esc", 17, {"Enter\nF2\nF2\nEsc\n", "Enter\nF2\nF2\n", false}),
+      NotesWrite("notes_left_with_Esc", 2, {kNotes + "Esc\nEnter\n", kNotes, false}),
       // The first plant's notes written on the way to the second's. Both get
       // the same line: when the step fails, the editor stays and its notes
       // open again, and the keys meant for the second plant give the first
       // what it had been given already.
-      {"the notes left for the next plant (PgDn)",
-       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
-       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", false},
+      NotesWrite("notes_left_for_the_next_plant_PgDn", 5,
+                 {"Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
+                  "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", false}),
   };
-  long tried = 0;
-  int lost = 0;
-  for (const Scenario& sc : scenarios) {
-    Unfaulted u;
-    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
-    const Files& old_files = u.old_files;
-    const Files& new_files = u.new_files;
-    ASSERT_EQ(new_files.dat, old_files.dat) << sc.name;
-    ASSERT_NE(new_files.inf, old_files.inf) << sc.name;
-    ASSERT_GE(u.op.last, u.op.first) << sc.name;
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (size_t at = u.op.first; at <= u.op.last; ++at) {
-        Installation inst;
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty =
-            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
-        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
-        ++tried;
-        const Files now = Read(inst);
-        EXPECT_EQ(now.dat, old_files.dat) << where << ": the collection changed";
-        EXPECT_EQ(now.inf.size(), old_files.inf.size()) << where;
-        if (action == "kill") {
-          EXPECT_NE(faulty.exit_code, 99) << where;
-        } else {
-          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
-          if (now.inf != new_files.inf) {
-            EXPECT_GT(ErrorTones(faulty), u.tones) << where << ": the failure was not shown";
-          }
-        }
-        // The next start opens the files as they are and keeps every note.
-        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
-        EXPECT_EQ(next.exit_code, 0) << where << next.err;
-        const Files mended = Read(inst);
-        EXPECT_EQ(mended.dat, now.dat) << where;
-        EXPECT_EQ(mended.inf, now.inf) << where;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
-        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
-          const uint16_t n = NumberOf(p);
-          const std::string notes_now = InfoOf(mended.inf, n);
-          const bool whole = notes_now == InfoOf(old_files.inf, n) || notes_now == InfoOf(new_files.inf, n);
-          EXPECT_TRUE(whole) << where << ": the notes of plant " << n << " are neither the old nor the new";
-          if (!whole) ++lost;
-        }
-      }
-    }
-  }
-  std::printf("[ editing ] %ld kill and fault points of the notes window tried, %d notes lost\n", tried, lost);
-  EXPECT_EQ(lost, 0);
+  return sweeps;
 }
+
+INSTANTIATE_TEST_SUITE_P(EditingFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing

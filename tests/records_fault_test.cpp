@@ -45,45 +45,14 @@ struct Change {
 // The files before and after a change made without faults.
 struct Outcome {
   std::string old_dat, old_inf, new_dat, new_inf;
-  long changes = 0;
 };
 
-Outcome Unfaulted(const Change& c) {
-  Installation inst;
-  Outcome o;
-  o.old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-  o.old_inf = inst.drive_c().Read("SPINDEX/spinax.INF");
-  const std::string log = inst.drive_c().path() + "/changes.txt";
-  const RunResult r = RunProbe(inst, c.what, c.at, FaultEnv(inst, 0, log, "kill"));
-  EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
-  o.new_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-  o.new_inf = inst.drive_c().Read("SPINDEX/spinax.INF");
-  o.changes = CountLines(log);
-  return o;
-}
-
 // What the files say after the next start: "" when all is well.
-std::string Check(const Installation& inst, const Outcome& o, const Change& c, int probe_exit,
-                  int* lost) {
+std::string Check(const Installation& inst, const Outcome& o, int probe_exit) {
   const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
   const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
   const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
-  const bool is_new = dat == o.new_dat;
-  // Plants lost: those of the old file not in the new one, but the deleted.
-  std::multiset<std::string> now;
-  for (const std::string& p : Records(dat, PlantRecord::kSize)) now.insert(p);
-  std::multiset<std::string> kept;
-  for (const std::string& p : Records(is_new ? o.new_dat : o.old_dat, PlantRecord::kSize))
-    kept.insert(p);
-  for (const std::string& p : kept) {
-    auto it = now.find(p);
-    if (it == now.end()) {
-      ++*lost;
-    } else {
-      now.erase(it);
-    }
-  }
-  if (dat != o.old_dat && !is_new) return "the collection file is neither the old nor the new one";
+  const bool is_new = ExpectOldOrNewCollection(dat, o.old_dat, o.new_dat) == Version::kNew;
   if (probe_exit == 0 && !is_new)
     return "the change was reported made, but the file is the old one";
   if (probe_exit == 1 && is_new)
@@ -95,7 +64,6 @@ std::string Check(const Installation& inst, const Outcome& o, const Change& c, i
       return "the notes of plant " + std::to_string(n) + " changed";
   }
   if (idx != PlantsBitmap(dat)) return "the bitmap does not hold the plants' numbers";
-  (void)c;
   return "";
 }
 
@@ -119,36 +87,49 @@ std::string CheckOnDisk(const Installation& inst, const Outcome& o) {
   return "";
 }
 
-TEST(RecordRewriteFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNew) {
-  const Change changes[] = {{"insert", 0}, {"insert", 30}, {"delete", 0}, {"delete", 61}};
-  int tried = 0, lost = 0;
-  for (const Change& c : changes) {
-    const Outcome o = Unfaulted(c);
-    ASSERT_NE(o.new_dat, o.old_dat) << c.what;
-    ASSERT_GT(o.changes, 10) << c.what;  // the backup, the notes, the bitmap, the file, the end
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (long at = 1; at <= o.changes; ++at) {
-        Installation inst;
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty = RunProbe(inst, c.what, c.at, FaultEnv(inst, at, log, action));
-        if (action == "kill") {
-          EXPECT_NE(faulty.exit_code, 0) << c.what << " killed at change " << at;
-        }
-        EXPECT_EQ(CheckOnDisk(inst, o), "")
-            << c.what << " " << c.at << ", " << action << " at change " << at;
-        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
-        EXPECT_EQ(next.exit_code, 0) << c.what << " " << action << " at change " << at << next.err;
-        ++tried;
-        const std::string wrong =
-            Check(inst, o, c, action == "kill" ? -1 : faulty.exit_code, &lost);
-        EXPECT_EQ(wrong, "") << c.what << " " << c.at << ", " << action << " at change " << at
-                             << " (" << faulty.exit_code << ")";
-      }
+FaultSweep Rewrite(const std::string& name, const Change& c, size_t cases) {
+  FaultSweep s;
+  s.name = name;
+  s.cases = EveryMode(cases);
+  s.measure = [c](Reference& ref) {
+    Installation inst;
+    ref.Set("old.dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
+    ref.Set("old.inf", inst.drive_c().Read("SPINDEX/spinax.INF"));
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r = RunProbe(inst, c.what, c.at, CountingEnv(inst, log));
+    ASSERT_EQ(r.exit_code, 0) << c.what << r.err;
+    ref.Set("new.dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
+    ref.Set("new.inf", inst.drive_c().Read("SPINDEX/spinax.INF"));
+    ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat")) << c.what;
+    ASSERT_GT(CountLines(log), 10) << c.what;  // the backup, the notes, the bitmap, the file, the end
+    ref.SetPoints(Range(1, CountLines(log)));
+    ref.SetLog(log, inst.dir());
+  };
+  s.run = [c](const Installation& inst, const Env& env) { return RunProbe(inst, c.what, c.at, env); };
+  s.check = [](const FaultRun& f) {
+    const Outcome o{f.ref.Get("old.dat"), f.ref.Get("old.inf"), f.ref.Get("new.dat"), f.ref.Get("new.inf")};
+    if (f.killed()) {
+      EXPECT_NE(f.result.exit_code, 0);
     }
-  }
-  EXPECT_EQ(lost, 0);
-  std::printf("[ records ] %d kill and fault points tried, %d plants lost\n", tried, lost);
+    EXPECT_EQ(CheckOnDisk(f.inst, o), "");
+    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    EXPECT_EQ(Check(f.inst, o, f.killed() ? -1 : f.result.exit_code), "") << " (" << f.result.exit_code << ")";
+  };
+  return s;
 }
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = {
+      Rewrite("insert_at_0", {"insert", 0}, 33),
+      Rewrite("insert_at_30", {"insert", 30}, 33),
+      Rewrite("delete_at_0", {"delete", 0}, 31),
+      Rewrite("delete_at_61", {"delete", 61}, 31),
+  };
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordRewriteFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing

@@ -63,31 +63,8 @@ void LayOut(const Installation& inst, int count, bool nearly_by_number = false) 
   std::filesystem::create_symlink(SORT_PROBE, inst.Path("sortprobe"));
 }
 
-std::map<std::string, std::string> Faults(const Installation& inst, long at, const std::string& log,
-                                          const std::string& action, const std::string& memory) {
-  std::map<std::string, std::string> env = FaultEnv(inst, at, log, action);
-  if (!memory.empty()) env["SPINAX_MEMORY"] = memory;
-  return env;
-}
-
-std::vector<std::string> Records(const std::string& dat) {
-  std::vector<std::string> v;
-  for (size_t at = 0; at + 66 <= dat.size(); at += 66) v.push_back(dat.substr(at, 66));
-  std::sort(v.begin(), v.end());
-  return v;
-}
-
-// Plants of `before` that `after` does not hold (as a multiset).
-size_t Lost(const std::string& before, const std::string& after) {
-  const auto a = Records(before), b = Records(after);
-  std::vector<std::string> missing;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(missing));
-  return missing.size();
-}
-
 // The change points to try: every one (spread 0), or `spread` points
-// spread evenly over the run (the exchanges of a large sort on the file,
-// whose copy, commit and index are the small one's, tried at every change).
+// spread evenly over the run.
 std::vector<long> Points(long changes, long spread) {
   std::vector<long> at;
   const long step = spread == 0 ? 1 : std::max<long>(1, changes / spread);
@@ -102,93 +79,90 @@ struct Scenario {
   const char* keys;    // the title, the choice, the warning
   const char* printed;
   bool nearly_by_number;
-  long spread;  // points spread between the first and last 30; 0: every change
+  long spread;  // points spread evenly over the run; 0: every change
 };
 
-TEST(SortFaults, KilledOrFailedAtAnyFileChangeTheCollectionIsOldOrNewAndComplete) {
-  const Scenario scenarios[] = {
-      {"in memory", 300, "", "Enter\nRight\nEnter\nwait 5000\n", "sorted in-memory kind 1\n", false, 0},
-      // Every change of a sort on the file: a small collection nearly in
-      // order, in too little memory for it (but for the windows).
-      {"on the file, every change", 300, "18K", "Enter\nF10\ntext j\nwait 5000\n", "sorted on-file kind 5\n", true, 0},
-      // Deep exchanges of a large collection in no order, sampled.
-      {"on the file, sampled", 2000, "100K", "Enter\nLeft\nEnter\ntext j\nwait 5000\n",
-       "sorted on-file kind 4\n", false, 20},
+FaultSweep Sort(const Scenario& sc, size_t cases) {
+  FaultSweep s;
+  s.name = sc.name;
+  s.cases = EveryMode(cases);
+  const Env memory = *sc.memory != '\0' ? Env{{"SPINAX_MEMORY", sc.memory}} : Env{};
+  s.prepare = [sc](const Installation& inst) { LayOut(inst, sc.plants, sc.nearly_by_number); };
+  s.run = [sc, memory](const Installation& inst, const Env& env) {
+    return inst.Run("sortprobe", {}, sc.keys, With(env, memory));
   };
-  long tried = 0;
-  size_t lost = 0;
-  for (const Scenario& sc : scenarios) {
-    std::string old_dat, new_dat, new_ind;
-    long changes = 0;
-    {
-      Installation inst;
-      LayOut(inst, sc.plants, sc.nearly_by_number);
-      old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-      const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult r =
-          inst.Run("sortprobe", {}, sc.keys, Faults(inst, 0, log, "kill", sc.memory));
-      ASSERT_EQ(r.exit_code, 0) << sc.name << r.err;
-      ASSERT_EQ(r.out, sc.printed) << sc.name;
-      new_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-      new_ind = inst.drive_c().Read("SPINDEX/SPINAX.IND");
-      changes = CountLines(log);
-    }
-    ASSERT_NE(new_dat, old_dat) << sc.name;
-    ASSERT_EQ(Lost(old_dat, new_dat), 0u) << sc.name;
+  s.measure = [sc, prepare = s.prepare, run = s.run](Reference& ref) {
+    Installation inst;
+    prepare(inst);
+    ref.Set("old.dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r = run(inst, CountingEnv(inst, log));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.out, sc.printed);
+    const std::string new_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+    const std::string new_ind = inst.drive_c().Read("SPINDEX/SPINAX.IND");
+    ASSERT_NE(new_dat, ref.Get("old.dat"));
+    ASSERT_EQ(LostPlants(ref.Get("old.dat"), new_dat), 0u);
     ASSERT_EQ(new_ind.size(), store::JumpIndex::kSize);
     ASSERT_EQ(new_ind[0], 1);
-    ASSERT_GT(changes, 10) << sc.name;
-    const std::vector<long> points = Points(changes, sc.spread);
-    std::printf("%s: %ld file changes, %zu points tried per action\n", sc.name, changes,
-                points.size());
-    std::fflush(stdout);  // not again in each forked run
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (long at : points) {
-        Installation inst;
-        LayOut(inst, sc.plants, sc.nearly_by_number);
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult r =
-            inst.Run("sortprobe", {}, sc.keys, Faults(inst, at, log, action, sc.memory));
-        ++tried;
-        const std::string where =
-            std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
-        if (action == "kill") {
-          EXPECT_NE(r.exit_code, 0) << where;
-        } else {
-          // A failed call is shown and the run goes on to its end.
-          EXPECT_EQ(r.exit_code, 0) << where << r.err;
-        }
-        const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-        const size_t lost_here = Lost(old_dat, dat);
-        lost += lost_here;
-        EXPECT_EQ(lost_here, 0u) << where;
-        EXPECT_TRUE(dat == old_dat || dat == new_dat) << where;
-        // The index claims an order only when the file is in it.
-        const std::string ind = inst.drive_c().Exists("SPINDEX/SPINAX.IND")
-                                    ? inst.drive_c().Read("SPINDEX/SPINAX.IND")
-                                    : "";
-        if (ind.size() == store::JumpIndex::kSize && ind[0] == 1) {
-          EXPECT_EQ(dat, new_dat) << where;
-          EXPECT_EQ(ind, new_ind) << where;
-        }
-        // The sort claims success only for a file in the new order.
-        if (r.out == sc.printed && action != "kill") {
-          EXPECT_EQ(dat, new_dat) << where;
-        }
-        if (r.out == "not sorted\n") {
-          EXPECT_EQ(dat, old_dat) << where;
-        }
-        // The next start takes the collection as it is: quit at once.
-        const RunResult next = inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
-        EXPECT_EQ(next.exit_code, 0) << where << next.err;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat) << where;
-      }
+    ASSERT_GT(CountLines(log), 10);
+    ref.Set("new.dat", new_dat);
+    ref.Set("new.ind", new_ind);
+    ref.SetPoints(Points(CountLines(log), sc.spread));
+    ref.SetLog(log, inst.dir());
+  };
+  s.check = [sc](const FaultRun& f) {
+    const RunResult& r = f.result;
+    if (f.killed()) {
+      EXPECT_NE(r.exit_code, 0);
+    } else {
+      // A failed call is shown and the run goes on to its end.
+      EXPECT_EQ(r.exit_code, 0) << r.err;
     }
-  }
-  std::printf("fault points tried: %ld, plants lost: %zu\n", tried, lost);
-  std::fflush(stdout);
-  EXPECT_EQ(lost, 0u);
+    const std::string& old_dat = f.ref.Get("old.dat");
+    const std::string& new_dat = f.ref.Get("new.dat");
+    const std::string dat = f.inst.drive_c().Read("SPINDEX/spinax.DAT");
+    ExpectOldOrNewCollection(dat, old_dat, new_dat);
+    // The index claims an order only when the file is in it.
+    const std::string ind =
+        f.inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? f.inst.drive_c().Read("SPINDEX/SPINAX.IND") : "";
+    if (ind.size() == store::JumpIndex::kSize && ind[0] == 1) {
+      EXPECT_EQ(dat, new_dat);
+      EXPECT_EQ(ind, f.ref.Get("new.ind"));
+    }
+    // The sort claims success only for a file in the new order.
+    if (r.out == sc.printed && !f.killed()) {
+      EXPECT_EQ(dat, new_dat);
+    }
+    if (r.out == "not sorted\n") {
+      EXPECT_EQ(dat, old_dat);
+    }
+    // The next start takes the collection as it is: quit at once.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.DAT"), dat);
+  };
+  return s;
 }
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = {
+      Sort({"in_memory", 300, "", "Enter\nRight\nEnter\nwait 5000\n", "sorted in-memory kind 1\n", false, 0}, 27),
+      // Every change of a sort on the file: a small collection nearly in
+      // order, in too little memory for it (but for the windows).
+      Sort({"on_file_every_change", 300, "18K", "Enter\nF10\ntext j\nwait 5000\n", "sorted on-file kind 5\n", true, 0},
+           40),
+      // Deep exchanges of a large collection in no order, sampled (the
+      // copy, the commit and the index are the small one's, tried at
+      // every change).
+      Sort({"on_file_sampled", 2000, "100K", "Enter\nLeft\nEnter\ntext j\nwait 5000\n", "sorted on-file kind 4\n", false,
+            20},
+           20),
+  };
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(SortFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing
