@@ -1,17 +1,27 @@
 // The record editor's rewrites of the collection through the real
-// program's keys (F2 in the browse screen, then F2 insert, F3 delete with
-// its yes, F4 sort, and leaving an unnamed new plant, which deletes it),
-// killed (SIGKILL) and failed (EIO, ENOSPC) at every file change the
-// operation makes: SPINAX.DAT is afterwards the old or the new one with
-// every plant byte for byte, the notes and the bitmap agree with it, and a
-// failed call was shown while the program went on to the end of its keys.
+// program's keys (F2 in the browse screen opens the editor): F2 insert, F3
+// delete with its yes, at the first plant and further on; the next new
+// plant of the dictionary window (F6, F4) and its drop (Esc), whose backup
+// takes the notes too; leaving an unnamed new plant, which deletes it; F4
+// sort, in memory and on the file. Each is killed (SIGKILL) and failed
+// (EIO, ENOSPC) at every file change from its first to the end of the run:
+// SPINAX.DAT is afterwards the old or the new one with every plant byte for
+// byte, the bitmap on disk claims every number a plant carries and the
+// notes agree with the plants, a failed call was shown while the program
+// went on to the end of its keys, and the editor shows what the file holds.
 // The same for the notes window's write (the editor's F7): every plant's
 // notes are its old ones or its new ones, whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "store/info_files.h"
+#include "store/info_record.h"
+#include "store/jump_index.h"
 #include "store/plant_record.h"
 #include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
@@ -24,10 +34,63 @@ using store::PlantRecord;
 
 const char* const kQuit = "Enter\nEsc\ntext j\n";
 
+// A collection of `count` plants in no order, with notes and families;
+// with nearly_by_number the plants stand in plant-number order but for a
+// few pairs exchanged, so that a sort by number makes few exchanges.
+void LayOut(const Installation& inst, int count, bool nearly_by_number) {
+  static const char* const genera[] = {"Mammillaria", "Aloe", "Rebutia", "Lobivia", "Astrophytum"};
+  static const char* const species[] = {"hahniana", "ferox", "minuscula", "aurea", "asterias", "x"};
+  std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');
+  for (int n = 1; n <= count; ++n) {
+    store::PlantRecord r;
+    r.NAME = genera[(n * 7) % 5];
+    r.SPEC = species[(n * 11) % 6];
+    r.SCHALE = std::to_string(n % 13);
+    r.IDENT = static_cast<uint16_t>((n * 37) % count + 1);
+    if (nearly_by_number) {
+      // 1..count, with the pairs around 10, count / 2 and count - 10 each way round.
+      const int swapped = n == 10 || n == count / 2 || n == count - 10 ? n + 1
+                          : n == 11 || n == count / 2 + 1 || n == count - 9 ? n - 1
+                                                                             : n;
+      r.IDENT = static_cast<uint16_t>(swapped);
+    }
+    const auto b = r.Bytes();
+    dat.append(b.begin(), b.end());
+  }
+  for (int n = 1; n <= count; ++n) {
+    store::InfoRecord rec;
+    rec.number = static_cast<uint16_t>(n);
+    rec.fields.FamilyNumber = static_cast<uint8_t>(n % 4);
+    const auto b = rec.Bytes();
+    inf.append(b.begin(), b.end());
+    idx[static_cast<size_t>(n / 8)] = static_cast<char>(idx[static_cast<size_t>(n / 8)] | (1 << (n % 8)));
+  }
+  inst.drive_c().Write("SPINDEX/spinax.DAT", dat);
+  inst.drive_c().Write("SPINDEX/spinax.INF", inf);
+  inst.drive_c().Write("SPINDEX/spinax.IDX", idx);
+  std::filesystem::remove(inst.Path("spinax.IND"));
+}
+
 struct Scenario {
-  std::string keys;       // the whole run; it ends in the editor (exit 99)
-  std::string before;     // the same up to the operation
-  bool index_sorted_new;  // a finished sort leaves SPINAX.IND valid
+  std::string keys;    // the whole run
+  std::string before;  // the same up to the operation (it ends in the program, exit 99)
+  // The collection: the sample, or `plants` laid out, in `memory` (SPINAX_MEMORY).
+  int plants = 0;
+  bool nearly_by_number = false;
+  std::string memory = {};
+  int end_exit = 99;  // 99: the keys end in the program; 0: they quit it
+  long spread = 0;    // the points: every change (0), or so many spread evenly
+  // A sort: the order it leaves SPINAX.IND valid for, and whether it goes
+  // on the file (after its warning) rather than in memory.
+  int sort_kind = 0;
+  bool on_file = false;
+  // The whole run sounds the error window's tone for its own sake too (the
+  // clamp at the last plant, the warning before a sort on the file): a
+  // failure at a change before `own_tone_from` (the first change so named,
+  // as Changes names it; every change when empty) is counted against the
+  // run before the operation, one from there on against the whole run.
+  bool own_tone = false;
+  std::string own_tone_from = {};
 };
 
 struct Files {
@@ -38,26 +101,63 @@ Files Read(const Installation& inst) {
           inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
 }
 
+std::string Screen(const RunResult& r) {
+  return r.has_screen ? std::string(r.screen.pixels.begin(), r.screen.pixels.end()) : "";
+}
+
+// The points to try: every change from `first` to `last`, or `spread`
+// points spread evenly over them.
+std::vector<long> Points(long first, long last, long spread) {
+  if (spread == 0) return Range(first, last);
+  std::vector<long> at;
+  const long step = std::max<long>(1, (last - first + 1) / spread);
+  for (long n = first + step - 1; n <= last; n += step) at.push_back(n);
+  return at;
+}
+
+Env MemoryOf(const Scenario& sc) { return sc.memory.empty() ? Env{} : Env{{"SPINAX_MEMORY", sc.memory}}; }
+
+void Prepare(const Scenario& sc, const Installation& inst) {
+  if (sc.plants > 0) LayOut(inst, sc.plants, sc.nearly_by_number);
+}
+
 // The run up to the operation and the whole run, without faults: the files
-// after each, the operation's changes and the error tones of the whole run.
+// and the screen after each, the error tones of each, and the changes from
+// the operation's first to the end of the run.
 void Measure(const Scenario& sc, Reference& ref) {
   Installation inst;
+  Prepare(sc, inst);
   const std::string log = inst.drive_c().path() + "/changes.txt";
-  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, CountingEnv(inst, log));
+  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, With(CountingEnv(inst, log), MemoryOf(sc)));
   ASSERT_EQ(r.exit_code, 99) << r.err;
   const Files old_files = Read(inst);
   Installation whole;
+  Prepare(sc, whole);
   const std::string whole_log = whole.drive_c().path() + "/changes.txt";
-  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, CountingEnv(whole, whole_log));
-  ASSERT_EQ(w.exit_code, 99) << w.err;
+  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, With(CountingEnv(whole, whole_log), MemoryOf(sc)));
+  ASSERT_EQ(w.exit_code, sc.end_exit) << w.err;
   const Files new_files = Read(whole);
   const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
   ref.Set("old.dat", old_files.dat);
   ref.Set("old.inf", old_files.inf);
   ref.Set("new.dat", new_files.dat);
   ref.Set("new.inf", new_files.inf);
+  ref.Set("new.ind", new_files.ind);
+  ref.Set("old.screen", Screen(r));
+  ref.Set("new.screen", Screen(w));
+  // The error tones a failure at change n must add to.
+  const std::vector<std::string> changes = Changes(whole_log, whole.dir());
+  long own_from = 1;
+  if (sc.own_tone) {
+    const auto named = std::find(changes.begin(), changes.end(), sc.own_tone_from);
+    own_from = sc.own_tone_from.empty() || named == changes.end() ? std::numeric_limits<long>::max()
+                                                                  : named - changes.begin() + 1;
+    ASSERT_TRUE(sc.own_tone_from.empty() || named != changes.end()) << sc.own_tone_from;
+  }
+  ref.SetNumber("tones.from", own_from);
+  ref.SetNumber("tones.before", static_cast<long>(ErrorTones(r)));
   ref.SetNumber("tones", static_cast<long>(ErrorTones(w)));
-  ref.SetPoints(Range(static_cast<long>(op.first), static_cast<long>(op.last)));
+  ref.SetPoints(Points(static_cast<long>(op.first), CountLines(whole_log), sc.spread));
   ref.SetLog(whole_log, whole.dir());
 }
 
@@ -65,37 +165,80 @@ FaultSweep Sweep(const std::string& name, size_t cases, const Scenario& sc) {
   FaultSweep s;
   s.name = name;
   s.cases = EveryMode(cases);
-  s.run = [sc](const Installation& inst, const Env& env) { return inst.Run("spinax.EXE", {}, sc.keys, env); };
+  s.prepare = [sc](const Installation& inst) { Prepare(sc, inst); };
+  s.run = [sc](const Installation& inst, const Env& env) {
+    return inst.Run("spinax.EXE", {}, sc.keys, With(env, MemoryOf(sc)));
+  };
   s.measure = [sc](Reference& ref) { Measure(sc, ref); };
   return s;
+}
+
+// Right after the faulty run, before any start mends anything: the bitmap
+// on disk claims every number a plant carries, and every plant's notes are
+// those of the collection the file is.
+void ExpectOnDisk(const Installation& inst, const std::string& truth) {
+  const Files now = Read(inst);
+  const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+  const std::string used = PlantsBitmap(now.dat);
+  size_t short_at = 0;
+  while (short_at < used.size() && short_at < idx.size() && (used[short_at] & ~idx[short_at]) == 0) ++short_at;
+  EXPECT_EQ(short_at, used.size()) << "the bitmap claims less than the plants carry";
+  for (const std::string& p : Records(now.dat, PlantRecord::kSize)) {
+    const uint16_t n = NumberOf(p);
+    EXPECT_EQ(InfoOf(now.inf, n), InfoOf(truth, n)) << "the notes of plant " << n << " are not in place";
+  }
 }
 
 FaultSweep Rewrite(const std::string& name, size_t cases, const Scenario& sc) {
   FaultSweep s = Sweep(name, cases, sc);
   const FaultSweep::Measure measure = s.measure;
-  s.measure = [measure](Reference& ref) {
+  s.measure = [measure, sc](Reference& ref) {
     measure(ref);
     ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat"));
-    const std::vector<long> points = ref.Points(FaultMode::kKill);
-    ASSERT_GT(points.size(), 6u);
+    if (sc.sort_kind != 0) {
+      ASSERT_EQ(LostPlants(ref.Get("old.dat"), ref.Get("new.dat")), 0u);
+      ASSERT_EQ(ref.Get("new.ind").size(), store::JumpIndex::kSize);
+      ASSERT_EQ(ref.Get("new.ind")[0], 1);
+      ASSERT_EQ(ref.Get("new.ind")[1], sc.sort_kind);
+      // The warning before a sort on the file sounds the tone.
+      ASSERT_EQ(ref.Number("tones") - ref.Number("tones.before"), sc.on_file ? 1 : 0);
+    }
+    ASSERT_GT(ref.Points(FaultMode::kKill).size(), 6u);
   };
   s.check = [sc](const FaultRun& f) {
     const RunResult& faulty = f.result;
     const Files now = Read(f.inst);
     const bool is_new =
         ExpectOldOrNewCollection(now.dat, f.ref.Get("old.dat"), f.ref.Get("new.dat")) == Version::kNew;
+    const std::string& truth = f.ref.Get(is_new ? "new.inf" : "old.inf");
+    ExpectOnDisk(f.inst, truth);
     if (f.killed()) {
-      EXPECT_NE(faulty.exit_code, 99);
+      EXPECT_NE(faulty.exit_code, sc.end_exit);
     } else {
       // Shown, and the program went on to the end of its keys.
-      EXPECT_EQ(faulty.exit_code, 99) << faulty.err;
+      EXPECT_EQ(faulty.exit_code, sc.end_exit) << faulty.err;
       if (!is_new) {
-        EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(f.ref.Number("tones"))) << "the failure was not shown";
+        const long tones = f.ref.Number(f.at < f.ref.Number("tones.from") ? "tones.before" : "tones");
+        EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(tones)) << "the failure was not shown";
+      }
+      // The editor shows the plants as the file has them: what the run
+      // before the operation showed beside the old file, what the whole
+      // run showed beside the new one (where the two differ).
+      const std::string screen = Screen(faulty);
+      const std::string &old_screen = f.ref.Get("old.screen"), &new_screen = f.ref.Get("new.screen");
+      if (!screen.empty() && old_screen != new_screen) {
+        if (screen == old_screen) {
+          EXPECT_FALSE(is_new) << "the editor shows the operation refused, but the file is the new one";
+        }
+        if (screen == new_screen) {
+          EXPECT_TRUE(is_new) << "the editor shows the operation made, but the file is the old one";
+        }
       }
     }
     // SPINAX.IND claims the new order only beside the file in it.
-    if (now.ind.size() == 203 && now.ind[0] == 1 && sc.index_sorted_new) {
+    if (sc.sort_kind != 0 && now.ind.size() == store::JumpIndex::kSize && now.ind[0] == 1) {
       EXPECT_TRUE(is_new);
+      EXPECT_EQ(now.ind, f.ref.Get("new.ind"));
     }
     // The next start takes the files as they are and agrees with the plants.
     const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
@@ -103,10 +246,10 @@ FaultSweep Rewrite(const std::string& name, size_t cases, const Scenario& sc) {
     const Files mended = Read(f.inst);
     EXPECT_EQ(mended.dat, now.dat);
     EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat));
-    const std::string& truth = f.ref.Get(is_new ? "new.inf" : "old.inf");
     for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
       const uint16_t n = NumberOf(p);
       EXPECT_EQ(InfoOf(mended.inf, n), InfoOf(truth, n)) << "the notes of plant " << n;
+      EXPECT_FALSE(InfoOf(mended.inf, n).empty()) << "the notes of plant " << n << " are gone";
     }
   };
   return s;
@@ -161,18 +304,50 @@ const std::string kNotes =
 
 const std::vector<FaultSweep>& Sweeps() {
   static const std::vector<FaultSweep> sweeps = {
-      Rewrite("insert_F2", 20, {"Enter\nF2\nF2\n", "Enter\nF2\n", false}),
-      Rewrite("delete_F3_yes", 24, {"Enter\nF2\nF3\ntext j\n", "Enter\nF2\n", false}),
-      Rewrite("sort_F4_species", 21, {"Enter\nF2\nF4\nRight\nEnter\n", "Enter\nF2\n", true}),
-      Rewrite("leaving_an_unnamed_plant_Esc", 17, {"Enter\nF2\nF2\nEsc\n", "Enter\nF2\nF2\n", false}),
-      NotesWrite("notes_left_with_Esc", 2, {kNotes + "Esc\nEnter\n", kNotes, false}),
+      Rewrite("insert_F2_at_the_first_plant", 22, {.keys = "Enter\nF2\nF2\n", .before = "Enter\nF2\n"}),
+      Rewrite("insert_F2_at_plant_30", 22, {.keys = "Enter\nDown*30\nF2\nF2\n", .before = "Enter\nDown*30\nF2\n"}),
+      // The next new plant (F4 of the dictionary window), and Esc that
+      // drops it again: while new plants are entered the backup takes
+      // the notes too.
+      Rewrite("insert_the_next_new_plant_F6_F4", 31,
+              {.keys = "Enter\nDown*30\nF2\nF6\nF4\n", .before = "Enter\nDown*30\nF2\n"}),
+      Rewrite("drop_the_next_new_plant_Esc", 29,
+              {.keys = "Enter\nDown*30\nF2\nF6\nF4\nEsc\n", .before = "Enter\nDown*30\nF2\nF6\nF4\n"}),
+      Rewrite("delete_F3_yes_at_the_first_plant", 26, {.keys = "Enter\nF2\nF3\ntext j\n", .before = "Enter\nF2\n"}),
+      // The plant before it shown afterwards, with the clamp's tone.
+      Rewrite("delete_F3_yes_at_the_last_plant", 26,
+              {.keys = "Enter\nDown*61\nF2\nF3\ntext j\n", .before = "Enter\nDown*61\nF2\n", .own_tone = true}),
+      // Leaving an unnamed new plant deletes it; then the program ends.
+      Rewrite("leave_an_unnamed_plant_Esc_then_quit", 24,
+              {.keys = "Enter\nF2\nF2\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\nF2\n", .end_exit = 0}),
+      Rewrite("sort_F4_species_then_quit", 28,
+              {.keys = "Enter\nF2\nF4\nRight\nEnter\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\n", .end_exit = 0,
+               .sort_kind = 1}),
+      Rewrite("sort_F4_in_memory", 23,
+              {.keys = "Enter\nF2\nF4\nRight\nEnter\nwait 5000\n", .before = "Enter\nF2\n", .plants = 300, .sort_kind = 1}),
+      // Every change of a sort on the file: a small collection nearly in
+      // order, in too little memory for it (but for the windows); the
+      // editor on a plant the sort moves; then the program ends.
+      Rewrite("sort_F4_on_the_file_then_quit", 43,
+              {.keys = "Enter\nDown*10\nF2\nF4\nF10\ntext j\nwait 5000\nEsc\nEsc\ntext j\n",
+               .before = "Enter\nDown*10\nF2\n", .plants = 500, .nearly_by_number = true, .memory = "32K", .end_exit = 0,
+               .sort_kind = 5, .on_file = true, .own_tone = true,
+               .own_tone_from = "open /.spinax.DAT.new"}),
+      // Deep exchanges of a large collection in no order, sampled (the
+      // copy, the commit and the index are the small one's, tried at every
+      // change); then the program ends.
+      Rewrite("sort_F4_on_the_file_sampled_then_quit", 20,
+              {.keys = "Enter\nF2\nF4\nLeft\nEnter\ntext j\nwait 5000\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\n",
+               .plants = 2000, .memory = "100K", .end_exit = 0, .spread = 20, .sort_kind = 4, .on_file = true, .own_tone = true,
+               .own_tone_from = "open /.spinax.DAT.new"}),
+      NotesWrite("notes_left_with_Esc", 4, {.keys = kNotes + "Esc\nEnter\n", .before = kNotes}),
       // The first plant's notes written on the way to the second's. Both get
       // the same line: when the step fails, the editor stays and its notes
       // open again, and the keys meant for the second plant give the first
       // what it had been given already.
-      NotesWrite("notes_left_for_the_next_plant_PgDn", 5,
-                 {"Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
-                  "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", false}),
+      NotesWrite("notes_left_for_the_next_plant_PgDn", 7,
+                 {.keys = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
+                  .before = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n"}),
   };
   return sweeps;
 }
