@@ -72,9 +72,7 @@ struct Held {
 using Snapshot = std::map<std::string, Held>;
 
 // Reads the pair as bytes; "" and the snapshot when it is sound.
-std::string Read(const Installation& inst, Snapshot* out) {
-  const std::string names = inst.drive_c().Read("SPINDEX/spinax.DCT");
-  const std::string control = inst.drive_c().Read("SPINDEX/spinax.CTL");
+std::string ReadPair(const std::string& names, const std::string& control, Snapshot* out) {
   std::vector<std::string> keys;
   std::string previous;
   for (size_t i = 0; i < names.size();) {
@@ -102,6 +100,10 @@ std::string Read(const Installation& inst, Snapshot* out) {
   return "";
 }
 
+std::string Read(const Installation& inst, Snapshot* out) {
+  return ReadPair(inst.drive_c().Read("SPINDEX/spinax.DCT"), inst.drive_c().Read("SPINDEX/spinax.CTL"), out);
+}
+
 // Every name of the state is one of before or after, with that one's data
 // (and, with `links`, its link); every name both have is there.
 std::string Between(const Snapshot& now, const Snapshot& before, const Snapshot& after, bool links = true) {
@@ -121,64 +123,63 @@ std::string Between(const Snapshot& now, const Snapshot& before, const Snapshot&
   return "";
 }
 
+// The names of a reference's pair ("old" or "new"), as Read gives them.
+Snapshot SnapshotOf(const Reference& ref, const std::string& which) {
+  Snapshot snap;
+  EXPECT_EQ(ReadPair(ref.Get(which + ".dct"), ref.Get(which + ".ctl"), &snap), "") << which;
+  return snap;
+}
+
 struct Scenario {
-  const char* what;
   std::vector<const char*> names;
   std::vector<std::pair<const char*, const char*>> synonyms;
   std::string keys;
 };
 
-TEST(DictionaryFaults, KilledOrFailedAtAnyFileChangeTheTwoFilesStayInStep) {
-  const Scenario scenarios[] = {
-      // A missing name with its genus, for Mammillaria bombycina (plant 0).
-      {"adding a name", {"Parodia", "Parodia ottonis"}, {}, "Enter\nF2\nF6\ntext j\nEnter\nEnter\nEnter\n"},
-      // A synonym of Notocactus ottonis (plant 23) unlinked and deleted.
-      {"deleting a synonym",
-       {"Malacocarpus ottonis", "Notocactus ottonis", "Parodia", "Parodia ottonis"},
-       {{"Malacocarpus ottonis", "Parodia ottonis"}, {"Notocactus ottonis", "Parodia ottonis"}},
-       "Enter\nDown*23\nF2\nF6\nUp\nF2\nF2\ntext j\nEnter\nEnter\n"},
-  };
-  int tried = 0;
-  for (const Scenario& s : scenarios) {
+const char* const kLeftOver[] = {"SPINDEX/SPINAX.$DC", "SPINDEX/spinax.dc1", "SPINDEX/spinax.ct1"};
+
+// Names added or removed at any file change of the run: afterwards the two
+// files are in step, and hold every name of before or after.
+FaultSweep Change(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s;
+  s.name = name;
+  s.cases = EveryMode(cases);
+  s.prepare = [sc](const Installation& inst) { WriteDictionary(inst, sc.names, sc.synonyms); };
+  s.run = [sc](const Installation& inst, const Env& env) { return inst.Run("spinax.EXE", {}, sc.keys, env); };
+  s.measure = [prepare = s.prepare, run = s.run](Reference& ref) {
+    Installation inst;
+    prepare(inst);
     Snapshot before, after;
-    long changes = 0;
-    {
-      Installation inst;
-      WriteDictionary(inst, s.names, s.synonyms);
-      ASSERT_EQ(Read(inst, &before), "");
-      const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult r = inst.Run("spinax.EXE", {}, s.keys, FaultEnv(inst, 0, log, "kill"));
-      ASSERT_EQ(r.exit_code, 99) << s.what << r.err;
-      ASSERT_EQ(Read(inst, &after), "");
-      ASSERT_NE(before, after) << s.what;
-      changes = CountLines(log);
-      ASSERT_GT(changes, 6) << s.what;
+    ASSERT_EQ(Read(inst, &before), "");
+    ref.Set("old.dct", inst.drive_c().Read("SPINDEX/spinax.DCT"));
+    ref.Set("old.ctl", inst.drive_c().Read("SPINDEX/spinax.CTL"));
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r = run(inst, CountingEnv(inst, log));
+    ASSERT_EQ(r.exit_code, 99) << r.err;
+    ASSERT_EQ(Read(inst, &after), "");
+    ASSERT_NE(before, after);
+    ASSERT_GT(CountLines(log), 6);
+    ref.Set("new.dct", inst.drive_c().Read("SPINDEX/spinax.DCT"));
+    ref.Set("new.ctl", inst.drive_c().Read("SPINDEX/spinax.CTL"));
+    ref.SetPoints(Range(1, CountLines(log)));
+    ref.SetLog(log, inst.dir());
+  };
+  s.check = [](const FaultRun& f) {
+    if (!f.killed()) {
+      EXPECT_EQ(f.result.exit_code, 99) << f.result.err;
     }
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (long at = 1; at <= changes; ++at) {
-        Installation inst;
-        WriteDictionary(inst, s.names, s.synonyms);
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty = inst.Run("spinax.EXE", {}, s.keys, FaultEnv(inst, at, log, action));
-        if (action != "kill") {
-          EXPECT_EQ(faulty.exit_code, 99) << s.what << " " << action << " at " << at << faulty.err;
-        }
-        // The next start finishes or drops a half-made pair.
-        const RunResult next = inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
-        EXPECT_EQ(next.exit_code, 0) << s.what << " " << action << " at " << at << next.err;
-        Snapshot now;
-        const std::string sound = Read(inst, &now);
-        EXPECT_EQ(sound, "") << s.what << ", " << action << " at change " << at;
-        if (sound.empty()) {
-          EXPECT_EQ(Between(now, before, after), "") << s.what << ", " << action << " at change " << at;
-        }
-        for (const char* left : {"SPINDEX/SPINAX.$DC", "SPINDEX/spinax.dc1", "SPINDEX/spinax.ct1"})
-          EXPECT_FALSE(inst.drive_c().Exists(left)) << left << " after " << s.what << ", " << action << " at " << at;
-        ++tried;
-      }
+    // The next start finishes or drops a half-made pair.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    Snapshot now;
+    const std::string sound = Read(f.inst, &now);
+    EXPECT_EQ(sound, "");
+    if (sound.empty()) {
+      EXPECT_EQ(Between(now, SnapshotOf(f.ref, "old"), SnapshotOf(f.ref, "new")), "");
     }
-  }
-  std::printf("[ dictionary ] %d kill and fault points tried\n", tried);
+    for (const char* left : kLeftOver) EXPECT_FALSE(f.inst.drive_c().Exists(left)) << left;
+  };
+  return s;
 }
 
 // One step of a change in the dictionary window, as it leaves the names.
@@ -214,7 +215,6 @@ std::vector<Snapshot> StatesOf(const Snapshot& before, const Snapshot& after, co
 }
 
 struct Rewrite {
-  const char* what;
   std::string keys;    // the whole run; it ends in the record editor (exit 99)
   std::string before;  // the same without the change
   std::vector<Step> steps;
@@ -223,126 +223,144 @@ struct Rewrite {
   bool keys_go_on;
 };
 
-TEST(DictionaryFaults, ALineEditedOrAPromotionKilledOrFailedAtEachOfItsChangesLeavesTheStateOfOneOfItsSteps) {
-  // Notocactus ottonis (plant 23) is a synonym of Parodia ottonis, as is
-  // Malacocarpus ottonis, the line above the plant's own; Echinocactus
-  // ottonis has no group.
-  const std::vector<const char*> names = {"Echinocactus ottonis", "Malacocarpus ottonis", "Notocactus ottonis",
-                                          "Parodia", "Parodia ottonis"};
-  const std::vector<std::pair<const char*, const char*>> synonyms = {{"Malacocarpus ottonis", "Parodia ottonis"},
-                                                                     {"Notocactus ottonis", "Parodia ottonis"}};
-  const std::string open = "Enter\nDown*23\nF2\nF6\nUp\n";
-  const Rewrite rewrites[] = {
-      // The line's name unlinked, then the name typed in its place added
-      // (yes to the question) linked to the group.
-      {"a synonym line edited (F2) to a new name",
-       open + "F2\nBackspace*20\ntext Parodia aureispina\nEnter\ntext j\nEnter\n", open + "Enter\n",
-       {{Step::kUnlink, "Malacocarpus ottonis"}, {Step::kAsAfter, "Parodia aureispina"}}, false},
-      // The line's name unlinked, then the name typed in its place linked.
-      {"a synonym line edited (F2) to a name the dictionary has",
-       open + "F2\nBackspace*20\ntext Echinocactus ottonis\nEnter\nEnter\n", open + "Enter\n",
-       {{Step::kUnlink, "Malacocarpus ottonis"}, {Step::kAsAfter, "Echinocactus ottonis"}}, false},
-      {"a synonym promoted (F3)", open + "F3\nEnter\n", open + "Enter\n", {{Step::kPromote, "Malacocarpus ottonis"}},
-       false},
-      // The group's new accepted name is the one a name typed on the free
-      // line is linked to.
-      {"a synonym promoted (F3), then a name linked to the group",
-       open + "F3\nEnd\nF2\ntext Echinocactus ottonis\nEnter\nEnter\n", open + "Enter\n",
-       {{Step::kPromote, "Malacocarpus ottonis"}, {Step::kAsAfter, "Echinocactus ottonis"}}, true},
-  };
-  int tried = 0;
-  for (const Rewrite& w : rewrites) {
+// Notocactus ottonis (plant 23) is a synonym of Parodia ottonis, as is
+// Malacocarpus ottonis, the line above the plant's own; Echinocactus
+// ottonis has no group.
+const std::vector<const char*> kNames = {"Echinocactus ottonis", "Malacocarpus ottonis", "Notocactus ottonis",
+                                         "Parodia", "Parodia ottonis"};
+const std::vector<std::pair<const char*, const char*>> kSynonyms = {{"Malacocarpus ottonis", "Parodia ottonis"},
+                                                                    {"Notocactus ottonis", "Parodia ottonis"}};
+
+// A change in the dictionary window killed or failed at each of its own
+// file changes: the dictionary in the state before or after one of its
+// steps, the plant with its old record and notes or its new ones.
+FaultSweep WindowChange(const std::string& name, size_t cases, const Rewrite& w) {
+  FaultSweep s;
+  s.name = name;
+  s.cases = EveryMode(cases);
+  s.prepare = [](const Installation& inst) { WriteDictionary(inst, kNames, kSynonyms); };
+  s.run = [w](const Installation& inst, const Env& env) { return inst.Run("spinax.EXE", {}, w.keys, env); };
+  s.measure = [w, prepare = s.prepare](Reference& ref) {
     // The run without the change and the whole run, without faults.
+    Installation inst;
+    prepare(inst);
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r = inst.Run("spinax.EXE", {}, w.before, CountingEnv(inst, log));
+    ASSERT_EQ(r.exit_code, 99) << r.err;
     Snapshot before, after;
-    std::string old_dat, old_inf, new_dat, new_inf;
-    ChangeRange op;
-    size_t tones = 0;
-    {
-      Installation inst;
-      WriteDictionary(inst, names, synonyms);
-      const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult r = inst.Run("spinax.EXE", {}, w.before, FaultEnv(inst, 0, log, "kill"));
-      ASSERT_EQ(r.exit_code, 99) << w.what << r.err;
-      ASSERT_EQ(Read(inst, &before), "");
-      old_dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-      old_inf = inst.drive_c().Read("SPINDEX/spinax.INF");
-      Installation whole;
-      WriteDictionary(whole, names, synonyms);
-      const std::string whole_log = whole.drive_c().path() + "/changes.txt";
-      const RunResult all = whole.Run("spinax.EXE", {}, w.keys, FaultEnv(whole, 0, whole_log, "kill"));
-      ASSERT_EQ(all.exit_code, 99) << w.what << all.err;
-      tones = ErrorTones(all);
-      ASSERT_EQ(Read(whole, &after), "");
-      new_dat = whole.drive_c().Read("SPINDEX/spinax.DAT");
-      new_inf = whole.drive_c().Read("SPINDEX/spinax.INF");
-      op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
-    }
+    ASSERT_EQ(Read(inst, &before), "");
+    ref.Set("old.dct", inst.drive_c().Read("SPINDEX/spinax.DCT"));
+    ref.Set("old.ctl", inst.drive_c().Read("SPINDEX/spinax.CTL"));
+    ref.Set("old.dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
+    ref.Set("old.inf", inst.drive_c().Read("SPINDEX/spinax.INF"));
+    Installation whole;
+    prepare(whole);
+    const std::string whole_log = whole.drive_c().path() + "/changes.txt";
+    const RunResult all = whole.Run("spinax.EXE", {}, w.keys, CountingEnv(whole, whole_log));
+    ASSERT_EQ(all.exit_code, 99) << all.err;
+    ASSERT_EQ(Read(whole, &after), "");
+    ref.Set("new.dct", whole.drive_c().Read("SPINDEX/spinax.DCT"));
+    ref.Set("new.ctl", whole.drive_c().Read("SPINDEX/spinax.CTL"));
+    ref.Set("new.dat", whole.drive_c().Read("SPINDEX/spinax.DAT"));
+    ref.Set("new.inf", whole.drive_c().Read("SPINDEX/spinax.INF"));
+    ref.SetNumber("tones", static_cast<long>(ErrorTones(all)));
+    ASSERT_EQ(StatesOf(before, after, w.steps).back(), after) << "the steps do not end where the program does";
+    // The plant takes the data of the group's accepted name.
+    ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat"));
+    const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
+    ASSERT_GT(op.last, op.first + 3);
+    ref.SetPoints(Range(static_cast<long>(op.first), static_cast<long>(op.last)));
+    ref.SetLog(whole_log, whole.dir());
+  };
+  s.check = [w](const FaultRun& f) {
+    const Snapshot before = SnapshotOf(f.ref, "old"), after = SnapshotOf(f.ref, "new");
     const std::vector<Snapshot> states = StatesOf(before, after, w.steps);
-    ASSERT_EQ(states.back(), after) << w.what << ": the steps do not end where the program does";
-    ASSERT_NE(new_dat, old_dat) << w.what;  // the plant takes the data of the group's accepted name
-    ASSERT_GT(op.last, op.first + 3) << w.what;
-    std::printf("[ dictionary ] %s: file changes %zu to %zu\n", w.what, op.first, op.last);
-    std::fflush(stdout);  // not again in each forked run
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (size_t at = op.first; at <= op.last; ++at) {
-        const std::string where = std::string(w.what) + ", " + action + " at change " + std::to_string(at);
-        Installation inst;
-        WriteDictionary(inst, names, synonyms);
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty = inst.Run("spinax.EXE", {}, w.keys, FaultEnv(inst, static_cast<long>(at), log, action));
-        ++tried;
-        if (action == "kill") {
-          EXPECT_NE(faulty.exit_code, 99) << where;
-        } else {
-          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
-        }
-        const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
-        const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
-        // The next start finishes a marked pair and takes the rest as it is.
-        const RunResult next = inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
-        EXPECT_EQ(next.exit_code, 0) << where << next.err;
-        Snapshot now;
-        const std::string sound = Read(inst, &now);
-        EXPECT_EQ(sound, "") << where;
-        for (const char* left : {"SPINDEX/SPINAX.$DC", "SPINDEX/spinax.dc1", "SPINDEX/spinax.ct1"})
-          EXPECT_FALSE(inst.drive_c().Exists(left)) << left << " after " << where;
-        const bool on_the_way = std::find(states.begin(), states.end(), now) != states.end();
-        if (sound.empty()) {
-          if (action == "kill" || !w.keys_go_on) {
-            EXPECT_TRUE(on_the_way) << where << ": the dictionary is in no state of the change's steps";
-          } else {
-            EXPECT_EQ(Between(now, before, after, false), "") << where;
-          }
-        }
-        // The plant's record and notes are written whole, each in place.
-        EXPECT_TRUE(dat == old_dat || dat == new_dat || (w.keys_go_on && action != "kill"))
-            << where << ": the collection is neither the old nor the new one";
-        EXPECT_TRUE(inf == old_inf || inf == new_inf || (w.keys_go_on && action != "kill"))
-            << where << ": the notes are neither the old nor the new ones";
-        const auto others = [](const std::string& bytes, size_t size, size_t own) {
-          std::vector<std::string> r = Records(bytes, size);
-          if (own < r.size()) r.erase(r.begin() + static_cast<long>(own));
-          return r;
-        };
-        // Every other plant keeps its record and its notes.
-        const size_t plant = 23, notes = NumberOf(Records(old_dat, store::PlantRecord::kSize)[plant]) - 1u;
-        EXPECT_EQ(others(dat, store::PlantRecord::kSize, plant), others(old_dat, store::PlantRecord::kSize, plant))
-            << where;
-        EXPECT_EQ(others(inf, store::InfoRecord::kSize, notes), others(old_inf, store::InfoRecord::kSize, notes))
-            << where;
-        // The start kept the collection and the notes and opens the dictionary.
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.DAT"), dat) << where;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.INF"), inf) << where;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(dat)) << where;
-        EXPECT_TRUE(Opens(inst)) << where;
-        if (action != "kill" && (now != after || dat != new_dat || inf != new_inf)) {
-          EXPECT_GT(ErrorTones(faulty), tones) << where << ": the failure was not shown";
-        }
+    const std::string &old_dat = f.ref.Get("old.dat"), &new_dat = f.ref.Get("new.dat");
+    const std::string &old_inf = f.ref.Get("old.inf"), &new_inf = f.ref.Get("new.inf");
+    const RunResult& faulty = f.result;
+    if (f.killed()) {
+      EXPECT_NE(faulty.exit_code, 99);
+    } else {
+      EXPECT_EQ(faulty.exit_code, 99) << faulty.err;
+    }
+    const std::string dat = f.inst.drive_c().Read("SPINDEX/spinax.DAT");
+    const std::string inf = f.inst.drive_c().Read("SPINDEX/spinax.INF");
+    // The next start finishes a marked pair and takes the rest as it is.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    Snapshot now;
+    const std::string sound = Read(f.inst, &now);
+    EXPECT_EQ(sound, "");
+    for (const char* left : kLeftOver) EXPECT_FALSE(f.inst.drive_c().Exists(left)) << left;
+    const bool on_the_way = std::find(states.begin(), states.end(), now) != states.end();
+    if (sound.empty()) {
+      if (f.killed() || !w.keys_go_on) {
+        EXPECT_TRUE(on_the_way) << "the dictionary is in no state of the change's steps";
+      } else {
+        EXPECT_EQ(Between(now, before, after, false), "");
       }
     }
-  }
-  std::printf("[ dictionary ] %d kill and fault points of the window's changes tried\n", tried);
+    // The plant's record and notes are written whole, each in place.
+    if (!w.keys_go_on || f.killed()) {
+      ExpectOldOrNewCollection(dat, old_dat, new_dat);
+      ExpectOldOrNew("SPINAX.INF", inf, old_inf, new_inf);
+    }
+    const auto others = [](const std::string& bytes, size_t size, size_t own) {
+      std::vector<std::string> r = Records(bytes, size);
+      if (own < r.size()) r.erase(r.begin() + static_cast<long>(own));
+      return r;
+    };
+    // Every other plant keeps its record and its notes.
+    const size_t plant = 23, notes = NumberOf(Records(old_dat, store::PlantRecord::kSize)[plant]) - 1u;
+    EXPECT_EQ(others(dat, store::PlantRecord::kSize, plant), others(old_dat, store::PlantRecord::kSize, plant));
+    EXPECT_EQ(others(inf, store::InfoRecord::kSize, notes), others(old_inf, store::InfoRecord::kSize, notes));
+    // The start kept the collection and the notes and opens the dictionary.
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.DAT"), dat);
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.INF"), inf);
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(dat));
+    EXPECT_TRUE(Opens(f.inst));
+    if (!f.killed() && (now != after || dat != new_dat || inf != new_inf)) {
+      EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(f.ref.Number("tones"))) << "the failure was not shown";
+    }
+  };
+  return s;
 }
+
+const std::string kOpen = "Enter\nDown*23\nF2\nF6\nUp\n";
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = {
+      // A missing name with its genus, for Mammillaria bombycina (plant 0).
+      Change("adding_a_name", 38, {{"Parodia", "Parodia ottonis"}, {}, "Enter\nF2\nF6\ntext j\nEnter\nEnter\nEnter\n"}),
+      // A synonym of Notocactus ottonis (plant 23) unlinked and deleted.
+      Change("deleting_a_synonym", 30,
+             {{"Malacocarpus ottonis", "Notocactus ottonis", "Parodia", "Parodia ottonis"},
+              {{"Malacocarpus ottonis", "Parodia ottonis"}, {"Notocactus ottonis", "Parodia ottonis"}},
+              "Enter\nDown*23\nF2\nF6\nUp\nF2\nF2\ntext j\nEnter\nEnter\n"}),
+      // The line's name unlinked, then the name typed in its place added
+      // (yes to the question) linked to the group.
+      WindowChange("synonym_line_edited_F2_to_a_new_name", 23,
+                   {kOpen + "F2\nBackspace*20\ntext Parodia aureispina\nEnter\ntext j\nEnter\n", kOpen + "Enter\n",
+                    {{Step::kUnlink, "Malacocarpus ottonis"}, {Step::kAsAfter, "Parodia aureispina"}},
+                    false}),
+      // The line's name unlinked, then the name typed in its place linked.
+      WindowChange("synonym_line_edited_F2_to_a_known_name", 12,
+                   {kOpen + "F2\nBackspace*20\ntext Echinocactus ottonis\nEnter\nEnter\n", kOpen + "Enter\n",
+                    {{Step::kUnlink, "Malacocarpus ottonis"}, {Step::kAsAfter, "Echinocactus ottonis"}},
+                    false}),
+      WindowChange("synonym_promoted_F3", 7,
+                   {kOpen + "F3\nEnter\n", kOpen + "Enter\n", {{Step::kPromote, "Malacocarpus ottonis"}}, false}),
+      // The group's new accepted name is the one a name typed on the free
+      // line is linked to.
+      WindowChange("synonym_promoted_F3_then_a_name_linked", 14,
+                   {kOpen + "F3\nEnd\nF2\ntext Echinocactus ottonis\nEnter\nEnter\n", kOpen + "Enter\n",
+                    {{Step::kPromote, "Malacocarpus ottonis"}, {Step::kAsAfter, "Echinocactus ottonis"}},
+                    true}),
+  };
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(DictionaryFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing

@@ -1,20 +1,27 @@
 // The record editor's rewrites of the collection through the real
-// program's keys (F2 in the browse screen, then F2 insert, F3 delete with
-// its yes, F4 sort, and leaving an unnamed new plant, which deletes it),
-// killed (SIGKILL) and failed (EIO, ENOSPC) at every file change the
-// operation makes: SPINAX.DAT is afterwards the old or the new one with
-// every plant byte for byte, the notes and the bitmap agree with it, and a
-// failed call was shown while the program went on to the end of its keys.
+// program's keys (F2 in the browse screen opens the editor): F2 insert, F3
+// delete with its yes, at the first plant and further on; the next new
+// plant of the dictionary window (F6, F4) and its drop (Esc), whose backup
+// takes the notes too; leaving an unnamed new plant, which deletes it; F4
+// sort, in memory and on the file. Each is killed (SIGKILL) and failed
+// (EIO, ENOSPC) at every file change from its first to the end of the run:
+// SPINAX.DAT is afterwards the old or the new one with every plant byte for
+// byte, the bitmap on disk claims every number a plant carries and the
+// notes agree with the plants, a failed call was shown while the program
+// went on to the end of its keys, and the editor shows what the file holds.
 // The same for the notes window's write (the editor's F7): every plant's
 // notes are its old ones or its new ones, whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <map>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "store/info_files.h"
+#include "store/info_record.h"
+#include "store/jump_index.h"
 #include "store/plant_record.h"
 #include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
@@ -27,11 +34,63 @@ using store::PlantRecord;
 
 const char* const kQuit = "Enter\nEsc\ntext j\n";
 
+// A collection of `count` plants in no order, with notes and families;
+// with nearly_by_number the plants stand in plant-number order but for a
+// few pairs exchanged, so that a sort by number makes few exchanges.
+void LayOut(const Installation& inst, int count, bool nearly_by_number) {
+  static const char* const genera[] = {"Mammillaria", "Aloe", "Rebutia", "Lobivia", "Astrophytum"};
+  static const char* const species[] = {"hahniana", "ferox", "minuscula", "aurea", "asterias", "x"};
+  std::string dat, inf, idx(store::InfoFiles::kBitmapSize, '\0');
+  for (int n = 1; n <= count; ++n) {
+    store::PlantRecord r;
+    r.NAME = genera[(n * 7) % 5];
+    r.SPEC = species[(n * 11) % 6];
+    r.SCHALE = std::to_string(n % 13);
+    r.IDENT = static_cast<uint16_t>((n * 37) % count + 1);
+    if (nearly_by_number) {
+      // 1..count, with the pairs around 10, count / 2 and count - 10 each way round.
+      const int swapped = n == 10 || n == count / 2 || n == count - 10 ? n + 1
+                          : n == 11 || n == count / 2 + 1 || n == count - 9 ? n - 1
+                                                                             : n;
+      r.IDENT = static_cast<uint16_t>(swapped);
+    }
+    const auto b = r.Bytes();
+    dat.append(b.begin(), b.end());
+  }
+  for (int n = 1; n <= count; ++n) {
+    store::InfoRecord rec;
+    rec.number = static_cast<uint16_t>(n);
+    rec.fields.FamilyNumber = static_cast<uint8_t>(n % 4);
+    const auto b = rec.Bytes();
+    inf.append(b.begin(), b.end());
+    idx[static_cast<size_t>(n / 8)] = static_cast<char>(idx[static_cast<size_t>(n / 8)] | (1 << (n % 8)));
+  }
+  inst.drive_c().Write("SPINDEX/spinax.DAT", dat);
+  inst.drive_c().Write("SPINDEX/spinax.INF", inf);
+  inst.drive_c().Write("SPINDEX/spinax.IDX", idx);
+  std::filesystem::remove(inst.Path("spinax.IND"));
+}
+
 struct Scenario {
-  const char* name;
-  std::string keys;       // the whole run; it ends in the editor (exit 99)
-  std::string before;     // the same up to the operation
-  bool index_sorted_new;  // a finished sort leaves SPINAX.IND valid
+  std::string keys;    // the whole run
+  std::string before;  // the same up to the operation (it ends in the program, exit 99)
+  // The collection: the sample, or `plants` laid out, in `memory` (SPINAX_MEMORY).
+  int plants = 0;
+  bool nearly_by_number = false;
+  std::string memory = {};
+  int end_exit = 99;  // 99: the keys end in the program; 0: they quit it
+  long spread = 0;    // the points: every change (0), or so many spread evenly
+  // A sort: the order it leaves SPINAX.IND valid for, and whether it goes
+  // on the file (after its warning) rather than in memory.
+  int sort_kind = 0;
+  bool on_file = false;
+  // The whole run sounds the error window's tone for its own sake too (the
+  // clamp at the last plant, the warning before a sort on the file): a
+  // failure at a change before `own_tone_from` (the first change so named,
+  // as Changes names it; every change when empty) is counted against the
+  // run before the operation, one from there on against the whole run.
+  bool own_tone = false;
+  std::string own_tone_from = {};
 };
 
 struct Files {
@@ -42,172 +101,258 @@ Files Read(const Installation& inst) {
           inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
 }
 
-// Plants of `from` that `now` does not hold (as a multiset).
-int Missing(const std::string& from, const std::string& now) {
-  std::vector<std::string> a = Records(from, PlantRecord::kSize), b = Records(now, PlantRecord::kSize);
-  std::sort(a.begin(), a.end());
-  std::sort(b.begin(), b.end());
-  std::vector<std::string> gone;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
-  return static_cast<int>(gone.size());
+std::string Screen(const RunResult& r) {
+  return r.has_screen ? std::string(r.screen.pixels.begin(), r.screen.pixels.end()) : "";
+}
+
+// The points to try: every change from `first` to `last`, or `spread`
+// points spread evenly over them.
+std::vector<long> Points(long first, long last, long spread) {
+  if (spread == 0) return Range(first, last);
+  std::vector<long> at;
+  const long step = std::max<long>(1, (last - first + 1) / spread);
+  for (long n = first + step - 1; n <= last; n += step) at.push_back(n);
+  return at;
+}
+
+Env MemoryOf(const Scenario& sc) { return sc.memory.empty() ? Env{} : Env{{"SPINAX_MEMORY", sc.memory}}; }
+
+void Prepare(const Scenario& sc, const Installation& inst) {
+  if (sc.plants > 0) LayOut(inst, sc.plants, sc.nearly_by_number);
 }
 
 // The run up to the operation and the whole run, without faults: the files
-// after each, the operation's changes and the error tones of the whole run.
-struct Unfaulted {
-  Files old_files, new_files;
-  ChangeRange op;
-  size_t tones = 0;
-};
-void RunUnfaulted(const Scenario& sc, Unfaulted* u) {
+// and the screen after each, the error tones of each, and the changes from
+// the operation's first to the end of the run.
+void Measure(const Scenario& sc, Reference& ref) {
   Installation inst;
+  Prepare(sc, inst);
   const std::string log = inst.drive_c().path() + "/changes.txt";
-  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, FaultEnv(inst, 0, log, "kill"));
-  ASSERT_EQ(r.exit_code, 99) << sc.name << r.err;
-  u->old_files = Read(inst);
+  const RunResult r = inst.Run("spinax.EXE", {}, sc.before, With(CountingEnv(inst, log), MemoryOf(sc)));
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  const Files old_files = Read(inst);
   Installation whole;
+  Prepare(sc, whole);
   const std::string whole_log = whole.drive_c().path() + "/changes.txt";
-  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, FaultEnv(whole, 0, whole_log, "kill"));
-  ASSERT_EQ(w.exit_code, 99) << sc.name << w.err;
-  u->tones = ErrorTones(w);
-  u->new_files = Read(whole);
-  u->op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
-  std::printf("[ editing ] %s: file changes %zu to %zu\n", sc.name, u->op.first, u->op.last);
-  std::fflush(stdout);  // not again in each forked run
+  const RunResult w = whole.Run("spinax.EXE", {}, sc.keys, With(CountingEnv(whole, whole_log), MemoryOf(sc)));
+  ASSERT_EQ(w.exit_code, sc.end_exit) << w.err;
+  const Files new_files = Read(whole);
+  const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
+  ref.Set("old.dat", old_files.dat);
+  ref.Set("old.inf", old_files.inf);
+  ref.Set("new.dat", new_files.dat);
+  ref.Set("new.inf", new_files.inf);
+  ref.Set("new.ind", new_files.ind);
+  ref.Set("old.screen", Screen(r));
+  ref.Set("new.screen", Screen(w));
+  // The error tones a failure at change n must add to.
+  const std::vector<std::string> changes = Changes(whole_log, whole.dir());
+  long own_from = 1;
+  if (sc.own_tone) {
+    const auto named = std::find(changes.begin(), changes.end(), sc.own_tone_from);
+    own_from = sc.own_tone_from.empty() || named == changes.end() ? std::numeric_limits<long>::max()
+                                                                  : named - changes.begin() + 1;
+    ASSERT_TRUE(sc.own_tone_from.empty() || named != changes.end()) << sc.own_tone_from;
+  }
+  ref.SetNumber("tones.from", own_from);
+  ref.SetNumber("tones.before", static_cast<long>(ErrorTones(r)));
+  ref.SetNumber("tones", static_cast<long>(ErrorTones(w)));
+  ref.SetPoints(Points(static_cast<long>(op.first), CountLines(whole_log), sc.spread));
+  ref.SetLog(whole_log, whole.dir());
 }
 
-TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheEditorsRewritesNoPlantIsLost) {
-  const Scenario scenarios[] = {
-      {"insert (F2)", "Enter\nF2\nF2\n", "Enter\nF2\n", false},
-      {"delete (F3, yes)", "Enter\nF2\nF3\ntext j\n", "Enter\nF2\n", false},
-      {"sort (F4, species)", "Enter\nF2\nF4\nRight\nEnter\n", "Enter\nF2\n", true},
-      {"leaving an unnamed plant (Esc)", "Enter\nF2\nF2\nEsc\n", "Enter\nF2\nF2\n", false},
+FaultSweep Sweep(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s;
+  s.name = name;
+  s.cases = EveryMode(cases);
+  s.prepare = [sc](const Installation& inst) { Prepare(sc, inst); };
+  s.run = [sc](const Installation& inst, const Env& env) {
+    return inst.Run("spinax.EXE", {}, sc.keys, With(env, MemoryOf(sc)));
   };
-  long tried = 0;
-  int lost = 0;
-  for (const Scenario& sc : scenarios) {
-    Unfaulted u;
-    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
-    const Files& old_files = u.old_files;
-    const Files& new_files = u.new_files;
-    const size_t first = u.op.first, last = u.op.last, tones = u.tones;
-    ASSERT_NE(new_files.dat, old_files.dat) << sc.name;
-    ASSERT_GT(last, first + 5) << sc.name;
+  s.measure = [sc](Reference& ref) { Measure(sc, ref); };
+  return s;
+}
 
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (size_t at = first; at <= last; ++at) {
-        Installation inst;
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty =
-            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
-        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
-        ++tried;
-        const Files now = Read(inst);
-        const bool is_old = now.dat == old_files.dat, is_new = now.dat == new_files.dat;
-        EXPECT_TRUE(is_old || is_new) << where << ": the collection is neither the old nor the new one";
-        // A plant of the collection before that is not there is lost (the
-        // one deleted on purpose excepted).
-        const int missing = Missing(is_new ? new_files.dat : old_files.dat, now.dat);
-        lost += missing;
-        if (!is_old && !is_new) lost += std::max(0, Missing(old_files.dat, now.dat) - 1);
-        if (action == "kill") {
-          EXPECT_NE(faulty.exit_code, 99) << where;
-        } else {
-          // Shown, and the program went on to the end of its keys.
-          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
-          if (!is_new) {
-            EXPECT_GT(ErrorTones(faulty), tones) << where << ": the failure was not shown";
-          }
+// Right after the faulty run, before any start mends anything: the bitmap
+// on disk claims every number a plant carries, and every plant's notes are
+// those of the collection the file is.
+void ExpectOnDisk(const Installation& inst, const std::string& truth) {
+  const Files now = Read(inst);
+  const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
+  const std::string used = PlantsBitmap(now.dat);
+  size_t short_at = 0;
+  while (short_at < used.size() && short_at < idx.size() && (used[short_at] & ~idx[short_at]) == 0) ++short_at;
+  EXPECT_EQ(short_at, used.size()) << "the bitmap claims less than the plants carry";
+  for (const std::string& p : Records(now.dat, PlantRecord::kSize)) {
+    const uint16_t n = NumberOf(p);
+    EXPECT_EQ(InfoOf(now.inf, n), InfoOf(truth, n)) << "the notes of plant " << n << " are not in place";
+  }
+}
+
+FaultSweep Rewrite(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s = Sweep(name, cases, sc);
+  const FaultSweep::Measure measure = s.measure;
+  s.measure = [measure, sc](Reference& ref) {
+    measure(ref);
+    ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat"));
+    if (sc.sort_kind != 0) {
+      ASSERT_EQ(LostPlants(ref.Get("old.dat"), ref.Get("new.dat")), 0u);
+      ASSERT_EQ(ref.Get("new.ind").size(), store::JumpIndex::kSize);
+      ASSERT_EQ(ref.Get("new.ind")[0], 1);
+      ASSERT_EQ(ref.Get("new.ind")[1], sc.sort_kind);
+      // The warning before a sort on the file sounds the tone.
+      ASSERT_EQ(ref.Number("tones") - ref.Number("tones.before"), sc.on_file ? 1 : 0);
+    }
+    ASSERT_GT(ref.Points(FaultMode::kKill).size(), 6u);
+  };
+  s.check = [sc](const FaultRun& f) {
+    const RunResult& faulty = f.result;
+    const Files now = Read(f.inst);
+    const bool is_new =
+        ExpectOldOrNewCollection(now.dat, f.ref.Get("old.dat"), f.ref.Get("new.dat")) == Version::kNew;
+    const std::string& truth = f.ref.Get(is_new ? "new.inf" : "old.inf");
+    ExpectOnDisk(f.inst, truth);
+    if (f.killed()) {
+      EXPECT_NE(faulty.exit_code, sc.end_exit);
+    } else {
+      // Shown, and the program went on to the end of its keys.
+      EXPECT_EQ(faulty.exit_code, sc.end_exit) << faulty.err;
+      if (!is_new) {
+        const long tones = f.ref.Number(f.at < f.ref.Number("tones.from") ? "tones.before" : "tones");
+        EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(tones)) << "the failure was not shown";
+      }
+      // The editor shows the plants as the file has them: what the run
+      // before the operation showed beside the old file, what the whole
+      // run showed beside the new one (where the two differ).
+      const std::string screen = Screen(faulty);
+      const std::string &old_screen = f.ref.Get("old.screen"), &new_screen = f.ref.Get("new.screen");
+      if (!screen.empty() && old_screen != new_screen) {
+        if (screen == old_screen) {
+          EXPECT_FALSE(is_new) << "the editor shows the operation refused, but the file is the new one";
         }
-        // SPINAX.IND claims the new order only beside the file in it.
-        if (now.ind.size() == 203 && now.ind[0] == 1 && sc.index_sorted_new) {
-          EXPECT_TRUE(is_new) << where;
-        }
-        // The next start takes the files as they are and agrees with the plants.
-        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
-        EXPECT_EQ(next.exit_code, 0) << where << next.err;
-        const Files mended = Read(inst);
-        EXPECT_EQ(mended.dat, now.dat) << where;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
-        const std::string& truth = is_new ? new_files.inf : old_files.inf;
-        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
-          const uint16_t n = NumberOf(p);
-          EXPECT_EQ(InfoOf(mended.inf, n), InfoOf(truth, n)) << where << ": the notes of plant " << n;
+        if (screen == new_screen) {
+          EXPECT_TRUE(is_new) << "the editor shows the operation made, but the file is the old one";
         }
       }
     }
-  }
-  std::printf("[ editing ] %ld kill and fault points tried, %d plants lost\n", tried, lost);
-  EXPECT_EQ(lost, 0);
+    // SPINAX.IND claims the new order only beside the file in it.
+    if (sc.sort_kind != 0 && now.ind.size() == store::JumpIndex::kSize && now.ind[0] == 1) {
+      EXPECT_TRUE(is_new);
+      EXPECT_EQ(now.ind, f.ref.Get("new.ind"));
+    }
+    // The next start takes the files as they are and agrees with the plants.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    const Files mended = Read(f.inst);
+    EXPECT_EQ(mended.dat, now.dat);
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat));
+    for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+      const uint16_t n = NumberOf(p);
+      EXPECT_EQ(InfoOf(mended.inf, n), InfoOf(truth, n)) << "the notes of plant " << n;
+      EXPECT_FALSE(InfoOf(mended.inf, n).empty()) << "the notes of plant " << n << " are gone";
+    }
+  };
+  return s;
 }
 
 // The notes window writes the plant's notes once, in place, when it is
 // left; the editor's Enter then writes the plant back as it was.
-TEST(EditingFaults, KilledOrFailedAtEveryFileChangeOfTheNotesWindowEveryPlantHasItsOldNotesOrItsNew) {
-  // A note line, today's flowering (F2, Enter), CD 3 and picture 42 (F3)
-  // and the next family (F4), all in the window's buffer until it is left.
-  const std::string notes =
-      "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\n"
-      "F4\nDown\nEnter\n";
-  const Scenario scenarios[] = {
-      {"the notes left with Esc", notes + "Esc\nEnter\n", notes, false},
+FaultSweep NotesWrite(const std::string& name, size_t cases, const Scenario& sc) {
+  FaultSweep s = Sweep(name, cases, sc);
+  const FaultSweep::Measure measure = s.measure;
+  s.measure = [measure](Reference& ref) {
+    measure(ref);
+    ASSERT_EQ(ref.Get("new.dat"), ref.Get("old.dat"));
+    ASSERT_NE(ref.Get("new.inf"), ref.Get("old.inf"));
+    ASSERT_FALSE(ref.Points(FaultMode::kKill).empty());
+  };
+  s.check = [](const FaultRun& f) {
+    const RunResult& faulty = f.result;
+    const Files now = Read(f.inst);
+    const std::string &old_inf = f.ref.Get("old.inf"), &new_inf = f.ref.Get("new.inf");
+    EXPECT_EQ(now.dat, f.ref.Get("old.dat")) << "the collection changed";
+    EXPECT_EQ(now.inf.size(), old_inf.size());
+    if (f.killed()) {
+      EXPECT_NE(faulty.exit_code, 99);
+    } else {
+      EXPECT_EQ(faulty.exit_code, 99) << faulty.err;
+      if (now.inf != new_inf) {
+        EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(f.ref.Number("tones"))) << "the failure was not shown";
+      }
+    }
+    // The next start opens the files as they are and keeps every note.
+    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
+    EXPECT_EQ(next.exit_code, 0) << next.err;
+    const Files mended = Read(f.inst);
+    EXPECT_EQ(mended.dat, now.dat);
+    EXPECT_EQ(mended.inf, now.inf);
+    EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat));
+    for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
+      const uint16_t n = NumberOf(p);
+      const std::string notes_now = InfoOf(mended.inf, n);
+      EXPECT_TRUE(notes_now == InfoOf(old_inf, n) || notes_now == InfoOf(new_inf, n))
+          << "the notes of plant " << n << " are neither the old nor the new";
+    }
+  };
+  return s;
+}
+
+// A note line, today's flowering (F2, Enter), CD 3 and picture 42 (F3)
+// and the next family (F4), all in the window's buffer until it is left.
+const std::string kNotes =
+    "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\nF4\nDown\nEnter\n";
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = {
+      Rewrite("insert_F2_at_the_first_plant", 22, {.keys = "Enter\nF2\nF2\n", .before = "Enter\nF2\n"}),
+      Rewrite("insert_F2_at_plant_30", 22, {.keys = "Enter\nDown*30\nF2\nF2\n", .before = "Enter\nDown*30\nF2\n"}),
+      // The next new plant (F4 of the dictionary window), and Esc that
+      // drops it again: while new plants are entered the backup takes
+      // the notes too.
+      Rewrite("insert_the_next_new_plant_F6_F4", 31,
+              {.keys = "Enter\nDown*30\nF2\nF6\nF4\n", .before = "Enter\nDown*30\nF2\n"}),
+      Rewrite("drop_the_next_new_plant_Esc", 29,
+              {.keys = "Enter\nDown*30\nF2\nF6\nF4\nEsc\n", .before = "Enter\nDown*30\nF2\nF6\nF4\n"}),
+      Rewrite("delete_F3_yes_at_the_first_plant", 26, {.keys = "Enter\nF2\nF3\ntext j\n", .before = "Enter\nF2\n"}),
+      // The plant before it shown afterwards, with the clamp's tone.
+      Rewrite("delete_F3_yes_at_the_last_plant", 26,
+              {.keys = "Enter\nDown*61\nF2\nF3\ntext j\n", .before = "Enter\nDown*61\nF2\n", .own_tone = true}),
+      // Leaving an unnamed new plant deletes it; then the program ends.
+      Rewrite("leave_an_unnamed_plant_Esc_then_quit", 24,
+              {.keys = "Enter\nF2\nF2\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\nF2\n", .end_exit = 0}),
+      Rewrite("sort_F4_species_then_quit", 28,
+              {.keys = "Enter\nF2\nF4\nRight\nEnter\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\n", .end_exit = 0,
+               .sort_kind = 1}),
+      Rewrite("sort_F4_in_memory", 23,
+              {.keys = "Enter\nF2\nF4\nRight\nEnter\nwait 5000\n", .before = "Enter\nF2\n", .plants = 300, .sort_kind = 1}),
+      // Every change of a sort on the file: a small collection nearly in
+      // order, in too little memory for it (but for the windows); the
+      // editor on a plant the sort moves; then the program ends.
+      Rewrite("sort_F4_on_the_file_then_quit", 43,
+              {.keys = "Enter\nDown*10\nF2\nF4\nF10\ntext j\nwait 5000\nEsc\nEsc\ntext j\n",
+               .before = "Enter\nDown*10\nF2\n", .plants = 500, .nearly_by_number = true, .memory = "32K", .end_exit = 0,
+               .sort_kind = 5, .on_file = true, .own_tone = true,
+               .own_tone_from = "open /.spinax.DAT.new"}),
+      // Deep exchanges of a large collection in no order, sampled (the
+      // copy, the commit and the index are the small one's, tried at every
+      // change); then the program ends.
+      Rewrite("sort_F4_on_the_file_sampled_then_quit", 20,
+              {.keys = "Enter\nF2\nF4\nLeft\nEnter\ntext j\nwait 5000\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\n",
+               .plants = 2000, .memory = "100K", .end_exit = 0, .spread = 20, .sort_kind = 4, .on_file = true, .own_tone = true,
+               .own_tone_from = "open /.spinax.DAT.new"}),
+      NotesWrite("notes_left_with_Esc", 4, {.keys = kNotes + "Esc\nEnter\n", .before = kNotes}),
       // The first plant's notes written on the way to the second's. Both get
       // the same line: when the step fails, the editor stays and its notes
       // open again, and the keys meant for the second plant give the first
       // what it had been given already.
-      {"the notes left for the next plant (PgDn)",
-       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
-       "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", false},
+      NotesWrite("notes_left_for_the_next_plant_PgDn", 7,
+                 {.keys = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
+                  .before = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n"}),
   };
-  long tried = 0;
-  int lost = 0;
-  for (const Scenario& sc : scenarios) {
-    Unfaulted u;
-    ASSERT_NO_FATAL_FAILURE(RunUnfaulted(sc, &u));
-    const Files& old_files = u.old_files;
-    const Files& new_files = u.new_files;
-    ASSERT_EQ(new_files.dat, old_files.dat) << sc.name;
-    ASSERT_NE(new_files.inf, old_files.inf) << sc.name;
-    ASSERT_GE(u.op.last, u.op.first) << sc.name;
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (size_t at = u.op.first; at <= u.op.last; ++at) {
-        Installation inst;
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        const RunResult faulty =
-            inst.Run("spinax.EXE", {}, sc.keys, FaultEnv(inst, static_cast<long>(at), log, action));
-        const std::string where = std::string(sc.name) + ", " + action + " at change " + std::to_string(at);
-        ++tried;
-        const Files now = Read(inst);
-        EXPECT_EQ(now.dat, old_files.dat) << where << ": the collection changed";
-        EXPECT_EQ(now.inf.size(), old_files.inf.size()) << where;
-        if (action == "kill") {
-          EXPECT_NE(faulty.exit_code, 99) << where;
-        } else {
-          EXPECT_EQ(faulty.exit_code, 99) << where << faulty.err;
-          if (now.inf != new_files.inf) {
-            EXPECT_GT(ErrorTones(faulty), u.tones) << where << ": the failure was not shown";
-          }
-        }
-        // The next start opens the files as they are and keeps every note.
-        const RunResult next = inst.Run("spinax.EXE", {}, kQuit);
-        EXPECT_EQ(next.exit_code, 0) << where << next.err;
-        const Files mended = Read(inst);
-        EXPECT_EQ(mended.dat, now.dat) << where;
-        EXPECT_EQ(mended.inf, now.inf) << where;
-        EXPECT_EQ(inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat)) << where;
-        for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
-          const uint16_t n = NumberOf(p);
-          const std::string notes_now = InfoOf(mended.inf, n);
-          const bool whole = notes_now == InfoOf(old_files.inf, n) || notes_now == InfoOf(new_files.inf, n);
-          EXPECT_TRUE(whole) << where << ": the notes of plant " << n << " are neither the old nor the new";
-          if (!whole) ++lost;
-        }
-      }
-    }
-  }
-  std::printf("[ editing ] %ld kill and fault points of the notes window tried, %d notes lost\n", tried, lost);
-  EXPECT_EQ(lost, 0);
+  return sweeps;
 }
+
+INSTANTIATE_TEST_SUITE_P(EditingFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing

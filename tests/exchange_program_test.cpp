@@ -186,38 +186,43 @@ TEST(ExchangeProgram, TheListExportsItsMarkedEntries) {
   EXPECT_NE(table.find("plumosa"), std::string::npos);
 }
 
-TEST(ExchangeProgram, AnExportKilledOrFailedAtAnyChangeLeavesTheOldFileOrTheNew) {
-  int tried = 0;
-  for (const auto& [keys, file] : {std::pair<std::string, std::string>{kWorksExport, "SPINAX.TXT"},
-                                   std::pair<std::string, std::string>{kDbaseExport, "ORIGINAL.DBF"}}) {
-    const std::string old_bytes = "the export of last year\r\n";
-    std::string new_bytes;
-    long changes = 0;
-    {
-      Installation inst;
-      inst.drive_c().Write("SPINDEX/" + file, old_bytes);
-      const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult r = inst.Run("spinax.EXE", {}, keys + "text j\n", FaultEnv(inst, 0, log, "kill"));
-      ASSERT_EQ(r.exit_code, 99) << r.err;
-      new_bytes = inst.drive_c().Read("SPINDEX/" + file);
-      changes = CountLines(log);
-      ASSERT_NE(new_bytes, old_bytes);
-    }
-    for (const std::string action : {"kill", "eio", "enospc"}) {
-      for (long at = 1; at <= changes; ++at) {
-        Installation inst;
-        inst.drive_c().Write("SPINDEX/" + file, old_bytes);
-        const std::string log = inst.drive_c().path() + "/changes.txt";
-        (void)inst.Run("spinax.EXE", {}, keys + "text j\n", FaultEnv(inst, at, log, action));
-        const std::string now = inst.drive_c().Read("SPINDEX/" + file);
-        // The date in a table's header is today's in both runs.
-        EXPECT_TRUE(now == old_bytes || now == new_bytes) << file << ", " << action << " at change " << at;
-        ++tried;
-      }
-    }
-  }
-  std::printf("[ export ] %d kill and fault points tried\n", tried);
+// An export killed or failed at any change leaves the old file or the new.
+FaultSweep Export(const std::string& name, size_t cases, const std::string& keys, const std::string& file) {
+  static const std::string old_bytes = "the export of last year\r\n";
+  FaultSweep s;
+  s.name = name;
+  s.cases = EveryMode(cases);
+  s.prepare = [file](const Installation& inst) { inst.drive_c().Write("SPINDEX/" + file, old_bytes); };
+  s.run = [keys](const Installation& inst, const Env& env) {
+    return inst.Run("spinax.EXE", {}, keys + "text j\n", env);
+  };
+  s.measure = [file, prepare = s.prepare, run = s.run](Reference& ref) {
+    Installation inst;
+    prepare(inst);
+    const std::string log = inst.drive_c().path() + "/changes.txt";
+    const RunResult r = run(inst, CountingEnv(inst, log));
+    ASSERT_EQ(r.exit_code, 99) << r.err;
+    ref.Set("new", inst.drive_c().Read("SPINDEX/" + file));
+    ASSERT_NE(ref.Get("new"), old_bytes);
+    ref.SetPoints(Range(1, CountLines(log)));
+    ref.SetLog(log, inst.dir());
+  };
+  // The date in a table's header is today's in both runs.
+  s.check = [file](const FaultRun& f) {
+    ExpectOldOrNew(file, f.inst.drive_c().Read("SPINDEX/" + file), old_bytes, f.ref.Get("new"));
+  };
+  return s;
 }
+
+const std::vector<FaultSweep>& ExportSweeps() {
+  static const std::vector<FaultSweep> sweeps = {
+      Export("Works_file", 7, kWorksExport, "SPINAX.TXT"),
+      Export("dBase_table", 15, kDbaseExport, "ORIGINAL.DBF"),
+  };
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(ExportFaults, FaultPoint, ::testing::ValuesIn(FaultCases(ExportSweeps())), FaultCaseName);
 
 // ---- the programs collectors use, reading the export and writing tables ----
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "store/info_record.h"
+#include "tests/support/faults.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -121,20 +122,6 @@ TEST(InformationProgram, F10WritesTodaysMonthIntoThePlantsRecordAlone) {
 
 // ---- the record's write failing, through the tests' fault injector ----
 
-std::map<std::string, std::string> Faults(const Installation& inst, long at,
-                                          const std::string& action, const std::string& log) {
-  const char* asan_env = std::getenv("ASAN_OPTIONS");
-  const std::string asan = asan_env != nullptr ? asan_env : "";
-  std::map<std::string, std::string> env = kToday;
-  env.insert({{"LD_PRELOAD", SPINAX_FAULT_SHIM},
-              {"SPINAX_FAULT_DIR", inst.dir()},
-              {"SPINAX_FAULT_AT", std::to_string(at)},
-              {"SPINAX_FAULT_ACTION", action},
-              {"SPINAX_FAULT_LOG", log},
-              {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0"}});
-  return env;
-}
-
 // The number of the last write to SPINAX.INF in a change log.
 long LastInfoWrite(const std::string& log) {
   std::ifstream in(log);
@@ -157,22 +144,23 @@ TEST(InformationProgram, AFailedWriteShowsTheErrorAndLeavesEveryRecordAsItWas) {
   {
     Installation inst;
     const std::string log = inst.drive_c().path() + "/changes.txt";
-    const RunResult counted = inst.Run("spinax.EXE", {}, keys, Faults(inst, 0, "eio", log));
+    const RunResult counted = inst.Run("spinax.EXE", {}, keys, With(CountingEnv(inst, log), kToday));
     ASSERT_EQ(counted.exit_code, 99) << counted.err;
     at = LastInfoWrite(log);
   }
   ASSERT_GT(at, 0);
-  for (const std::string action : {"eio", "enospc"}) {
+  for (const FaultMode action : {FaultMode::kEio, FaultMode::kEnospc}) {
+    SCOPED_TRACE(ModeName(action));
     Installation inst;
     const std::string before = Inf(inst);
     const std::string log = inst.drive_c().path() + "/changes.txt";
-    const RunResult r = inst.Run("spinax.EXE", {}, keys, Faults(inst, at, action, log));
-    EXPECT_EQ(r.exit_code, 99) << action << r.err;
-    EXPECT_EQ(Count(r, 1000, 100), 1) << action;  // the error window
-    EXPECT_EQ(Inf(inst), before) << action;
+    const RunResult r = inst.Run("spinax.EXE", {}, keys, With(FaultEnv(inst, at, log, action), kToday));
+    EXPECT_EQ(r.exit_code, 99) << r.err;
+    EXPECT_EQ(Count(r, 1000, 100), 1);  // the error window
+    EXPECT_EQ(Inf(inst), before);
     // The window showed what the file holds: no flowering recorded.
     const RunResult again = inst.Run("spinax.EXE", {}, "Enter\nF7\n", kToday);
-    EXPECT_EQ(Pixel(again, 316, 404), 5) << action;  // June 1996
+    EXPECT_EQ(Pixel(again, 316, 404), 5);  // June 1996
   }
 }
 

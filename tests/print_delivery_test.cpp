@@ -96,7 +96,7 @@ TEST(PrintDelivery, WithoutThePrintModuleThePrinterIsNotReady) {
 long FirstChangeOf(const Installation& inst, const std::string& keys, const std::map<std::string, std::string>& env,
                    const std::string& name, long* total) {
   const std::string log = inst.drive_c().path() + "/count.txt";
-  std::map<std::string, std::string> counting = FaultEnv(inst, 0, log, "kill");
+  std::map<std::string, std::string> counting = CountingEnv(inst, log);
   counting.insert(env.begin(), env.end());
   const RunResult r = inst.Run("spinax.EXE", {}, keys, counting);
   EXPECT_EQ(r.exit_code, 99) << r.err;
@@ -122,7 +122,7 @@ TEST(PrintDelivery, APdfNotWrittenTheFirstTimeIsWrittenWholeAtTheNextKey) {
     ASSERT_GT(at, 0) << "the PDF is never written";
     std::remove(pdf.c_str());
     // The PDF's first file change fails as a full disk would.
-    std::map<std::string, std::string> failing = FaultEnv(inst, at, inst.drive_c().path() + "/log.txt", "enospc");
+    std::map<std::string, std::string> failing = FaultEnv(inst, at, inst.drive_c().path() + "/log.txt", FaultMode::kEnospc);
     failing.insert(env.begin(), env.end());
     const RunResult r = inst.Run("spinax.EXE", {}, PlantList("Zweiter") + k.keys_at_wait + "Esc\n", failing);
     ASSERT_EQ(r.exit_code, 99) << k.what << r.err;
@@ -135,34 +135,46 @@ TEST(PrintDelivery, APdfNotWrittenTheFirstTimeIsWrittenWholeAtTheNextKey) {
   }
 }
 
-TEST(PrintDelivery, TheReplacedPdfIsOldOrNewWholeWhenKilledOrFailedAtAnyChange) {
-  long first = 0, total = 0;
-  {
-    Installation probe;
-    const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "pdf:" + probe.Path("druck.pdf")}};
-    ASSERT_EQ(probe.Run("spinax.EXE", {}, PlantList("Alt") + "Esc\n", env).exit_code, 99);
-    first = FirstChangeOf(probe, PlantList("Neu") + "Esc\n", env, "druck.pdf", &total);
-  }
-  ASSERT_GT(first, 0);
-  ASSERT_GE(total, first + 3);  // the new file, its bytes, its flush, the rename
-  for (const std::string action : {"kill", "eio"}) {
-    for (long at = first; at <= total; ++at) {
-      Installation inst;
-      const std::string pdf = inst.Path("druck.pdf");
-      const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "pdf:" + pdf}};
-      ASSERT_EQ(inst.Run("spinax.EXE", {}, PlantList("Alt") + "Esc\n", env).exit_code, 99);
-      ASSERT_TRUE(WholePdf(pdf, "Alt"));
-      std::map<std::string, std::string> faulty = FaultEnv(inst, at, inst.drive_c().path() + "/log.txt", action);
-      faulty.insert(env.begin(), env.end());
-      // A failed delivery waits; Esc gives the print up and leaves the list.
-      const RunResult r = inst.Run("spinax.EXE", {}, PlantList("Neu") + "Esc\nEsc\n", faulty);
-      if (action == "kill") {
-        EXPECT_NE(r.exit_code, 99) << "change " << at;
+// The PDF a print replaces, killed or failed at any of its changes: old or
+// new, whole.
+Env PdfPrinter(const Installation& inst) { return {{"SPINAX_PRINTER", "pdf:" + inst.Path("druck.pdf")}}; }
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = [] {
+    FaultSweep s;
+    s.name = "replaced_PDF";
+    s.cases = {{FaultMode::kKill, 8}, {FaultMode::kEio, 8}};
+    s.prepare = [](const Installation& inst) {
+      ASSERT_EQ(inst.Run("spinax.EXE", {}, PlantList("Alt") + "Esc\n", PdfPrinter(inst)).exit_code, 99);
+      ASSERT_TRUE(WholePdf(inst.Path("druck.pdf"), "Alt"));
+    };
+    // A failed delivery waits; Esc gives the print up and leaves the list.
+    s.run = [](const Installation& inst, const Env& env) {
+      return inst.Run("spinax.EXE", {}, PlantList("Neu") + "Esc\nEsc\n", With(env, PdfPrinter(inst)));
+    };
+    s.measure = [](Reference& ref) {
+      Installation probe;
+      ASSERT_EQ(probe.Run("spinax.EXE", {}, PlantList("Alt") + "Esc\n", PdfPrinter(probe)).exit_code, 99);
+      long total = 0;
+      const long first = FirstChangeOf(probe, PlantList("Neu") + "Esc\n", PdfPrinter(probe), "druck.pdf", &total);
+      ASSERT_GT(first, 0);
+      ASSERT_GE(total, first + 3);  // the new file, its bytes, its flush, the rename
+      ref.SetPoints(Range(first, total));
+      ref.SetLog(probe.drive_c().path() + "/count.txt", probe.dir());
+    };
+    s.check = [](const FaultRun& f) {
+      if (f.killed()) {
+        EXPECT_NE(f.result.exit_code, 99);
       }
-      EXPECT_TRUE(WholePdf(pdf, "Alt") || WholePdf(pdf, "Neu")) << action << " at change " << at;
-    }
-  }
+      const std::string pdf = f.inst.Path("druck.pdf");
+      EXPECT_TRUE(WholePdf(pdf, "Alt") || WholePdf(pdf, "Neu")) << "the PDF is neither the old nor the new one, whole";
+    };
+    return std::vector<FaultSweep>{s};
+  }();
+  return sweeps;
 }
+
+INSTANTIATE_TEST_SUITE_P(PdfFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 // Jobs the scheduler has seen on a queue, finished or not.
 int JobsOn(const std::string& queue) {

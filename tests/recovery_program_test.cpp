@@ -12,6 +12,7 @@
 #include "base/text_table.h"
 #include "platform/dos_files.h"
 #include "store/plant_record.h"
+#include "tests/support/faults.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -168,61 +169,54 @@ struct Recovery {
   std::string old_dat, old_idx, old_inf, new_dat, new_idx, new_inf;
 };
 
-std::map<std::string, std::string> Faults(const Installation& inst, long at, const std::string& log,
-                                          const std::string& action = "kill") {
-  std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-  return {{"LD_PRELOAD", SPINAX_FAULT_SHIM},
-          {"SPINAX_FAULT_DIR", inst.dir()},
-          {"SPINAX_FAULT_AT", std::to_string(at)},
-          {"SPINAX_FAULT_ACTION", action},
-          {"SPINAX_FAULT_LOG", log},
-          // The sanitizers' runtime does not mind the injector before it.
-          {"ASAN_OPTIONS", (asan.empty() ? "" : asan + ":") + "verify_asan_link_order=0"}};
+const Recovery& TheSet() {
+  static const Recovery set;
+  return set;
 }
 
-long CountLines(const std::string& path) {
-  std::ifstream in(path);
-  long n = 0;
-  for (std::string line; std::getline(in, line);) ++n;
-  return n;
-}
+// Yes to the question: the working copy is restored; the title's key,
+// then quit.
+const char* const kYes = "text j\nEnter\nEsc\ntext j\n";
+// The next start, asked or not: No and the title's key, then quit (not
+// asked, the 'n' is the title's key and Esc answers the quit question).
+const char* const kNo = "text n\nEsc\nEsc\ntext j\n";
 
-TEST(StartUpRepair, ARestoreKilledOrFailedAtAnyFileChangeIsFinishedOrNeverBegun) {
-  const Recovery set;
-  // Yes to the question: the working copy is restored; the title's key,
-  // then quit.
-  const std::string yes = "text j\nEnter\nEsc\ntext j\n";
-  // The next start, asked or not: No and the title's key, then quit (not
-  // asked, the 'n' is the title's key and Esc answers the quit question).
-  const std::string no = "text n\nEsc\nEsc\ntext j\n";
-  long changes = 0;
-  {
-    Installation inst;
-    set.LayOut(inst);
-    const std::string log = inst.drive_c().path() + "/changes.txt";
-    const RunResult r = inst.Run("spinax.EXE", {}, yes, Faults(inst, 0, log));
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(set.State(inst), "restored");
-    changes = CountLines(log);
-  }
-  ASSERT_GT(changes, 8);  // the mark, three files, the working copy's removal
-  for (const std::string action : {"kill", "eio"}) {
-    for (long at = 1; at <= changes; ++at) {
+// A restore killed or failed at any file change is finished or never begun.
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = [] {
+    FaultSweep s;
+    s.name = "restore_of_the_working_copy";
+    s.cases = {{FaultMode::kKill, 28}, {FaultMode::kEio, 28}};
+    s.prepare = [](const Installation& inst) { TheSet().LayOut(inst); };
+    s.run = [](const Installation& inst, const Env& env) { return inst.Run("spinax.EXE", {}, kYes, env); };
+    s.measure = [](Reference& ref) {
+      const Recovery& set = TheSet();
       Installation inst;
       set.LayOut(inst);
       const std::string log = inst.drive_c().path() + "/changes.txt";
-      const RunResult faulty = inst.Run("spinax.EXE", {}, yes, Faults(inst, at, log, action));
-      if (action == "kill") {
-        EXPECT_NE(faulty.exit_code, 0) << "change " << at;
+      const RunResult r = inst.Run("spinax.EXE", {}, kYes, CountingEnv(inst, log));
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(set.State(inst), "restored");
+      ASSERT_GT(CountLines(log), 8);  // the mark, three files, the working copy's removal
+      ref.SetPoints(Range(1, CountLines(log)));
+      ref.SetLog(log, inst.dir());
+    };
+    s.check = [](const FaultRun& f) {
+      if (f.killed()) {
+        EXPECT_NE(f.result.exit_code, 0);
       }
-      const RunResult next = inst.Run("spinax.EXE", {}, no);
-      EXPECT_EQ(next.exit_code, 0) << action << " at change " << at << next.err;
-      const std::string state = set.State(inst);
-      EXPECT_TRUE(state == "old" || state == "restored") << action << " at change " << at << ": " << state;
-      EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << action << " at change " << at;
-    }
-  }
+      const RunResult next = f.inst.Run("spinax.EXE", {}, kNo);
+      EXPECT_EQ(next.exit_code, 0) << next.err;
+      const std::string state = TheSet().State(f.inst);
+      EXPECT_TRUE(state == "old" || state == "restored") << state;
+      EXPECT_FALSE(f.inst.drive_c().Exists("SPINDEX/SPINAX.$RS"));
+    };
+    return std::vector<FaultSweep>{s};
+  }();
+  return sweeps;
 }
+
+INSTANTIATE_TEST_SUITE_P(RestoreFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing

@@ -510,36 +510,56 @@ TEST_F(RosterProgram, SpinaxSortsTheCollectionByNameWithTheShippedScript) {
   }
 }
 
-TEST_F(RosterProgram, KilledOrFailedAtAnyFileChangeTheListIsOldOrNew) {
-  WriteCollection(inst, {{"Aloe", "ferox"}, {"Aloe", "ferox"}, {"Yucca", "rostrata"}});
-  WriteIndex(inst, 1, 0);
-  const std::string old_list = "an old list\r\n", new_list = "Aloe ferox (2)\r\nYucca rostrata\r\n";
-  const std::string dat = Dat();
-  const std::string log = inst.drive_c() / "changes.log";
-  inst.drive_c().Write("SPINDEX/SPINAX.ALL", old_list);
-  ASSERT_EQ(RunRoster(inst, "N", FaultEnv(inst, 0, log, "kill")).exit_code, 0);
-  const long changes = CountLines(log);
-  ASSERT_GT(changes, 0);
-  EXPECT_EQ(List(), new_list);
-  for (const char* action : {"kill", "eio", "enospc"}) {
-    for (long at = 1; at <= changes; ++at) {
+// The list killed or failed at any file change is the old one or the new.
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = [] {
+    static const std::string old_list = "an old list\r\n", new_list = "Aloe ferox (2)\r\nYucca rostrata\r\n";
+    FaultSweep s;
+    s.name = "list_SPINAX_ALL";
+    s.cases = EveryMode(7);
+    s.prepare = [](const Installation& inst) {
+      WriteCollection(inst, {{"Aloe", "ferox"}, {"Aloe", "ferox"}, {"Yucca", "rostrata"}});
+      WriteIndex(inst, 1, 0);
       inst.drive_c().Write("SPINDEX/SPINAX.ALL", old_list);
-      fs::remove(log);
-      const RosterResult r = RunRoster(inst, "N", FaultEnv(inst, at, log, action));
-      const std::string list = List();
-      EXPECT_TRUE(list == old_list || list == new_list) << action << " at " << at << ": " << list;
-      EXPECT_EQ(Dat(), dat) << action << " at " << at;
-      if (std::string(action) != "kill") {
-        EXPECT_EQ(r.exit_code, 0) << action << " at " << at;
+    };
+    s.run = [](const Installation& inst, const Env& env) {
+      const RosterResult r = RunRoster(inst, "N", env);
+      RunResult run;
+      run.exit_code = r.exit_code;
+      run.out = r.out;
+      run.err = r.err;
+      return run;
+    };
+    s.measure = [prepare = s.prepare, run = s.run](Reference& ref) {
+      Installation inst;
+      prepare(inst);
+      ref.Set("dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
+      const std::string log = inst.drive_c() / "changes.log";
+      ASSERT_EQ(run(inst, CountingEnv(inst, log)).exit_code, 0);
+      ASSERT_GT(CountLines(log), 0);
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.ALL"), new_list);
+      ref.SetPoints(Range(1, CountLines(log)));
+      ref.SetLog(log, inst.dir());
+    };
+    s.check = [](const FaultRun& f) {
+      const std::string list = f.inst.drive_c().Read("SPINDEX/SPINAX.ALL");
+      const bool is_old = ExpectOldOrNew("SPINAX.ALL", list, old_list, new_list) == Version::kOld;
+      EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.DAT"), f.ref.Get("dat"));
+      if (!f.killed()) {
+        EXPECT_EQ(f.result.exit_code, 0);
         // A failed list is told, never reported as done.
-        if (list == old_list) {
-          EXPECT_NE(r.out.find("Fehler beim Schreiben von SPINAX.ALL\a"), std::string::npos) << action << at;
-          EXPECT_EQ(r.out.find("\nok\n"), std::string::npos) << action << " at " << at;
+        if (is_old) {
+          EXPECT_NE(f.result.out.find("Fehler beim Schreiben von SPINAX.ALL\a"), std::string::npos);
+          EXPECT_EQ(f.result.out.find("\nok\n"), std::string::npos);
         }
       }
-    }
-  }
+    };
+    return std::vector<FaultSweep>{s};
+  }();
+  return sweeps;
 }
+
+INSTANTIATE_TEST_SUITE_P(RosterFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 }  // namespace
 }  // namespace spx::testing

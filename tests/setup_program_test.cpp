@@ -3,6 +3,7 @@
 // drive C:, the files they leave checked against the copy table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -458,85 +459,112 @@ std::vector<long> ChangesToTry(const std::string& log, std::vector<long>* writes
   return chosen;
 }
 
-TEST(SetupFaults, AnInstallationKilledOrFailedAtAnyChangeLeavesNoHalfFile) {
-  // The two big programs stand in small: the blocks of a file are alike.
-  const MadeDistribution dist("", {});
-  for (const char* program : {"spinax.6", "spinax.21"}) {
-    fs::remove(fs::path(dist.path()) / program);
-    std::ofstream(fs::path(dist.path()) / program, std::ios::binary) << std::string(5000, 'p');
-  }
-  // One Enter more, for a path entry that a failed directory sends back.
-  const std::string keys = "Enter\nEnter\nEnter\nEnter\n";
-  std::vector<long> changes, writes, kills;
-  {
-    const Installation inst(Installation::Start::kEmptyDrive);
-    const std::string log = inst.drive_c().path() + "/changes.txt";
-    const RunResult r =
-        inst.RunInstallerIn(dist.path(), "INSTALL.EXE", keys, FaultEnv(inst, 0, log, "kill"));
-    ASSERT_EQ(r.exit_code, 0) << r.err;
-    changes = ChangesToTry(log, &writes, &kills);
-  }
-  ASSERT_GT(changes.size(), 4 * setup::kCopySteps);
-  struct Run {
-    std::string action;
-    const std::vector<long>* at;
-  } runs[] = {{"eio", &changes}, {"enospc", &writes}, {"kill", &kills}};
-  for (const Run& run : runs) {
-    for (const long at : *run.at) {
-      SCOPED_TRACE(run.action + " at change " + std::to_string(at));
-      const Installation inst(Installation::Start::kEmptyDrive);
-      const RunResult r =
-          inst.RunInstallerIn(dist.path(), "INSTALL.EXE", keys, FaultEnv(inst, at, "", run.action));
-      EXPECT_EQ(CheckCopies(dist.path(), inst.dir(), false), "");
-      const fs::path cfg = fs::path(inst.dir()) / "SPINAX.CFG";
-      if (fs::exists(cfg)) {
-        EXPECT_EQ(ReadHostText(cfg), Defaults());
-      }
-      if (run.action == "kill") {
-        EXPECT_EQ(r.exit_code, 128 + 9);
-        continue;
-      }
-      EXPECT_EQ(r.exit_code, 0);
-      EXPECT_TRUE(HiddenFiles(inst.dir()).empty());
-      // A failed copy says so; a failed settings write is shown on the
-      // screen, and the installation then still ends (or aborts).
-      const std::string installed = Installed(inst.dir());
-      EXPECT_TRUE(r.out == kCopyFailed || r.out == installed || r.out == kAborted) << r.out;
-      if (r.out == installed) {
-        EXPECT_EQ(CheckCopies(dist.path(), inst.dir(), true), "");
-      }
+// The distribution the installation sweep installs from, once a run: the
+// two big programs stand in small (the blocks of a file are alike).
+const std::string& SmallDistribution() {
+  static const std::string dir = SharedRunDir() + "/small-distribution";
+  MakeOnceInRun(dir, [] {
+    const std::string making = dir + ".new" + std::to_string(::getpid());
+    fs::create_directories(making);
+    for (const auto& e : fs::directory_iterator(SPINAX_DIST_DIR))
+      if (e.is_regular_file()) fs::create_symlink(e.path(), fs::path(making) / e.path().filename());
+    for (const char* program : {"spinax.6", "spinax.21"}) {
+      fs::remove(fs::path(making) / program);
+      std::ofstream(fs::path(making) / program, std::ios::binary) << std::string(5000, 'p');
     }
-  }
+    fs::rename(making, dir);
+  });
+  return dir;
 }
 
-TEST(SetupFaults, TheSettingsKilledOrFailedAtAnyChangeAreOldOrNew) {
-  const std::string keys = "Down*5\ntext 0\nEnter\n";
+// One Enter more, for a path entry that a failed directory sends back.
+const char* const kInstallKeys = "Enter\nEnter\nEnter\nEnter\n";
+const char* const kSettingsKeys = "Down*5\ntext 0\nEnter\n";
+
+std::string NewSettings() {
   base::ConfigRecord changed = base::ConfigRecord::Defaults();
   changed.BlankDelay = 0;
   const std::vector<uint8_t> b = changed.Bytes();
-  const std::string new_settings(b.begin(), b.end()), old_settings = Defaults();
-  long changes = 0;
-  {
-    const Installation inst;
-    const std::string log = inst.drive_c().path() + "/changes.txt";
-    ASSERT_EQ(inst.Run("SETUP.EXE", {}, keys, FaultEnv(inst, 0, log, "kill")).exit_code, 0);
-    changes = CountLines(log);
-  }
-  ASSERT_GE(changes, 3);  // the new file, its bytes, its taking the old one's place
-  for (const std::string action : {"kill", "eio"}) {
-    for (long at = 1; at <= changes; ++at) {
-      SCOPED_TRACE(action + " at change " + std::to_string(at));
-      const Installation inst;
-      (void)inst.Run("SETUP.EXE", {}, keys,
-                     FaultEnv(inst, at, inst.drive_c().path() + "/log", action));
-      const std::string now = inst.drive_c().Read("SPINDEX/SPINAX.CFG");
-      EXPECT_TRUE(now == old_settings || now == new_settings) << now.size() << " bytes";
-      if (action == "eio") {
-        EXPECT_TRUE(HiddenFiles(inst.dir()).empty());
-      }
-    }
-  }
+  return std::string(b.begin(), b.end());
 }
+
+const std::vector<FaultSweep>& Sweeps() {
+  static const std::vector<FaultSweep> sweeps = [] {
+    // An installation killed or failed at any change leaves no half file:
+    // failed (EIO) at every change but the writes of a file's blocks, of
+    // which the first stands for the rest; short of space (ENOSPC) at those
+    // first writes; killed at the same changes but the syncs (a file's sync
+    // is where its last write was).
+    FaultSweep install;
+    install.name = "installation";
+    install.cases = {{FaultMode::kEio, 139}, {FaultMode::kEnospc, 26}, {FaultMode::kKill, 83}};
+    install.start = Installation::Start::kEmptyDrive;
+    install.run = [](const Installation& inst, const Env& env) {
+      return inst.RunInstallerIn(SmallDistribution(), "INSTALL.EXE", kInstallKeys, env);
+    };
+    install.measure = [run = install.run](Reference& ref) {
+      const Installation inst(Installation::Start::kEmptyDrive);
+      const std::string log = inst.drive_c().path() + "/changes.txt";
+      const RunResult r = run(inst, CountingEnv(inst, log));
+      ASSERT_EQ(r.exit_code, 0) << r.err;
+      std::vector<long> writes, kills;
+      const std::vector<long> changes = ChangesToTry(log, &writes, &kills);
+      ASSERT_GT(changes.size(), 4 * setup::kCopySteps);
+      ref.SetPoints(FaultMode::kEio, changes);
+      ref.SetPoints(FaultMode::kEnospc, writes);
+      ref.SetPoints(FaultMode::kKill, kills);
+      ref.SetLog(log, inst.dir());
+    };
+    install.check = [](const FaultRun& f) {
+      const RunResult& r = f.result;
+      EXPECT_EQ(CheckCopies(SmallDistribution(), f.inst.dir(), false), "");
+      const fs::path cfg = fs::path(f.inst.dir()) / "SPINAX.CFG";
+      if (fs::exists(cfg)) {
+        EXPECT_EQ(ReadHostText(cfg), Defaults());
+      }
+      if (f.killed()) {
+        EXPECT_EQ(r.exit_code, 128 + 9);
+        return;
+      }
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_TRUE(HiddenFiles(f.inst.dir()).empty());
+      // A failed copy says so; a failed settings write is shown on the
+      // screen, and the installation then still ends (or aborts).
+      const std::string installed = Installed(f.inst.dir());
+      EXPECT_TRUE(r.out == kCopyFailed || r.out == installed || r.out == kAborted) << r.out;
+      if (r.out == installed) {
+        EXPECT_EQ(CheckCopies(SmallDistribution(), f.inst.dir(), true), "");
+      }
+    };
+
+    // The settings killed or failed at any change are old or new.
+    FaultSweep settings;
+    settings.name = "settings";
+    settings.cases = {{FaultMode::kKill, 5}, {FaultMode::kEio, 5}};
+    settings.run = [](const Installation& inst, const Env& env) {
+      return inst.Run("SETUP.EXE", {}, kSettingsKeys, env);
+    };
+    settings.measure = [run = settings.run](Reference& ref) {
+      const Installation inst;
+      const std::string log = inst.drive_c().path() + "/changes.txt";
+      ASSERT_EQ(run(inst, CountingEnv(inst, log)).exit_code, 0);
+      ASSERT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), NewSettings());
+      ASSERT_GE(CountLines(log), 3);  // the new file, its bytes, its taking the old one's place
+      ref.SetPoints(Range(1, CountLines(log)));
+      ref.SetLog(log, inst.dir());
+    };
+    settings.check = [](const FaultRun& f) {
+      ExpectOldOrNew("SPINAX.CFG", f.inst.drive_c().Read("SPINDEX/SPINAX.CFG"), Defaults(), NewSettings());
+      if (f.mode == FaultMode::kEio) {
+        EXPECT_TRUE(HiddenFiles(f.inst.dir()).empty());
+      }
+    };
+    return std::vector<FaultSweep>{install, settings};
+  }();
+  return sweeps;
+}
+
+INSTANTIATE_TEST_SUITE_P(SetupFaults, FaultPoint, ::testing::ValuesIn(FaultCases(Sweeps())), FaultCaseName);
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;

@@ -1,16 +1,22 @@
 #include "tests/support/installation.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -44,7 +50,115 @@ void CopyInstallation(const std::string& from, const std::string& to) {
   }
 }
 
+// The start time of a process (field 22 of /proc/PID/stat); "" when there
+// is no such process. With the number it names one process, never a later
+// one that took the same number.
+std::string StartTime(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return "";
+  std::istringstream fields(stat.substr(name_end + 1));
+  std::string field;
+  int number = 2;
+  while (number < 22 && fields >> field) ++number;
+  return number == 22 ? field : "";
+}
+
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char day[16];
+  std::strftime(day, sizeof day, "%Y%m%d", &local);
+  return day;
+}
+
+// A file as a run depends on it: name, size, time of change, inode.
+void AddStamp(const fs::path& path, std::string* key) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return;
+  *key += path.string() + " " + std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+          std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_ino) + "\n";
+}
+
+// What one run's shared directory is made for: its starter, the day, and
+// the build (the test programs and probes beside this one, the
+// distribution), so that nothing made by an earlier build is taken.
+std::string RunKey(long starter, const std::string& day) {
+  std::string key = std::to_string(starter) + " " + StartTime(starter) + " " + day + "\n";
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(fs::read_symlink("/proc/self/exe", ec).parent_path(), ec))
+    if (e.is_regular_file()) files.push_back(e.path());
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(SPINAX_DIST_DIR, ec)) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& f : files) AddStamp(f, &key);
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016zx", std::hash<std::string>{}(key));
+  return hex;
+}
+
+// Runs' directories whose starter has ended, or from before yesterday
+// (a starter that never ends), are removed; those being made are left.
+void RemoveFinishedRuns(const fs::path& root, const std::string& day) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(root, ec)) {
+    if (!e.is_directory() || e.path().filename().string().find('.') != std::string::npos) continue;
+    std::ifstream in(e.path() / "starter");
+    long pid = 0;
+    std::string start, made;
+    if (!(in >> pid >> start >> made)) continue;
+    if (StartTime(pid) == start && made >= std::to_string(std::stol(day) - 1)) continue;
+    fs::remove_all(e.path(), ec);
+  }
+}
+
+// One process at a time, among all the test processes, while it is held.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path) : fd_(::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600)) {
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + path);
+  }
+  ~FileLock() { ::close(fd_); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
+
+const std::string& SharedRunDir() {
+  static const std::string dir = [] {
+    const char* base = std::getenv("TMPDIR");
+    const fs::path root = fs::path(base != nullptr && *base != '\0' ? base : "/tmp") /
+                          ("spinax-test-runs-" + std::to_string(::getuid()));
+    fs::create_directories(root);
+    const long starter = ::getppid();
+    const std::string day = Today();
+    const fs::path own = root / RunKey(starter, day);
+    if (fs::exists(own)) return own.string();
+    // Made beside its place and renamed there with its starter in it.
+    const fs::path making = root / (own.filename().string() + ".new" + std::to_string(::getpid()));
+    fs::create_directories(making);
+    std::ofstream(making / "starter") << starter << " " << StartTime(starter) << " " << day << "\n";
+    std::error_code ec;
+    fs::rename(making, own, ec);
+    if (ec) fs::remove_all(making, ec);  // another process of the run was first
+    RemoveFinishedRuns(root, day);
+    return own.string();
+  }();
+  return dir;
+}
+
+void MakeOnceInRun(const std::string& path, const std::function<void()>& make) {
+  if (fs::exists(path)) return;
+  const FileLock lock(path + ".lock");
+  if (fs::exists(path)) return;
+  make();
+}
 
 const char* const Installation::kInstallKeys =
     "# drive C:, the path C:\\SPINDEX, the settings as they are\nEnter\nEnter\nEnter\n";
@@ -52,19 +166,28 @@ const char* const Installation::kInstallKeys =
 Installation::Installation(Start start) {
   install_dir_ = root_ / "SPINDEX";
   if (start == Start::kEmptyDrive) return;
-  // The installer itself, once a test program: the drive, the path and the
-  // settings as they come. Every installation is a copy of what it left
-  // (hundreds of them, without the copying and syncing of each run).
-  static const Installation installed(Start::kEmptyDrive);
+  // The installer itself, once a run: the drive, the path and the settings
+  // as they come. Every installation is a copy of what it left (thousands
+  // of them, each test its own process, without the copying and syncing
+  // of an installer run each).
+  static const std::string installed = SharedRunDir() + "/installed";
   static const std::string failure = [] {
-    const RunResult r = installed.RunInstaller(kInstallKeys);
-    if (r.exit_code == 0 && fs::exists(fs::path(installed.install_dir_) / "spinax.EXE") &&
-        fs::exists(fs::path(installed.install_dir_) / "SPINAX.CFG"))
-      return std::string();
-    return "installing with INSTALL.EXE failed (exit " + std::to_string(r.exit_code) + "): " + r.out + r.err;
+    std::string why;
+    MakeOnceInRun(installed, [&why] {
+      const Installation fresh(Start::kEmptyDrive);
+      const RunResult r = fresh.RunInstaller(kInstallKeys);
+      if (r.exit_code != 0 || !fs::exists(fs::path(fresh.install_dir_) / "spinax.EXE") ||
+          !fs::exists(fs::path(fresh.install_dir_) / "SPINAX.CFG")) {
+        why = "installing with INSTALL.EXE failed (exit " + std::to_string(r.exit_code) + "): " + r.out + r.err;
+        return;
+      }
+      // Both under the same temporary directory: the rename puts it in place whole.
+      fs::rename(fresh.install_dir_, installed);
+    });
+    return why.empty() && !fs::exists(installed) ? "the shared installation is missing" : why;
   }();
   if (!failure.empty()) throw std::runtime_error(failure);
-  CopyInstallation(installed.install_dir_, install_dir_);
+  CopyInstallation(installed, install_dir_);
 }
 
 bool TakesSignal(int pid, int signal_number) {

@@ -70,4 +70,16 @@ class Installation {
 // (SigCgt in /proc/PID/status), so that the signal no longer kills it.
 bool TakesSignal(int pid, int signal_number);
 
+// A directory the test processes of one run share: the processes ctest
+// starts for one run (or those one shell starts of the same build on the
+// same day), so that what every test of a program needs is made once, not
+// once a test. A run's directory goes when a later run finds its starter
+// gone.
+const std::string& SharedRunDir();
+
+// Calls `make` unless `path` is there: once among the processes of the
+// run, the others waiting for it. `make` puts `path` in place whole (a
+// finished directory renamed there), or not at all.
+void MakeOnceInRun(const std::string& path, const std::function<void()>& make);
+
 }  // namespace spx::testing
