@@ -497,7 +497,7 @@ const std::vector<FaultSweep>& Sweeps() {
     // is where its last write was).
     FaultSweep install;
     install.name = "installation";
-    install.cases = {{FaultMode::kEio, 139}, {FaultMode::kEnospc, 26}, {FaultMode::kKill, 83}};
+    install.cases = {{FaultMode::kEio, 149}, {FaultMode::kEnospc, 28}, {FaultMode::kKill, 89}};
     install.start = Installation::Start::kEmptyDrive;
     install.run = [](const Installation& inst, const Env& env) {
       return inst.RunInstallerIn(SmallDistribution(), "INSTALL.EXE", kInstallKeys, env);
