@@ -126,28 +126,7 @@ void ListScreen::OpenListScreen() {
             case key::kEsc: leave = true; continue;
             case key::kEnter:
             case key::kF6:
-              // The plant's picture: with the viewer.
-              if (!hooks.picture_viewer) {
-                Refuse();
-                break;
-              }
-              {
-                store::PlantRecord entry;
-                if (c_.list.Read(View().entry(), &entry).ok()) {
-                  std::vector<store::PlantRecord> all;
-                  if (c_.collection.ReadAll(&all).ok()) {
-                    for (size_t i = 0; i < all.size(); ++i)
-                      if (all[i].InfoNumber() == entry.InfoNumber()) {
-                        st.CurrentIndex = static_cast<int16_t>(i);
-                        c_.collection.current = all[i];
-                        break;
-                      }
-                  }
-                  CloseWindows();
-                  hooks.picture_viewer(false, 1);
-                  if (!OpenWindows()) leave = true;
-                }
-              }
+              if (!EntryPicture()) leave = true;
               break;
             case key::kSpace: ToggleMark(); break;
             case key::kF1:
@@ -200,6 +179,27 @@ void ListScreen::OpenListScreen() {
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);  // the browse screen's labels, on a clean panel
   st.LastKey = 0;
+}
+
+bool ListScreen::EntryPicture() {
+  if (!hooks.picture_viewer) {
+    Refuse();
+    return true;
+  }
+  store::PlantRecord entry;
+  if (!c_.list.Read(View().entry(), &entry).ok()) return true;
+  std::vector<store::PlantRecord> all;
+  if (c_.collection.ReadAll(&all).ok()) {
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].InfoNumber() == entry.InfoNumber()) {
+        c_.state.CurrentIndex = static_cast<int16_t>(i);
+        c_.collection.current = all[i];
+        break;
+      }
+  }
+  CloseWindows();
+  hooks.picture_viewer(false, 1);
+  return OpenWindows();
 }
 
 IoResult ListScreen::BuildList() {

@@ -77,6 +77,9 @@ class ListScreen : public ui::Feature {
   // The list's rows, counting the entries of the list file as it is now.
   ui::ListView& View();
   bool NewSelection();
+  // Enter and F6: the highlighted plant's picture, with the viewer; false
+  // when the list's windows could not be opened again after it.
+  bool EntryPicture();
   void Print();
   int ChooseFormat();
   void PictureSequence();

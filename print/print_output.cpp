@@ -4,6 +4,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "print/print_dialogs.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::print {
 namespace {
@@ -43,10 +44,8 @@ PrintOutput::Prepared PrintOutput::Prepare(int format) {
   Prepared prep;
   c_.state.CurrentIndex = 0;
   {
-    ui::Window wait(ui, 200, 200, 400, 250, true);
-    if (!wait.opened()) {
-      ui.ShowNoMemory();
-    } else {
+    const ui::DialogFrame wait(ui, {.window = ui::kMessageWindow});
+    if (wait.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(240, 220, ui.texts().Text(base::text::kPleaseWait));
     }

@@ -529,6 +529,26 @@ bool IsFormCharacter(uint8_t k) {
 
 bool IsDigitKey(uint8_t k) { return IsDigit(k); }
 
+// The search form's window (159,185-491,310) and its six lines.
+ui::FormLayout SearchFormLayout(const base::TextTable& t) {
+  return {.x1 = 159,
+          .y1 = 185,
+          .x2 = 491,
+          .title = t.Text(base::text::kExtendedSearch),
+          .title_colour = colour::kBlue,
+          .insert_mark_x = 439,
+          .insert_mark_y = 195,
+          .label_x = 169,
+          .value_x = 231,
+          .first_line_y = 215,
+          .band_x1 = 229,
+          .band_x2 = 481,
+          .band_above = 4,
+          .band_below = 12,
+          .area_bottom = 302,
+          .cursor_x = 223};
+}
+
 }  // namespace
 
 void Search::ExtendedSearchForm() {
@@ -550,22 +570,7 @@ void Search::ExtendedSearchForm() {
                  {},
                  {&s.text, kMaxTextPattern}},
                 IsFormCharacter, st);
-  const ui::FormLayout layout{.x1 = 159,
-                              .y1 = 185,
-                              .x2 = 491,
-                              .title = t.Text(base::text::kExtendedSearch),
-                              .title_colour = colour::kBlue,
-                              .insert_mark_x = 439,
-                              .insert_mark_y = 195,
-                              .label_x = 169,
-                              .value_x = 231,
-                              .first_line_y = 215,
-                              .band_x1 = 229,
-                              .band_x2 = 481,
-                              .band_above = 4,
-                              .band_below = 12,
-                              .area_bottom = 302,
-                              .cursor_x = 223};
+  const ui::FormLayout layout = SearchFormLayout(t);
   std::vector<std::string> labels;
   for (base::TextId label : {base::text::kLabelGenus, base::text::kLabelSpecies, base::text::kLabelBed,
                              base::text::kLabelPot, base::text::kLabelFamily, base::text::kLabelNotes})

@@ -38,7 +38,7 @@ constexpr int kCaptionX = 145, kCaptionY = 241, kCaptionColumns = 9, kCaptionLen
 // The warning and its Yes/No buttons below it.
 constexpr ui::Rect kWarnWindow{220, 185, 420, 280};
 // The progress window and its bar.
-constexpr int kProgressX1 = 200, kProgressY1 = 200, kProgressX2 = 400, kProgressY2 = 250;
+constexpr ui::Rect kProgressWindow = ui::kMessageWindow;
 constexpr int kBarX1 = 220, kBarY1 = 230, kBarX2 = 380, kBarY2 = 240, kBarSteps = 161;
 
 }  // namespace
@@ -301,12 +301,12 @@ void CollectionSort::SortCollection() {
       return;
     }
     if (r.ok()) {
-      ui::Window window(ui, kProgressX1, kProgressY1, kProgressX2, kProgressY2, true);
+      const ui::DialogFrame window(ui, {.window = kProgressWindow});
       window_drawn = window.opened();
-      if (!window_drawn) {
-        ui.ShowNoMemory();
-        ui.DrawPanel(kProgressX1, kProgressY1, kProgressX2, kProgressY2, true);
-      }
+      // Without its window the progress is shown all the same, on a panel
+      // over the card, which is drawn again afterwards.
+      const ui::Rect& p = kProgressWindow;
+      if (!window_drawn) ui.DrawPanel(p.x1, p.y1, p.x2, p.y2, true);
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(240, 210, ui.texts().Text(text::kSorting));
       ProgressBar bar(ui.g(), count);

@@ -4,6 +4,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "spinax/spinax.h"
+#include "ui/dialog_frame.h"
 
 namespace spx::spinax {
 namespace key = base::key;
@@ -76,9 +77,11 @@ void Spinax::BrowseKey() {
 void Spinax::QuitQuestion() {
   // Without memory for the question the program ends unasked.
   quit_ = true;
-  ui::Window window(ui, 190, 185, 410, 250, true);
+  const ui::DialogFrame window(ui, {.window = {190, 185, 410, 250},
+                                    .title = texts.Text(base::text::kNoteTitle),
+                                    .title_colour = ui::colour::kLightRed,
+                                    .without_memory = ui::WithoutMemory::kSilent});
   if (!window.opened()) return;
-  ui.DrawTitle(190, 185, 410, texts.Text(base::text::kNoteTitle), true, ui::colour::kLightRed);
   g.SetColor(ui::colour::kBlack);
   g.OutTextXY(198, 220, texts.Text(base::text::kReallyQuit));
   ui::Window buttons = ui.AskYesNo(200, 250);

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "spinax/spinax.h"
 #include "ui/collection_windows.h"
+#include "ui/dialog_frame.h"
 #include "ui/pcx.h"
 
 namespace spx::spinax {
@@ -242,15 +243,13 @@ void Spinax::RecoveryQuestion() {
   bool restore_failed = false;
   // Wide enough for lines that say what a restore takes back.
   constexpr int kX1 = 155, kX2 = 485;
-  if (ui::Window window(ui, kX1, 185, kX2, 250, true); !window.opened()) {
-    ui.ShowNoMemory();
-  } else {
-    ui.DrawTitle(kX1, 185, kX2, texts.Text(base::text::kAttentionTitle), true, ui::colour::kRed);
+  if (ui::DialogFrame window(ui, {.window = {kX1, 185, kX2, 250}, .title = texts.Text(base::text::kAttentionTitle)});
+      window.opened()) {
     g.SetColor(ui::colour::kBlack);
     g.OutTextXY(kX1 + 5, 210, texts.Text(base::text::kImportCopyKept));
     g.OutTextXY(kX1 + 5, 230, texts.Text(base::text::kRestoreWorkingCopy));
     ui.Tone(800, 200);
-    ui.WaitAnswer(true, 220, 250, kX1, 185, kX2, texts.Text(base::text::kAttentionTitle), ui::colour::kRed);
+    window.WaitYesNo(220, 250);
     // Exactly the letters of the set: no case folding here.
     // Errors are shown there.
     if (base::InSet(state.YesSet, state.LastKey))
@@ -311,7 +310,8 @@ void Spinax::CheckCollectionSize() {
 }
 
 void Spinax::RebuildInfoFiles() {
-  ui::Window window(ui, 170, 360, 340, 400, true);
+  // Without the window the program cannot say what it does: it ends.
+  ui::DialogFrame window(ui, {.window = {170, 360, 340, 400}, .without_memory = ui::WithoutMemory::kSilent});
   if (!window.opened()) platform::Stop(0);
   g.SetColor(ui::colour::kLightRed);
   g.OutTextXY(175, 377, texts.Text(base::text::kRebuildingInfo));
