@@ -3,7 +3,6 @@
 #include <Magick++.h>
 
 #include <cstring>
-#include <filesystem>
 
 namespace spx::viewer {
 
@@ -110,17 +109,9 @@ PictureError DecodeFitted(const std::string& bytes, int box_w, int box_h, Pictur
   }
 }
 
-bool IsRegularFile(const platform::DosFs& files, const std::string& dos_name) {
-  std::string host;
-  if (!files.ToHostPath(dos_name, false, &host).ok()) return false;
-  std::error_code ec;
-  return std::filesystem::is_regular_file(host, ec);
-}
-
 PictureError LoadFitted(platform::DosFs& files, const std::string& dos_name, int box_w, int box_h,
                         Picture* out) {
   if (!files.Exists(dos_name)) return PictureError::kNotFound;
-  if (!IsRegularFile(files, dos_name)) return PictureError::kUnreadable;
   auto& fs = files;
   platform::DosFile f;
   if (!fs.Reset(f, dos_name, 1, platform::OpenMode::kRead).ok()) return PictureError::kUnreadable;

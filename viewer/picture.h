@@ -43,14 +43,8 @@ std::string PictureFormat(const std::string& head);
 // Decodes the bytes of a picture file and scales it to fit box_w x box_h.
 PictureError DecodeFitted(const std::string& bytes, int box_w, int box_h, Picture* out);
 
-// True when a DOS name is a regular file (or a link to one), looked at
-// without opening it. The viewer opens nothing else by a name from outside:
-// a FIFO would hold it until something wrote to it, a device would be read
-// without end.
-bool IsRegularFile(const platform::DosFs& files, const std::string& dos_name);
-
 // Reads a picture file by its DOS name and decodes it; anything but a
-// regular file is unreadable.
+// regular file is unreadable (the file layer refuses it).
 PictureError LoadFitted(platform::DosFs& files, const std::string& dos_name, int box_w, int box_h,
                         Picture* out);
 

@@ -183,14 +183,15 @@ int RunViewer(Screen& screen, platform::DosFs& files, const std::vector<std::str
     if (auto dos = files.ToDosPath(args[0])) name = *dos;
   }
   int code = 0;
-  if (!files.Exists(name) || !IsRegularFile(files, name)) {
+  platform::DosFile f;
+  // The file layer opens nothing but a plain file: a FIFO or a device
+  // named here is refused there, never waited on.
+  if (!files.Exists(name) || !files.Reset(f, name, 1, platform::OpenMode::kRead).ok()) {
     code = 1;  // its notice names it, as missing or unreadable
   } else {
-    platform::DosFile f;
     std::string head(kMaxScriptBytes, '\0');
     uint32_t done = 0;
-    bool read = files.Reset(f, name, 1, platform::OpenMode::kRead).ok() &&
-                files.Read(f, head.data(), static_cast<uint32_t>(head.size()), &done).ok();
+    bool read = files.Read(f, head.data(), static_cast<uint32_t>(head.size()), &done).ok();
     if (f.is_open()) (void)files.Close(f);  // opened for reading: nothing to lose
     head.resize(done);
     if (read && IsSlideScript(name, head)) {
