@@ -35,6 +35,7 @@ class CapturingPrinter : public platform::Printer {
   }
   bool EndJob(bool) override { return true; }
   std::string LastJobNotice() const override { return ""; }
+  bool FeedsItsOwnPaper() const override { return false; }
 
   std::string job;
   platform::PrinterSequences sequences;

@@ -18,6 +18,8 @@ class CupsPrinter : public JobPrinter {
   CupsPrinter(std::unique_ptr<PrintModule> module, std::string queue, bool raw)
       : module_(std::move(module)), queue_(std::move(queue)), raw_(raw) {}
 
+  bool FeedsItsOwnPaper() const override { return !raw_; }
+
   uint8_t StatusByte() override {
     const auto now = std::chrono::steady_clock::now();
     if (in_job() && asked_ && now - asked_at_ < kStatusInterval) return status_;

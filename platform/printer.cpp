@@ -90,6 +90,8 @@ class FilePrinter : public JobPrinter {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
 
+  bool FeedsItsOwnPaper() const override { return false; }
+
   uint8_t StatusByte() override {
     if (path_.empty()) return kPrinterOffLine;
     struct stat st {};
@@ -142,6 +144,8 @@ class PdfFilePrinter : public JobPrinter {
   PdfFilePrinter(std::unique_ptr<PrintModule> module, std::string path, bool named_in_notice)
       : module_(std::move(module)), path_(std::move(path)), named_in_notice_(named_in_notice) {}
 
+  bool FeedsItsOwnPaper() const override { return true; }
+
   uint8_t StatusByte() override {
     struct stat st {};
     if (path_.empty() || (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
@@ -169,6 +173,7 @@ class PdfFilePrinter : public JobPrinter {
 class NoPrinter : public JobPrinter {
  public:
   uint8_t StatusByte() override { return kPrinterNotConnected; }
+  bool FeedsItsOwnPaper() const override { return false; }
 
  protected:
   bool ReadyForJob() override { return false; }

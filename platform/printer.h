@@ -46,6 +46,11 @@ class Printer {
   // What the collector is told after a job ("" when nothing), e.g. the
   // PDF file's name.
   virtual std::string LastJobNotice() const = 0;
+  // Whether the destination makes its own pages (a PDF, a CUPS queue that
+  // is sent PDF): nobody has to put in a sheet before each page, so the
+  // print asks once before it starts. The printer's own bytes (a file, a
+  // raw queue) go to a printer that is fed by hand.
+  virtual bool FeedsItsOwnPaper() const = 0;
 };
 
 // The printer for a destination as SPINAX_PRINTER names it (see above);

@@ -78,6 +78,8 @@ bool PrintOutput::Start(PrinterGuard& printer, const PrintStream& out, const std
 
 bool PrintOutput::NextPage(PrinterGuard& printer) {
   if (!printer.Write(kFormFeed)) return false;
+  // The prompt before the print was the only one such a destination needs.
+  if (printer.FeedsItsOwnPaper()) return true;
   PagePrompt(c_.ui, false);
   if (c_.state.LastKey != key::kEsc) return true;
   printer.EndJob(true);

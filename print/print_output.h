@@ -60,7 +60,8 @@ class PrintOutput {
   // Waits for the printer, begins the job and sends the setup; false when
   // the user gave up.
   bool Start(PrinterGuard& printer, const PrintStream& out, const std::string& setup);
-  // The form feed is written; the prompt for the next page. False after Esc.
+  // The form feed is written; the prompt for the next page, unless the
+  // destination feeds its own paper. False after Esc.
   bool NextPage(PrinterGuard& printer);
   // The info record of a plant in the shared buffer; null when unreadable.
   const store::InfoFields* InfoOf(const store::PlantRecord& r);

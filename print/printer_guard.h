@@ -18,6 +18,8 @@ class PrinterGuard {
   PrinterGuard(const PrinterGuard&) = delete;
   PrinterGuard& operator=(const PrinterGuard&) = delete;
 
+  bool FeedsItsOwnPaper() const { return printer_.FeedsItsOwnPaper(); }
+
   // The printer's state now, ui::PrinterClass of its status byte.
   int StatusClass();
 

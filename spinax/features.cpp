@@ -31,6 +31,7 @@ class PortPrinter : public platform::Printer {
   bool Write(const std::string& bytes) override { return m_.printer().Write(bytes); }
   bool EndJob(bool abandoned) override { return m_.printer().EndJob(abandoned); }
   std::string LastJobNotice() const override { return m_.printer().LastJobNotice(); }
+  bool FeedsItsOwnPaper() const override { return m_.printer().FeedsItsOwnPaper(); }
 
  private:
   platform::Machine& m_;
