@@ -68,6 +68,14 @@ std::vector<platform::DosFs::SetPair> ObjectSetPairs(uint8_t karte) {
   return {{StagedListName(karte), ObjectListName(karte)}, {StagedPictureName(karte), PictureFileName(karte)}};
 }
 
+void SettleObjectSet(platform::DosFs& fs, uint8_t karte) {
+  // An unfinished set stays marked for the next time.
+  (void)fs.FinishReplaceSet(ObjectSetMark(karte), ObjectSetPairs(karte));
+  if (fs.Exists(ObjectSetMark(karte))) return;
+  for (const std::string& staged : {StagedListName(karte), StagedPictureName(karte)})
+    if (fs.Exists(staged)) (void)fs.Erase(staged);
+}
+
 const MapScreen& ScreenOf(int map) { return kScreens[static_cast<size_t>(std::clamp(map, 1, 3) - 1)]; }
 
 std::string CellPhotoName(uint8_t karte, int cell, int mouse_x, int mouse_y) {

@@ -48,6 +48,9 @@ std::string ObjectSetMark(uint8_t karte);
 std::string StagedListName(uint8_t karte);
 std::string StagedPictureName(uint8_t karte);
 std::vector<platform::DosFs::SetPair> ObjectSetPairs(uint8_t karte);
+// Completes a marked set; staged files without their mark are the remains
+// of a replacement that was never made, and go.
+void SettleObjectSet(platform::DosFs& fs, uint8_t karte);
 
 // What the object window, the grid, the label and the cell photos use on
 // map 1, 2 or 3.

@@ -183,13 +183,19 @@ int Template(char map, const std::string& out) {
   std::string error;
   if (!OpenScreen(s, &error)) return Fail(error);
   ui::Graphics& g = s.g;
-  g.SetFillStyle(1, ui::colour::kWhite);
-  g.Bar(0, 0, 639, 479);
-  ui::DrawMapGrid(g, ui::Layout(ui::LayoutNumber(static_cast<uint8_t>(map))));
-  // The browse screen's key bar and status line cover these.
+  const ui::CardLayout& l = ui::Layout(ui::LayoutNumber(static_cast<uint8_t>(map)));
+  // The card shows the picture inside its frame; around it go its own
+  // surround, the key bar and the status line.
   g.SetFillStyle(1, ui::colour::kDarkGrey);
-  g.Bar(566, 0, 639, 479);
-  g.Bar(0, 446, 567, 479);
+  g.Bar(0, 0, 639, 479);
+  g.SetFillStyle(1, ui::colour::kWhite);
+  g.Bar(0, 0, l.frame_x - 1, l.frame_y - 1);
+  g.SetColor(ui::colour::kBlue);
+  g.Line(0, l.frame_y, l.frame_x, l.frame_y);
+  g.Line(0, l.frame_y + 1, l.frame_x + 1, l.frame_y + 1);
+  g.Line(l.frame_x, 0, l.frame_x, l.frame_y);
+  g.Line(l.frame_x + 1, 0, l.frame_x + 1, l.frame_y + 1);
+  ui::DrawMapGrid(g, l);
   if (!platform::WriteScreenPng(s.machine.vga, out, &error)) return Fail(error);
   std::printf("%s\n", out.c_str());
   return 0;
@@ -281,7 +287,7 @@ int Objects(char map, const std::string& input, bool install) {
   const std::string picture_name = mapobjects::PictureFileName(karte);
   // A run stopped half-way through its set is completed first, so that the
   // files kept are the ones the program showed.
-  (void)files.FinishReplaceSet(mapobjects::ObjectSetMark(karte), mapobjects::ObjectSetPairs(karte));
+  mapobjects::SettleObjectSet(files, karte);
   if (!InInstallation(files, list_name, &error) || !InInstallation(files, picture_name, &error) ||
       !KeepOld(files, list_name, &error) || !KeepOld(files, picture_name, &error))
     return Fail(error);
