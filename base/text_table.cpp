@@ -26,20 +26,23 @@ TextTable::TextTable() = default;
 
 platform::IoResult TextTable::Load(platform::DosFs& files, const std::string& name) {
   platform::DosFile file;
-  platform::IoResult r = files.Reset(file, name, text_layout::kSize, platform::OpenMode::kRead);
+  platform::IoResult r = files.Reset(file, name, 1, platform::OpenMode::kRead);
   if (!r.ok()) return r;
-  std::array<uint8_t, text_layout::kSize> record{};
-  r = files.Read(file, record.data(), 1);
+  std::array<uint8_t, text_layout::kFullSize> record{};
+  uint32_t done = 0;
+  r = files.Read(file, record.data(), static_cast<uint32_t>(record.size()), &done);
   const platform::IoResult closed = files.Close(file);
   if (!r.ok()) return r;
   if (!closed.ok()) return closed;
+  if (done < text_layout::kSize) return platform::io::kReadError;  // as a short read of the record
   bytes_ = record;
   return platform::io::kOk;
 }
 
 bool TextTable::LoadBytes(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < text_layout::kSize) return false;
-  std::copy_n(bytes.begin(), text_layout::kSize, bytes_.begin());
+  bytes_.fill(0);
+  std::copy_n(bytes.begin(), std::min(bytes.size(), bytes_.size()), bytes_.begin());
   return true;
 }
 
@@ -65,6 +68,7 @@ std::string TextTable::S24(int k) const { return At(text_layout::kS24, k); }
 std::string TextTable::S20b(int k) const { return At(text_layout::kS20b, k); }
 std::string TextTable::S32b(int k) const { return At(text_layout::kS32b, k); }
 std::string TextTable::S27(int k) const { return At(text_layout::kS27, k); }
+std::string TextTable::S40(int k) const { return At(text_layout::kS40, k); }
 
 std::string TextTable::KeyBarLabel(int set, int k) const {
   using namespace text_layout;

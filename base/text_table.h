@@ -1,6 +1,8 @@
 // The screen texts of SPINAX and ROSTER: one 9691-byte record read whole
 // from SPINAX.HLP, so that the program speaks another language when that
-// file is exchanged. A text is named by its array and index, e.g. S41[8].
+// file is exchanged, and behind it the texts of the screens the record
+// has no room for (S40). A text is named by its array and index, e.g.
+// S41[8].
 #pragma once
 
 #include <array>
@@ -32,6 +34,10 @@ constexpr Array kS24{"S24", 7456, 24, 25};
 constexpr Array kS20b{"S20b", 8081, 20, 7};
 constexpr Array kS32b{"S32b", 8228, 32, 35};
 constexpr Array kS27{"S27", 9383, 27, 11};
+// After the record: the texts of later screens (the label sheets). A file
+// of the record alone shows them empty.
+constexpr Array kS40{"S40", kSize, 40, 12};
+constexpr size_t kFullSize = kSize + 12 * 41;
 // Blocks of strings: key-bar label sets (11 x 10 x string[8]), context help
 // (41 x 5 x string[18]), status headings (4 x string[6]).
 constexpr size_t kHead32 = 0, kDateFormatLetter = 32;
@@ -53,10 +59,10 @@ class TextTable {
   TextTable();
 
   // Reads SPINAX.HLP (or another name); an error for any I/O error or a
-  // file shorter than the record. A longer file is accepted, its first
-  // bytes used.
+  // file shorter than the record. The later texts are read as far as the
+  // file has them; bytes beyond them are not used.
   platform::IoResult Load(platform::DosFs& files, const std::string& name = "SPINAX.HLP");
-  // From bytes in memory (at least kSize of them).
+  // From bytes in memory (at least kSize of them), as Load reads a file.
   bool LoadBytes(const std::vector<uint8_t>& bytes);
 
   // A text by its name (base/texts.h).
@@ -72,6 +78,7 @@ class TextTable {
   std::string S20b(int k) const;
   std::string S32b(int k) const;
   std::string S27(int k) const;
+  std::string S40(int k) const;
 
   // Label k (0..9) of key-bar label set `set` (0..10): 0..7 under F1..F8,
   // 8 under ESC.
@@ -84,14 +91,14 @@ class TextTable {
   std::array<uint8_t, 32> YesSet() const;
   uint8_t DateFormatLetter() const { return bytes_[text_layout::kDateFormatLetter]; }
 
-  const std::array<uint8_t, text_layout::kSize>& bytes() const { return bytes_; }
+  const std::array<uint8_t, text_layout::kFullSize>& bytes() const { return bytes_; }
 
  private:
   // A string[n] at an offset; an index outside its array stops the
   // program, as a range error would.
   std::string At(const text_layout::Array& a, int k) const;
   std::string StringAt(size_t offset, int length) const;
-  std::array<uint8_t, text_layout::kSize> bytes_{};
+  std::array<uint8_t, text_layout::kFullSize> bytes_{};
 };
 
 // Membership of a character in a 32-byte character set.

@@ -36,7 +36,12 @@ class CupsPrinter : public JobPrinter {
 
   bool Deliver(const std::string& job, const PrinterSequences& sequences) override {
     if (raw_) return module_->SendJob(queue_, job, true);
-    const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
+    return DeliverPages(LayOutPrint(job, sequences));
+  }
+
+  bool DeliverPages(const std::vector<PrintPage>& pages) override {
+    if (raw_) return false;
+    const std::optional<std::string> pdf = module_->RenderPdf(pages);
     return pdf && module_->SendJob(queue_, *pdf, false);
   }
 

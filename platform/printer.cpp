@@ -41,6 +41,14 @@ bool JobPrinter::BeginJob(const PrinterSequences& sequences) {
   return true;
 }
 
+bool JobPrinter::PrintPages(const std::vector<PrintPage>& pages) {
+  // Not in the middle of a print of bytes, and only to a destination that
+  // takes a job now.
+  if (in_job_ || pages.empty() || !ReadyForJob()) return false;
+  notice_.clear();
+  return DeliverPages(pages);
+}
+
 bool JobPrinter::Write(const std::string& bytes) {
   if (!in_job_) return false;
   job_ += bytes;
@@ -157,7 +165,11 @@ class PdfFilePrinter : public JobPrinter {
   bool ReadyForJob() override { return StatusByte() == kPrinterReady; }
 
   bool Deliver(const std::string& job, const PrinterSequences& sequences) override {
-    const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
+    return DeliverPages(LayOutPrint(job, sequences));
+  }
+
+  bool DeliverPages(const std::vector<PrintPage>& pages) override {
+    const std::optional<std::string> pdf = module_->RenderPdf(pages);
     if (!pdf || !ReplaceFile(path_, *pdf)) return false;
     if (named_in_notice_) notice_ = Utf8ToCp437(path_);
     return true;

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/print_page.h"
 
 namespace spx::platform {
 
@@ -51,6 +54,10 @@ class Printer {
   // print asks once before it starts. The printer's own bytes (a file, a
   // raw queue) go to a printer that is fed by hand.
   virtual bool FeedsItsOwnPaper() const = 0;
+  // Pages laid out by the program itself (label sheets), sent as one job
+  // to a destination that feeds its own paper; false when they did not
+  // arrive, and always for the printer's own bytes.
+  virtual bool PrintPages(const std::vector<PrintPage>& pages) = 0;
 };
 
 // The printer for a destination as SPINAX_PRINTER names it (see above);

@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "base/state.h"
 #include "platform/printer.h"
+#include "print/label_sheets.h"
 #include "print/print_stream.h"
 #include "print/printer_guard.h"
 #include "store/family_table.h"
@@ -68,6 +69,8 @@ class PrintOutput {
 
   void PlantList(PrintStream& out, PrinterGuard& printer);
   void Labels(PrintStream& out, PrinterGuard& printer);
+  // The labels on a sheet of the choice; the test sheet at 'T'.
+  void SheetLabels(const LabelChoice& choice, PrinterGuard& printer);
   void Sheets(PrintStream& out, PrinterGuard& printer);
   void PhotoIndex(PrintStream& out, PrinterGuard& printer, uint8_t cd_digit);
 

@@ -95,4 +95,13 @@ bool PrinterGuard::EndJob(bool abandoned) {
   return true;
 }
 
+bool PrinterGuard::PrintPages(const std::vector<platform::PrintPage>& pages) {
+  if (!WaitUntilReady()) return false;
+  while (!printer_.PrintPages(pages))
+    if (!Wait(true)) return false;
+  const std::string notice = printer_.LastJobNotice();
+  if (!notice.empty()) ui_.ShowNotice(notice);
+  return true;
+}
+
 }  // namespace spx::print

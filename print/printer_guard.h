@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/printer.h"
 #include "ui/ui.h"
@@ -39,6 +40,9 @@ class PrinterGuard {
   // Esc sends the whole print again; Esc gives it up. False when the print
   // did not arrive.
   bool EndJob(bool abandoned);
+  // Pages laid out already, as one job: waited for and sent again at each
+  // key but Esc like a print that did not arrive. False when given up.
+  bool PrintPages(const std::vector<platform::PrintPage>& pages);
 
  private:
   // The wait for the printer: a few polls, then the window with the state,

@@ -32,6 +32,7 @@ class PortPrinter : public platform::Printer {
   bool EndJob(bool abandoned) override { return m_.printer().EndJob(abandoned); }
   std::string LastJobNotice() const override { return m_.printer().LastJobNotice(); }
   bool FeedsItsOwnPaper() const override { return m_.printer().FeedsItsOwnPaper(); }
+  bool PrintPages(const std::vector<platform::PrintPage>& pages) override { return m_.printer().PrintPages(pages); }
 
  private:
   platform::Machine& m_;

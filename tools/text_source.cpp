@@ -40,6 +40,7 @@ const ArrayInfo kArrays[] = {
     Flat(layout::kS20b),
     Flat(layout::kS32b),
     Flat(layout::kS27),
+    Flat(layout::kS40),
     {"KeyBar", layout::kBlock90, layout::kKeyBarLabelLength, layout::kKeyBarSets,
      layout::kKeyBarLabels},
     {"Help", layout::kBlock95, layout::kHelpLineLength, layout::kHelpEntries, layout::kHelpLines},
@@ -87,6 +88,7 @@ std::vector<Needed> NeededFlat() {
       {"S23", range(0, 30)},     {"S32a", range(0, 16)},
       {"S24", range(0, 24)},     {"S20b", range(0, 5)},
       {"S32b", range(0, 34)},    {"S27", range(0, 10)},
+      {"S40", range(0, 11)},
       {"Headings", range(0, 3)},
   };
 }
@@ -445,7 +447,7 @@ bool BuildTextTable(const std::string& source, std::vector<uint8_t>* bytes, std:
   }
 
   // Lay out the table.
-  std::vector<uint8_t> table(layout::kSize, 0);
+  std::vector<uint8_t> table(layout::kFullSize, 0);
   int texts = 0;
   for (const auto& [key, e] : entries) {
     const size_t offset = OffsetOf(*e.array, e.index, e.sub);

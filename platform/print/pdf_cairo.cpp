@@ -85,6 +85,23 @@ void DrawRun(cairo_t* cr, const PrintRun& run, const Font& font, double advance)
   cairo_show_text(cr, run.text.c_str());
 }
 
+// Type placed on the sheet: the glyphs `size` high, each character exactly
+// kTextAdvance of it wide.
+void DrawText(cairo_t* cr, const PrintText& t, const Font& font, double advance) {
+  cairo_set_font_face(cr, font.face());
+  cairo_matrix_t m;
+  cairo_matrix_init_scale(&m, t.size * kTextAdvance / advance, t.size);
+  cairo_set_font_matrix(cr, &m);
+  cairo_move_to(cr, t.x, t.baseline);
+  cairo_show_text(cr, t.text.c_str());
+}
+
+void DrawBox(cairo_t* cr, const PrintBox& b) {
+  cairo_set_line_width(cr, b.line);
+  cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+  cairo_stroke(cr);
+}
+
 }  // namespace
 
 std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
@@ -105,9 +122,13 @@ std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
 
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (const PrintPage& page : pages) {
+    cairo_pdf_surface_set_size(surface, page.width, page.height);
     for (const PrintRun& run : page.runs) {
       DrawRun(cr, run, run.bold ? bold : regular, run.bold ? advance_bold : advance_regular);
     }
+    for (const PrintBox& box : page.boxes) DrawBox(cr, box);
+    for (const PrintText& t : page.texts)
+      DrawText(cr, t, t.bold ? bold : regular, t.bold ? advance_bold : advance_regular);
     cairo_show_page(cr);
   }
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
