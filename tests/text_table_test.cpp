@@ -81,6 +81,34 @@ TEST(TextTable, LoadNeedsTheWholeRecordAndUsesOnlyItsFirstBytes) {
   EXPECT_FALSE(texts.LoadBytes(std::vector<uint8_t>(kRecord - 1, 0)));
 }
 
+// The texts of later screens stand behind the record: read when the file
+// has them, empty in a file of the record alone, and never a reason to
+// refuse it.
+TEST(TextTable, TheLaterTextsBehindTheRecordAreReadWhereTheFileHasThem) {
+  std::vector<uint8_t> table = TableWith(5395 + 8 * 42, "Kein VGA");
+  const std::vector<uint8_t> record = table;
+  table.resize(kRecord + 12 * 41, 0);
+  const std::string text = "Etiketten";
+  table[kRecord + 41 * 3] = static_cast<uint8_t>(text.size());  // S40[3]
+  std::copy(text.begin(), text.end(), table.begin() + static_cast<long>(kRecord + 41 * 3 + 1));
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;
+    std::string s40;
+  } cases[] = {{"the record alone", record, ""}, {"with the later texts", table, text}};
+  for (const Case& c : cases) {
+    Drive drive;
+    drive.Put(c.file);
+    TextTable texts;
+    ASSERT_TRUE(texts.Load(drive.fs).ok()) << c.what;
+    EXPECT_EQ(texts.S41(8), "Kein VGA") << c.what;
+    EXPECT_EQ(texts.S40(3), c.s40) << c.what;
+    TextTable from_bytes;
+    ASSERT_TRUE(from_bytes.LoadBytes(c.file)) << c.what;
+    EXPECT_EQ(from_bytes.S40(3), c.s40) << c.what;
+  }
+}
+
 TEST(TextTable, EmptyAndDamagedStrings) {
   TextTable texts;
   ASSERT_TRUE(texts.LoadBytes(std::vector<uint8_t>(kRecord, 0)));
@@ -240,7 +268,8 @@ TEST(TextSource, LaysOutTextsSetAndLetter) {
   lenient.allow_missing = true;
   tools::TextBuildReport report;
   ASSERT_TRUE(tools::BuildTextTable(source, &bytes, &error, lenient, &report)) << error;
-  ASSERT_EQ(bytes.size(), kRecord);
+  // The record, and behind it the later texts (S40, 12 x string[40]).
+  ASSERT_EQ(bytes.size(), kRecord + 12 * 41);
   TextTable texts;
   ASSERT_TRUE(texts.LoadBytes(bytes));
   EXPECT_EQ(texts.S41(17), "Quit \"now\"? \\ \xDB");
