@@ -51,6 +51,15 @@ int CellOf(const print::LabelSheet& s, const Word& w) {
   return -1;
 }
 
+// The outlines drawn on page 1 (pdftocairo's SVG strokes them, the type
+// it fills).
+int OutlinesOnFirstPage(const std::string& pdf) {
+  const std::string svg = Capture("pdftocairo -svg -f 1 -l 1 " + Quoted(pdf) + " - 2>/dev/null");
+  int n = 0;
+  for (size_t at = svg.find("stroke-width:"); at != std::string::npos; at = svg.find("stroke-width:", at + 1)) ++n;
+  return n;
+}
+
 bool Overlap(const Word& a, const Word& b) { return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2; }
 
 // A species name of the longest a record holds, to be set smaller.
@@ -128,6 +137,7 @@ TEST(LabelSheetsProgram, EveryLabelInItsCellNoneOverlappingTheRightCountAPage) {
       labels += cells.size();
     }
     EXPECT_EQ(labels, 62u) << c.what;
+    EXPECT_EQ(OutlinesOnFirstPage(pdf), 0) << c.what << ": cut marks that were not asked for";
     // The long species whole, in its cell, the first label.
     ASSERT_FALSE(pages.empty());
     bool whole = false;
@@ -141,15 +151,17 @@ TEST(LabelSheetsProgram, TheChoiceIsKeptAndTheTestSheetOutlinesTheCells) {
   Installation inst;
   const std::string pdf = inst.Path("labels.pdf");
   const std::map<std::string, std::string> env = {{"SPINAX_PRINTER", "pdf:" + pdf}};
-  // Letter 3 x 10 chosen once ...
-  ASSERT_EQ(inst.Run("spinax.EXE", {}, LabelKeys(3, ""), env).exit_code, 99);
+  // Letter 3 x 10 with cut marks (F2) chosen once ...
+  ASSERT_EQ(inst.Run("spinax.EXE", {}, "Enter\nF4\nF2\nRight\nEnter\ntext j\nDown*3\nF2\nEnter\nEnter\n", env).exit_code, 99);
   EXPECT_TRUE(inst.drive_c().Exists("SPINDEX/SPINAX.ETI"));
+  EXPECT_EQ(OutlinesOnFirstPage(pdf), 30);
   // ... is proposed the next time: Enter alone prints on it again.
   std::remove(pdf.c_str());
   ASSERT_EQ(inst.Run("spinax.EXE", {}, LabelKeys(0, ""), env).exit_code, 99);
   EXPECT_EQ(WordsOf(pdf).size(), 3u);
   EXPECT_EQ(PdfPageCount(pdf), 3);
   EXPECT_NE(Capture("pdfinfo " + Quoted(pdf)).find("612 x 792 pts (letter)"), std::string::npos);
+  EXPECT_EQ(OutlinesOnFirstPage(pdf), 30);
   // T at the prompt prints the test sheet: each cell its position, and no
   // label; Esc then ends the print.
   std::remove(pdf.c_str());
@@ -159,6 +171,7 @@ TEST(LabelSheetsProgram, TheChoiceIsKeptAndTheTestSheetOutlinesTheCells) {
   ASSERT_EQ(test[0].size(), 30u);
   const print::LabelSheet& s = print::SheetOf(print::LabelLayout::kLetter_3x10);
   for (const Word& w : test[0]) EXPECT_EQ(CellOf(s, w) + 1, std::stoi(w.text)) << w.text;
+  EXPECT_EQ(OutlinesOnFirstPage(pdf), 30);
 }
 
 }  // namespace
