@@ -132,6 +132,9 @@ bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
       case key::kF2:
         c.cut_marks = !c.cut_marks;
         break;
+      case key::kF1:
+        window.ShowInfoScreen();
+        break;
       case key::kBackspace:
         if (!first.empty()) first.pop_back();
         typed = true;
