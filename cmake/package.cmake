@@ -60,7 +60,7 @@ set(CPACK_PACKAGE_VENDOR "SPINAX")
 set(CPACK_PACKAGE_CONTACT "SPINAX maintainers <spinax@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "database for a private cactus collection")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Browse a cactus collection on its greenhouse bed maps, find, edit, sort\n and list the plants, print labels, exchange the collection with other\n programs. The command spinax lays out the collector's installation on\n its first run.")
+    "Browse a cactus collection on its greenhouse bed maps, find, edit, sort\nand list the plants, print labels, exchange the collection with other\nprograms. The command spinax lays out the collector's installation on\nits first run.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
