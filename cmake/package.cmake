@@ -43,7 +43,9 @@ install(FILES ${CMAKE_BINARY_DIR}/spxview-link DESTINATION bin RENAME spxview)
 install(DIRECTORY ${SPINAX_DIST_DIR}/ DESTINATION lib/spinax/dist USE_SOURCE_PERMISSIONS)
 install(FILES ${CMAKE_BINARY_DIR}/DEMO.CFG DESTINATION lib/spinax)
 
-# The manual pages; man/spinax-map.1 comes with the map tool.
+# The manual pages. man/spinax-map.1 (data/man/spinax-map.1) and the
+# program bin/spinax-map come with the map tool, which adds its install
+# line for the program here; the page is installed once it exists.
 foreach(page IN LISTS SPINAX_MAN_PAGES)
   if(EXISTS ${CMAKE_SOURCE_DIR}/data/man/${page}.1)
     install(FILES ${CMAKE_SOURCE_DIR}/data/man/${page}.1 DESTINATION share/man/man1)
