@@ -26,23 +26,29 @@ TextTable::TextTable() = default;
 
 platform::IoResult TextTable::Load(platform::DosFs& files, const std::string& name) {
   platform::DosFile file;
-  platform::IoResult r = files.Reset(file, name, 1, platform::OpenMode::kRead);
+  platform::IoResult r = files.Reset(file, name, text_layout::kSize, platform::OpenMode::kRead);
   if (!r.ok()) return r;
-  std::array<uint8_t, text_layout::kFullSize> record{};
-  uint32_t done = 0;
-  r = files.Read(file, record.data(), static_cast<uint32_t>(record.size()), &done);
+  std::array<uint8_t, text_layout::kSize> record{};
+  r = files.Read(file, record.data(), 1);
   const platform::IoResult closed = files.Close(file);
   if (!r.ok()) return r;
   if (!closed.ok()) return closed;
-  if (done < text_layout::kSize) return platform::io::kReadError;  // as a short read of the record
-  bytes_ = record;
+  bytes_.fill(0);
+  std::copy(record.begin(), record.end(), bytes_.begin());
+  // The extension is read only whole: a table cut short in it keeps the
+  // record's texts and shows the extension's empty.
+  std::vector<uint8_t> whole;
+  if (files.ReadWholeFile(name, &whole).ok() && whole.size() >= text_layout::kExtendedSize)
+    std::copy(whole.begin() + text_layout::kExtension, whole.begin() + text_layout::kExtendedSize,
+              bytes_.begin() + text_layout::kExtension);
   return platform::io::kOk;
 }
 
 bool TextTable::LoadBytes(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < text_layout::kSize) return false;
   bytes_.fill(0);
-  std::copy_n(bytes.begin(), std::min(bytes.size(), bytes_.size()), bytes_.begin());
+  const size_t n = bytes.size() >= text_layout::kExtendedSize ? text_layout::kExtendedSize : text_layout::kSize;
+  std::copy_n(bytes.begin(), n, bytes_.begin());
   return true;
 }
 
@@ -81,9 +87,11 @@ std::string TextTable::KeyBarLabel(int set, int k) const {
 
 std::string TextTable::ContextHelp(int m, int i) const {
   using namespace text_layout;
-  CheckIndex("Block95", m, kHelpEntries);
+  CheckIndex("Block95", m, kAllHelpEntries);
   CheckIndex("Block95 line", i, kHelpLines);
-  const size_t block = kBlock95 + static_cast<size_t>(m) * kHelpLines * (kHelpLineLength + 1);
+  const size_t block = m < kHelpEntries
+                           ? kBlock95 + static_cast<size_t>(m) * kHelpLines * (kHelpLineLength + 1)
+                           : kBlock95More + static_cast<size_t>(m - kHelpEntries) * kHelpLines * (kHelpLineLength + 1);
   return StringAt(block + static_cast<size_t>(i) * (kHelpLineLength + 1), kHelpLineLength);
 }
 

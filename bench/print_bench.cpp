@@ -35,8 +35,6 @@ class CapturingPrinter : public platform::Printer {
   }
   bool EndJob(bool) override { return true; }
   std::string LastJobNotice() const override { return ""; }
-  bool FeedsItsOwnPaper() const override { return false; }
-  bool PrintPages(const std::vector<platform::PrintPage>&) override { return false; }
 
   std::string job;
   platform::PrinterSequences sequences;

@@ -18,8 +18,6 @@ class CupsPrinter : public JobPrinter {
   CupsPrinter(std::unique_ptr<PrintModule> module, std::string queue, bool raw)
       : module_(std::move(module)), queue_(std::move(queue)), raw_(raw) {}
 
-  bool FeedsItsOwnPaper() const override { return !raw_; }
-
   uint8_t StatusByte() override {
     const auto now = std::chrono::steady_clock::now();
     if (in_job() && asked_ && now - asked_at_ < kStatusInterval) return status_;
@@ -36,12 +34,12 @@ class CupsPrinter : public JobPrinter {
 
   bool Deliver(const std::string& job, const PrinterSequences& sequences) override {
     if (raw_) return module_->SendJob(queue_, job, true);
-    return DeliverPages(LayOutPrint(job, sequences));
+    const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
+    return pdf && module_->SendJob(queue_, *pdf, false);
   }
-
-  bool DeliverPages(const std::vector<PrintPage>& pages) override {
-    if (raw_) return false;
-    const std::optional<std::string> pdf = module_->RenderPdf(pages);
+  bool Draws() const override { return !raw_; }
+  bool DeliverDrawing(const std::vector<DrawnPage>& pages) override {
+    const std::optional<std::string> pdf = module_->RenderDrawing(pages);
     return pdf && module_->SendJob(queue_, *pdf, false);
   }
 

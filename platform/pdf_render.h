@@ -15,16 +15,32 @@
 #include <string>
 #include <vector>
 
-#include "platform/print_page.h"
 #include "platform/printer.h"
 
 namespace spx::platform {
 
-// The printer's paper centred on the A4 sheet, in points.
+// The sheet and the printer's paper centred on it, in points.
+inline constexpr double kPointsPerInch = 72.0;
+inline constexpr double kA4Width = 210.0 / 25.4 * kPointsPerInch;
+inline constexpr double kA4Height = 297.0 / 25.4 * kPointsPerInch;
 inline constexpr double kLineWidth = 8.0 * kPointsPerInch;
 inline constexpr double kFormHeight = 11.0 * kPointsPerInch;
 inline constexpr double kLeftEdge = (kA4Width - kLineWidth) / 2;
 inline constexpr double kTopEdge = (kA4Height - kFormHeight) / 2;
+
+// Characters of one style printed side by side on one line.
+struct PrintRun {
+  double x = 0;           // left edge, points from the start of the line
+  double top = 0;         // top of the line, points from the top of the form
+  double line_pitch = 0;  // height of the line, points
+  double char_pitch = 0;  // width of each character, points
+  bool bold = false;
+  std::string text;  // UTF-8
+};
+
+struct PrintPage {
+  std::vector<PrintRun> runs;
+};
 
 // The pages of a job: at least one, without a trailing empty page left by
 // a last form feed.

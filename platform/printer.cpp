@@ -41,14 +41,6 @@ bool JobPrinter::BeginJob(const PrinterSequences& sequences) {
   return true;
 }
 
-bool JobPrinter::PrintPages(const std::vector<PrintPage>& pages) {
-  // Not in the middle of a print of bytes, and only to a destination that
-  // takes a job now.
-  if (in_job_ || pages.empty() || !ReadyForJob()) return false;
-  notice_.clear();
-  return DeliverPages(pages);
-}
-
 bool JobPrinter::Write(const std::string& bytes) {
   if (!in_job_) return false;
   job_ += bytes;
@@ -65,6 +57,13 @@ bool JobPrinter::EndJob(bool abandoned) {
   (void)abandoned;
   if (job.empty()) return true;
   return Deliver(job, sequences_);
+}
+
+bool JobPrinter::PrintDrawing(const std::vector<DrawnPage>& pages) {
+  // Not inside a print of lines: that one is one job, this is another.
+  if (in_job_ || pages.empty() || !Draws() || !ReadyForJob()) return false;
+  notice_.clear();
+  return DeliverDrawing(pages);
 }
 
 namespace {
@@ -97,8 +96,6 @@ bool WriteAll(int fd, const std::string& bytes) {
 class FilePrinter : public JobPrinter {
  public:
   explicit FilePrinter(std::string path) : path_(std::move(path)) {}
-
-  bool FeedsItsOwnPaper() const override { return false; }
 
   uint8_t StatusByte() override {
     if (path_.empty()) return kPrinterOffLine;
@@ -152,8 +149,6 @@ class PdfFilePrinter : public JobPrinter {
   PdfFilePrinter(std::unique_ptr<PrintModule> module, std::string path, bool named_in_notice)
       : module_(std::move(module)), path_(std::move(path)), named_in_notice_(named_in_notice) {}
 
-  bool FeedsItsOwnPaper() const override { return true; }
-
   uint8_t StatusByte() override {
     struct stat st {};
     if (path_.empty() || (::stat(path_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)))
@@ -165,11 +160,15 @@ class PdfFilePrinter : public JobPrinter {
   bool ReadyForJob() override { return StatusByte() == kPrinterReady; }
 
   bool Deliver(const std::string& job, const PrinterSequences& sequences) override {
-    return DeliverPages(LayOutPrint(job, sequences));
+    const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
+    if (!pdf || !ReplaceFile(path_, *pdf)) return false;
+    if (named_in_notice_) notice_ = Utf8ToCp437(path_);
+    return true;
   }
 
-  bool DeliverPages(const std::vector<PrintPage>& pages) override {
-    const std::optional<std::string> pdf = module_->RenderPdf(pages);
+  bool Draws() const override { return true; }
+  bool DeliverDrawing(const std::vector<DrawnPage>& pages) override {
+    const std::optional<std::string> pdf = module_->RenderDrawing(pages);
     if (!pdf || !ReplaceFile(path_, *pdf)) return false;
     if (named_in_notice_) notice_ = Utf8ToCp437(path_);
     return true;
@@ -185,7 +184,6 @@ class PdfFilePrinter : public JobPrinter {
 class NoPrinter : public JobPrinter {
  public:
   uint8_t StatusByte() override { return kPrinterNotConnected; }
-  bool FeedsItsOwnPaper() const override { return false; }
 
  protected:
   bool ReadyForJob() override { return false; }

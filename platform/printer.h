@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/print_page.h"
+#include "platform/drawing.h"
 
 namespace spx::platform {
 
@@ -49,15 +49,13 @@ class Printer {
   // What the collector is told after a job ("" when nothing), e.g. the
   // PDF file's name.
   virtual std::string LastJobNotice() const = 0;
-  // Whether the destination makes its own pages (a PDF, a CUPS queue that
-  // is sent PDF): nobody has to put in a sheet before each page, so the
-  // print asks once before it starts. The printer's own bytes (a file, a
-  // raw queue) go to a printer that is fed by hand.
-  virtual bool FeedsItsOwnPaper() const = 0;
-  // Pages laid out by the program itself (label sheets), sent as one job
-  // to a destination that feeds its own paper; false when they did not
-  // arrive, and always for the printer's own bytes.
-  virtual bool PrintPages(const std::vector<PrintPage>& pages) = 0;
+
+  // Whether the destination renders pages itself (a PDF file, a CUPS
+  // queue taking PDF), so that a print may draw them (platform/drawing.h).
+  virtual bool Draws() const { return false; }
+  // Drawn pages as one job of their own; false when they did not arrive,
+  // and always for a destination that does not draw.
+  virtual bool PrintDrawing(const std::vector<DrawnPage>& /*pages*/) { return false; }
 };
 
 // The printer for a destination as SPINAX_PRINTER names it (see above);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "platform/print_page.h"
+#include "platform/drawing.h"
 
 namespace spx::print {
 
@@ -50,9 +50,9 @@ struct LabelText {
 
 // The labels on as many sheets as they need, from the choice's first label
 // on; cut marks draw each cell's outline.
-std::vector<platform::PrintPage> LayOutLabels(const LabelChoice& choice, const std::vector<LabelText>& labels);
+std::vector<platform::DrawnPage> LayOutLabels(const LabelChoice& choice, const std::vector<LabelText>& labels);
 // The test sheet: every cell's outline, to hold against a sheet of labels.
-platform::PrintPage TestSheet(LabelLayout layout);
+platform::DrawnPage TestSheet(LabelLayout layout);
 
 // The type of the label lines: the size a line of `characters` gets in a
 // label of this sheet (the sheet's size, smaller for a long line).

@@ -80,7 +80,7 @@ bool PrintOutput::Start(PrinterGuard& printer, const PrintStream& out, const std
 bool PrintOutput::NextPage(PrinterGuard& printer) {
   if (!printer.Write(kFormFeed)) return false;
   // The prompt before the print was the only one such a destination needs.
-  if (printer.FeedsItsOwnPaper()) return true;
+  if (printer.Draws()) return true;
   PagePrompt(c_.ui, false);
   if (c_.state.LastKey != key::kEsc) return true;
   printer.EndJob(true);
@@ -122,7 +122,7 @@ void PrintOutput::PlantList(PrintStream& out, PrinterGuard& printer) {
 void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
   // A destination that makes its own pages can take the labels on a sheet;
   // the printer's own bytes get the strip.
-  if (printer.FeedsItsOwnPaper()) {
+  if (printer.Draws()) {
     platform::DosFs& files = c_.ui.machine().files;
     LabelChoice choice = LoadLabelChoice(files);
     if (!LabelSheetQuestion(c_.ui, &choice)) return;
@@ -162,7 +162,7 @@ void PrintOutput::SheetLabels(const LabelChoice& choice, PrinterGuard& printer) 
   const Prepared prep = Prepare(1);
   if (!prep.go) return;
   while (base::UpcaseChar(static_cast<char>(c_.state.LastKey)) == 'T') {
-    if (!printer.PrintPages({TestSheet(choice.layout)})) return;
+    if (!printer.PrintDrawing({TestSheet(choice.layout)})) return;
     PagePrompt(c_.ui, true);
     if (c_.state.LastKey == key::kEsc) return;
   }
@@ -171,7 +171,7 @@ void PrintOutput::SheetLabels(const LabelChoice& choice, PrinterGuard& printer) 
     labels.push_back({platform::Cp437ToUtf8(PlantNumberText(r)), platform::Cp437ToUtf8(r.NAME.str()),
                       platform::Cp437ToUtf8(r.SPEC.str())});
   ProgressWindow progress(c_.ui, static_cast<int>(labels.size()));
-  if (!printer.PrintPages(LayOutLabels(choice, labels))) return;
+  if (!printer.PrintDrawing(LayOutLabels(choice, labels))) return;
   c_.state.CurrentIndex = static_cast<int16_t>(labels.size());
   progress.Show(c_.state.CurrentIndex);
 }

@@ -95,10 +95,11 @@ bool PrinterGuard::EndJob(bool abandoned) {
   return true;
 }
 
-bool PrinterGuard::PrintPages(const std::vector<platform::PrintPage>& pages) {
+bool PrinterGuard::PrintDrawing(const std::vector<platform::DrawnPage>& pages) {
   if (!WaitUntilReady()) return false;
-  while (!printer_.PrintPages(pages))
-    if (!Wait(true)) return false;
+  bool arrived = printer_.PrintDrawing(pages);
+  while (!arrived && Wait(true)) arrived = printer_.PrintDrawing(pages);
+  if (!arrived) return false;
   const std::string notice = printer_.LastJobNotice();
   if (!notice.empty()) ui_.ShowNotice(notice);
   return true;

@@ -19,7 +19,9 @@ class PrinterGuard {
   PrinterGuard(const PrinterGuard&) = delete;
   PrinterGuard& operator=(const PrinterGuard&) = delete;
 
-  bool FeedsItsOwnPaper() const { return printer_.FeedsItsOwnPaper(); }
+  // A destination that renders its own pages (platform::Printer::Draws):
+  // a PDF or a CUPS queue sent PDF, which no one feeds sheet by sheet.
+  bool Draws() const { return printer_.Draws(); }
 
   // The printer's state now, ui::PrinterClass of its status byte.
   int StatusClass();
@@ -40,9 +42,10 @@ class PrinterGuard {
   // Esc sends the whole print again; Esc gives it up. False when the print
   // did not arrive.
   bool EndJob(bool abandoned);
-  // Pages laid out already, as one job: waited for and sent again at each
-  // key but Esc like a print that did not arrive. False when given up.
-  bool PrintPages(const std::vector<platform::PrintPage>& pages);
+  // Drawn pages as a job of their own, on a destination that draws: waits
+  // for the printer first, and pages that do not arrive are waited for and
+  // sent again as a finished print is. False when they did not arrive.
+  bool PrintDrawing(const std::vector<platform::DrawnPage>& pages);
 
  private:
   // The wait for the printer: a few polls, then the window with the state,

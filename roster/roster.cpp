@@ -231,7 +231,7 @@ bool Roster::PrintPage(const PageBuffer& page, int column, ColumnOrder order) {
 
 bool Roster::PagePrompt(bool back) {
   // A destination that makes its own pages is asked once, before the first.
-  if (!job_ || !m_.printer().FeedsItsOwnPaper()) {
+  if (!job_ || !m_.printer().Draws()) {
     if (!AskForPaper(back)) return false;
   }
   WaitForPrinter();

@@ -74,8 +74,6 @@ class FakePrinter : public platform::Printer {
     return failed_deliveries-- <= 0;
   }
   std::string LastJobNotice() const override { return ""; }
-  bool FeedsItsOwnPaper() const override { return false; }
-  bool PrintPages(const std::vector<platform::PrintPage>&) override { return false; }
 
   uint8_t trouble = 0x30;
   int trouble_after = 0, trouble_polls = 0, failing_write = 0, refused_jobs = 0;

@@ -13,7 +13,7 @@
 // and its name is printed; with it the installation's file is replaced
 // through the file layer's replacement (old or new, whole, whatever
 // happens), the file before kept as SPINAX<K>.OLD. The manual page is
-// man/spinax-map.1.
+// data/man/spinax-map.1.
 #include <Magick++.h>
 #include <unistd.h>
 

@@ -85,23 +85,6 @@ void DrawRun(cairo_t* cr, const PrintRun& run, const Font& font, double advance)
   cairo_show_text(cr, run.text.c_str());
 }
 
-// Type placed on the sheet: the glyphs `size` high, each character exactly
-// kTextAdvance of it wide.
-void DrawText(cairo_t* cr, const PrintText& t, const Font& font, double advance) {
-  cairo_set_font_face(cr, font.face());
-  cairo_matrix_t m;
-  cairo_matrix_init_scale(&m, t.size * kTextAdvance / advance, t.size);
-  cairo_set_font_matrix(cr, &m);
-  cairo_move_to(cr, t.x, t.baseline);
-  cairo_show_text(cr, t.text.c_str());
-}
-
-void DrawBox(cairo_t* cr, const PrintBox& b) {
-  cairo_set_line_width(cr, b.line);
-  cairo_rectangle(cr, b.x, b.y, b.width, b.height);
-  cairo_stroke(cr);
-}
-
 }  // namespace
 
 std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
@@ -122,13 +105,48 @@ std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
 
   cairo_set_source_rgb(cr, 0, 0, 0);
   for (const PrintPage& page : pages) {
-    cairo_pdf_surface_set_size(surface, page.width, page.height);
     for (const PrintRun& run : page.runs) {
       DrawRun(cr, run, run.bold ? bold : regular, run.bold ? advance_bold : advance_regular);
     }
-    for (const PrintBox& box : page.boxes) DrawBox(cr, box);
-    for (const PrintText& t : page.texts)
-      DrawText(cr, t, t.bold ? bold : regular, t.bold ? advance_bold : advance_regular);
+    cairo_show_page(cr);
+  }
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!drawn || !written) return std::nullopt;
+  return pdf;
+}
+
+std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages) {
+  if (pages.empty()) return std::nullopt;
+  std::string pdf;
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, pages[0].width, pages[0].height);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "SPINAX");
+  cairo_t* cr = cairo_create(surface);
+  const Font regular(false), bold(true);
+  for (const DrawnPage& page : pages) {
+    cairo_pdf_surface_set_size(surface, page.width, page.height);
+    cairo_set_line_width(cr, 0.5);
+    for (const DrawnBox& b : page.boxes) {
+      cairo_set_source_rgb(cr, ((b.rgb >> 16) & 0xFF) / 255.0, ((b.rgb >> 8) & 0xFF) / 255.0, (b.rgb & 0xFF) / 255.0);
+      cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+      if (b.filled) {
+        cairo_fill(cr);
+      } else {
+        cairo_stroke(cr);
+      }
+    }
+    for (const DrawnText& t : page.texts) {
+      cairo_set_source_rgb(cr, ((t.rgb >> 16) & 0xFF) / 255.0, ((t.rgb >> 8) & 0xFF) / 255.0, (t.rgb & 0xFF) / 255.0);
+      const Font& font = t.bold ? bold : regular;
+      cairo_set_font_face(cr, font.face());
+      cairo_set_font_size(cr, t.size);
+      cairo_move_to(cr, t.x, t.y);
+      cairo_show_text(cr, t.text.c_str());
+    }
     cairo_show_page(cr);
   }
   const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
