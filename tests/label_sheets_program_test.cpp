@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,17 +25,23 @@ struct Word {
 };
 using Page = std::vector<Word>;
 
+// The number in `attribute="..."` of the tag at `tag`.
+double Attribute(const std::string& html, size_t tag, const std::string& attribute) {
+  const size_t at = html.find(attribute + "=\"", tag);
+  return at == std::string::npos ? -1 : std::stod(html.substr(at + attribute.size() + 2));
+}
+
 // pdftotext -bbox: <page ...> and <word xMin=.. yMin=.. xMax=.. yMax=..>text</word>.
 std::vector<Page> WordsOf(const std::string& pdf) {
   const std::string html = Capture("pdftotext -bbox " + Quoted(pdf) + " - 2>/dev/null");
   std::vector<Page> pages;
-  const std::regex token(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
-  for (auto it = std::sregex_iterator(html.begin(), html.end(), token); it != std::sregex_iterator(); ++it) {
-    const std::smatch& m = *it;
-    if (m.str(0) == "<page ") {
+  for (size_t at = html.find('<'); at != std::string::npos; at = html.find('<', at + 1)) {
+    if (html.compare(at, 6, "<page ") == 0) {
       pages.emplace_back();
-    } else if (!pages.empty()) {
-      pages.back().push_back({std::stod(m.str(1)), std::stod(m.str(2)), std::stod(m.str(3)), std::stod(m.str(4)), m.str(5)});
+    } else if (html.compare(at, 6, "<word ") == 0 && !pages.empty()) {
+      const size_t text = html.find('>', at) + 1, end = html.find("</word>", text);
+      pages.back().push_back({Attribute(html, at, "xMin"), Attribute(html, at, "yMin"), Attribute(html, at, "xMax"),
+                              Attribute(html, at, "yMax"), html.substr(text, end - text)});
     }
   }
   return pages;
