@@ -1,5 +1,7 @@
 #include "edit/filter_form.h"
 
+#include "edit/edit_screens.h"
+
 #include <algorithm>
 
 #include "base/keys.h"
@@ -15,11 +17,11 @@ using base::Screen;
 
 }  // namespace
 
-void FilterForm::Run() {
+void FilterForm::Run(base::Screen back_to) {
   place_.y = std::min(place_.y, 225);  // the taller form stays on the screen
-  SetScreen(Screen::kFilterForm);
+  SetScreen(screen::kFilterForm);
   if (!RunForm()) return;
-  FinishForm(Screen::kListScreen);
+  FinishForm(back_to);
 }
 
 std::string FilterForm::Title() const { return c_.ui.texts().Text(base::text::kSelectionFormTitle); }
@@ -102,7 +104,7 @@ std::optional<Leave> FilterForm::OwnLineKey(uint8_t k) {
     } else {
       DimTitle();
       (void)ui::ChooseFamily(c_.ui, c_.families, s_.family);  // Esc keeps the family
-      SetScreen(Screen::kFilterForm);
+      SetScreen(screen::kFilterForm);
     }
     return Leave::kStay;
   }

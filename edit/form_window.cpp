@@ -1,5 +1,7 @@
 #include "edit/form_window.h"
 
+#include "edit/edit_screens.h"
+
 #include <algorithm>
 
 #include "base/keys.h"
@@ -186,7 +188,7 @@ void FormWindow::MoveWindow() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kMoveWindow;
+  st.ScreenMode = screen::kMoveWindow;
   const int height = Height();
   CloseWindow();
   int nx = place_.x, ny = place_.y;
@@ -286,7 +288,7 @@ Leave FormWindow::FieldKey(uint8_t k) {
     case key::kF1: {
       DimTitle();
       const Screen saved = st.ScreenMode;
-      if (line_ == line::kMap) st.ScreenMode = Screen::kRecordFormMapLine;
+      if (line_ == line::kMap) st.ScreenMode = screen::kRecordFormMapLine;
       c_.ui.ShowInfoScreen();
       st.ScreenMode = saved;
       return Leave::kStay;

@@ -2,6 +2,7 @@
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
 #include "edit/plant_editing.h"
 #include "edit/record_form.h"
 
@@ -71,7 +72,7 @@ Leave NewRecordEntry::NextPlant() {
   }
   st.NewRecordEntry = false;
   e_.CloseWindow();
-  e_.SetScreen(Screen::kRecordForm);
+  e_.SetScreen(screen::kRecordForm);
   return e_.OpenWindow() ? Leave::kStay : Leave::kDiscard;
 }
 

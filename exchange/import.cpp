@@ -13,6 +13,8 @@
 //  - the mark goes: only now is the import made.
 #include "exchange/import.h"
 
+#include "exchange/exchange_screens.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -230,7 +232,7 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
   {
     ui::DialogFrame window(ui, {.window = ui::kTitledMessageWindow,
                                 .title = ui.texts().Text(base::text::kAttentionTitle),
-                                .screen = Screen::kWorkingCopyQuestion});
+                                .screen = screen::kWorkingCopyQuestion});
     if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
@@ -431,10 +433,10 @@ void Importer::Import(DataExchange& x, bool append) {
   bool works = false;
   std::vector<uint8_t> bytes;
   for (;;) {
-    st.ScreenMode = Screen::kExportFileName;
+    st.ScreenMode = screen::kExportFileName;
     ui.ShowKeyBar(true);
     const bool named = x.FileNameInput();
-    st.ScreenMode = Screen::kDataExchange;
+    st.ScreenMode = screen::kDataExchange;
     ui.ShowKeyBar(true);
     if (!named) return;
     // F4 in the file name input may have switched the format.

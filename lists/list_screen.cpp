@@ -6,6 +6,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "lists/list_texts.h"
+#include "lists/lists_screens.h"
 #include "ui/collection_windows.h"
 #include "ui/dialog_frame.h"
 #include "ui/plant_header.h"
@@ -83,7 +84,7 @@ ui::AfterFeature ListScreen::OnBrowseKey(uint8_t) {
 void ListScreen::OpenListScreen() {
   base::State& st = c_.state;
   ui::Ui& ui = c_.ui;
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   const int16_t saved_index = st.CurrentIndex;
   // The list goes on every way out, a stop in the middle of it too.
   struct RemoveList {
@@ -415,7 +416,7 @@ bool ListScreen::NewSelection() {
     else selection.Normalise();
   }
   c_.card.HideMarker();
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   c_.card.ForgetShownLayout();
   if (!full_redraw_card_)
     full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current : selection.pattern);
@@ -434,7 +435,7 @@ int ListScreen::ChooseFormat() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  st.ScreenMode = Screen::kPrintFormat;
+  st.ScreenMode = screen::kPrintFormat;
   ui.ShowKeyBar(true);
   ui::DialogFrame window(ui, {.window = {140, 195, 498, 260}, .title = ui.texts().Text(base::text::kSelectionTitle)});
   if (!window.opened()) return -1;
@@ -477,7 +478,7 @@ void ListScreen::Print() {
   base::State& st = c_.state;
   DrawTitle(false);
   const auto done = [&] {
-    st.ScreenMode = Screen::kListScreen;
+    st.ScreenMode = screen::kListScreen;
     ui.ShowKeyBar(true);
     st.LastKey = 0;
     DrawTitle(true);
@@ -487,7 +488,7 @@ void ListScreen::Print() {
   print_format = format;
   if (!c_.jump_index.valid && format != 3) {
     // Groups follow the order: an unsorted collection is printed on request.
-    st.ScreenMode = Screen::kPrintQuestion;
+    st.ScreenMode = screen::kPrintQuestion;
     ui.ShowKeyBar(true);
     ui::DialogFrame ask(ui, {.window = {200, 185, 405, 250},
                              .title = ui.texts().Text(base::text::kNoteTitle),
@@ -506,7 +507,7 @@ void ListScreen::Print() {
     Refuse();
     return done();
   }
-  st.ScreenMode = Screen::kPrinting;
+  st.ScreenMode = screen::kPrinting;
   const std::string margin = base::CharStr(' ', std::min<int>(c_.config.LeftMargin, 99));
   if (format < 3) {
     hooks.print(format, margin, 0);
@@ -544,7 +545,7 @@ void ListScreen::PictureSequence() {
     Refuse();
     return;
   }
-  st.ScreenMode = Screen::kSlideDelay;
+  st.ScreenMode = screen::kSlideDelay;
   ui.ShowKeyBar(true);
   uint8_t delay = '1';
   {
@@ -570,7 +571,7 @@ void ListScreen::PictureSequence() {
       }
     }
   }
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   ui.ShowKeyBar(true);
   CloseWindows();
   hooks.picture_viewer(true, static_cast<uint8_t>(delay - '0'));

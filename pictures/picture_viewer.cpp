@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "pictures/pictures_screens.h"
 #include "ui/dialog_frame.h"
 
 namespace spx::pictures {
@@ -184,7 +185,7 @@ bool PictureViewer::CheckCd(uint8_t cd) {
     ui.g().OutTextXY(272, 230, expected);
     ui.Tone(1000, 50);
     const Screen saved = st.ScreenMode;
-    st.ScreenMode = Screen::kCdQuestion;
+    st.ScreenMode = screen::kCdQuestion;
     ui.ShowKeyBar(true);
     ui.WaitKey(true);
     while (st.LastKey == key::kF1) {
@@ -215,7 +216,7 @@ bool PictureViewer::PictureNotice(Notice type) {
   }
   ui.g().OutTextXY(210, 230, ui.texts().Text(base::text::kSameSpecies));
   const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kPictureQuestion;
+  st.ScreenMode = screen::kPictureQuestion;
   ui.ShowKeyBar(true);
   window.WaitYesNo(kButtonsX, kButtonsY);
   const uint8_t answer = st.LastKey;

@@ -8,6 +8,7 @@
 
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "search/search_screens.h"
 #include "ui/dialog_frame.h"
 #include "ui/family_list.h"
 #include "ui/form.h"
@@ -264,9 +265,9 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   std::string text = number_mode ? "" : std::string(1, static_cast<char>(st.LastKey));
   size_t cursor = text.size();
 
-  st.ScreenMode = digit_mode    ? Screen::kDigitPrompt
-                  : number_mode ? Screen::kNumberPrompt
-                                : Screen::kLetterPrompt;
+  st.ScreenMode = digit_mode    ? screen::kDigitPrompt
+                  : number_mode ? screen::kNumberPrompt
+                                : screen::kLetterPrompt;
   ui.ShowKeyBar(true);
   g.SetColor(colour::kBlack);
   if (digit_mode) g.OutTextXY(224, 210, t.Text(base::text::kFindPot));
@@ -558,7 +559,7 @@ void Search::ExtendedSearchForm() {
   // The form draws its own title.
   ui::DialogFrame window(ui, {.window = {159, 185, 491, 310}});
   if (!window.opened()) return;
-  st.ScreenMode = Screen::kSearchForm;
+  st.ScreenMode = screen::kSearchForm;
   ui.ShowKeyBar(true);
 
   SearchCriteria& s = criteria;
@@ -635,7 +636,7 @@ void Search::ExtendedSearchForm() {
   ui.DrawCursor(layout.cursor_x + 8 * form.column(), layout.first_line_y + 15 * form.line(),
                 colour::kBlack, colour::kWhite, false);
   window.Close();
-  if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && st.DictionaryAvailable);
+  if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false));
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
   // Back on the browse screen; an Esc left here would end the program.
