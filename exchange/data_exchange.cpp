@@ -359,7 +359,7 @@ void DataExchange::FilePicker() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const ui::ScreenScope screen(ui, screen::kFilePicker);
+  const ui::ScreenScope shown(ui, screen::kFilePicker);
   const std::string pattern = directory + "*" + Extension();
   std::vector<std::string> names;
   platform::SearchRec rec;
@@ -424,7 +424,7 @@ void DataExchange::FormatSwitch() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const ui::ScreenScope screen(ui, screen::kFormatSwitch);
+  const ui::ScreenScope shown(ui, screen::kFormatSwitch);
   {
     // Without the window the format changes unasked.
     const ui::DialogFrame window(ui, {.window = {230, 210, 410, 260},
