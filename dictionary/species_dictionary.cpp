@@ -1,12 +1,11 @@
 #include "dictionary/species_dictionary.h"
 
-#include "dictionary/dictionary_screens.h"
-
 #include <algorithm>
 
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "dictionary/dictionary_screens.h"
 #include "dictionary/dictionary_texts.h"
 #include "ui/collection_windows.h"
 #include "ui/family_list.h"

@@ -1,11 +1,10 @@
 #include "edit/filter_form.h"
 
-#include "edit/edit_screens.h"
-
 #include <algorithm>
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
 #include "ui/family_list.h"
 
 namespace spx::edit {

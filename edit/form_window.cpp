@@ -1,11 +1,10 @@
 #include "edit/form_window.h"
 
-#include "edit/edit_screens.h"
-
 #include <algorithm>
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
 #include "edit/record_form.h"
 #include "ui/collection_windows.h"
 #include "ui/form.h"

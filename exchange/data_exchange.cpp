@@ -609,16 +609,15 @@ ui::Window DataExchange::OpenProgress() {
 void DataExchange::Export() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
-  st.ScreenMode = screen::kExportFileName;
-  ui.ShowKeyBar(true);
-  DrawOptionBox(2, true);
-  DrawTitle(false);
-  const bool named = FileNameInput();
-  DrawTitle(true);
-  DrawOptionBox(2, false);
-  st.ScreenMode = screen::kDataExchange;
-  ui.ShowKeyBar(true);
+  bool named = false;
+  {
+    const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
+    DrawOptionBox(2, true);
+    DrawTitle(false);
+    named = FileNameInput();
+    DrawTitle(true);
+    DrawOptionBox(2, false);
+  }
   if (!named) return;
   proceed = true;
   // The source: every plant, or the list's entries.

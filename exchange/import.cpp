@@ -13,14 +13,13 @@
 //  - the mark goes: only now is the import made.
 #include "exchange/import.h"
 
-#include "exchange/exchange_screens.h"
-
 #include <algorithm>
 #include <optional>
 
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "exchange/exchange_screens.h"
 #include "exchange/exchange_texts.h"
 #include "store/copy_file.h"
 #include "ui/collection_windows.h"
@@ -433,11 +432,11 @@ void Importer::Import(DataExchange& x, bool append) {
   bool works = false;
   std::vector<uint8_t> bytes;
   for (;;) {
-    st.ScreenMode = screen::kExportFileName;
-    ui.ShowKeyBar(true);
-    const bool named = x.FileNameInput();
-    st.ScreenMode = screen::kDataExchange;
-    ui.ShowKeyBar(true);
+    bool named = false;
+    {
+      const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
+      named = x.FileNameInput();
+    }
     if (!named) return;
     // F4 in the file name input may have switched the format.
     works = x.exchange_format == format::kWorks;

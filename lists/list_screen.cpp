@@ -545,10 +545,9 @@ void ListScreen::PictureSequence() {
     Refuse();
     return;
   }
-  st.ScreenMode = screen::kSlideDelay;
-  ui.ShowKeyBar(true);
   uint8_t delay = '1';
   {
+    const ui::ScreenScope asking(ui, screen::kSlideDelay, screen::kListScreen);
     ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
     if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
@@ -571,8 +570,6 @@ void ListScreen::PictureSequence() {
       }
     }
   }
-  st.ScreenMode = screen::kListScreen;
-  ui.ShowKeyBar(true);
   CloseWindows();
   hooks.picture_viewer(true, static_cast<uint8_t>(delay - '0'));
   (void)OpenWindows();  // without memory the list stays closed until the next key redraws it

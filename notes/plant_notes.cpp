@@ -3,8 +3,6 @@
 // here they meet the screen, the mouse and the info file.
 #include "notes/plant_notes.h"
 
-#include "notes/notes_screens.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "base/texts.h"
 #include "notes/calendar.h"
 #include "notes/note_lines.h"
+#include "notes/notes_screens.h"
 #include "notes/notes_texts.h"
 #include "notes/photo_numbers.h"
 #include "ui/dialog_frame.h"
