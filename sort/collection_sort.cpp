@@ -164,9 +164,8 @@ void CollectionSort::ChooseSortOrder(base::Screen back_to) {
   // The buttons show orders 0..4; plant-number order has none.
   uint8_t choice = c_.jump_index.sort_kind < kButtons ? c_.jump_index.sort_kind : kind_of::kGenus;
 
-  st.ScreenMode = screen::kSortChoice;
-  ui.ShowKeyBar(true);
   {
+    const ui::ScreenScope shown(ui, screen::kSortChoice, back_to);
     ui::DialogFrame window(ui, {.window = kChoiceWindow, .title = t.Text(text::kSelectionTitle)});
     if (!window.opened()) {
       k = key::kEsc;  // no choice made
@@ -232,8 +231,6 @@ void CollectionSort::ChooseSortOrder(base::Screen back_to) {
     }
   }
   c_.jump_index.sort_kind = choice;
-  st.ScreenMode = back_to;
-  ui.ShowKeyBar(true);
 }
 
 // ---------------------------------------------------------------- the sort
