@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/texts.h"
 #include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "edit/record_form.h"
 #include "ui/collection_windows.h"
 #include "ui/form.h"
@@ -96,11 +97,11 @@ void FormWindow::Draw() {
                               x + 80, y + 30, x + 78,     x + 288, 3,             10,      Bottom() - 5,
                               x + 72};
   static constexpr base::TextId kLabels[] = {base::text::kLabelGenus,    base::text::kLabelSpecies,
-                                             base::text::kLabelBed,      base::text::kLabelFirstRow,
-                                             base::text::kLabelLastRow,  base::text::kLabelFirstColumn,
-                                             base::text::kLabelLastColumn, base::text::kLabelPot,
-                                             base::text::kLabelMonth,    base::text::kLabelYear,
-                                             base::text::kLabelCd,       base::text::kLabelFamily};
+                                             base::text::kLabelBed,      text::kLabelFirstRow,
+                                             text::kLabelLastRow,  text::kLabelFirstColumn,
+                                             text::kLabelLastColumn, base::text::kLabelPot,
+                                             text::kLabelMonth,    text::kLabelYear,
+                                             text::kLabelCd,       base::text::kLabelFamily};
   std::vector<std::string> labels;
   for (int i = 0; i < Lines(); ++i) labels.push_back(t.Text(kLabels[i]));
   const std::vector<std::string> values = Values();

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/texts.h"
 #include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "edit/record_form.h"
 #include "ui/collection_windows.h"
 
@@ -44,7 +45,7 @@ int PlantEditing::Lines() const { return entry_.on() ? entry_.Lines() : kEditLin
 int PlantEditing::Height() const { return entry_.on() ? entry_.Height() : 150; }
 
 std::string PlantEditing::Title() const {
-  return entry_.on() ? entry_.Title() : c_.ui.texts().Text(base::text::kRecordFormTitle);
+  return entry_.on() ? entry_.Title() : c_.ui.texts().Text(text::kRecordFormTitle);
 }
 
 void PlantEditing::DrawStatusLine() {
