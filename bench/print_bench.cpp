@@ -11,7 +11,6 @@
 
 #include "bench/support/in_process.h"
 #include "lists/list_screen.h"
-#include "lists/lists_screens.h"
 #include "platform/pdf_render.h"
 #include "platform/print_module.h"
 #include "print/print_output.h"
@@ -58,7 +57,7 @@ struct Program : bench::InProcessSpinax {
   // page after the first.
   void Print(int pages) {
     for (int i = 0; i < pages + 1; ++i) m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
-    s->state.ScreenMode = lists::screen::kPrinting;
+    s->state.ScreenMode = base::Screen::kPrinting;
     output.Print(0, std::string(7, ' '));
   }
 

@@ -51,6 +51,8 @@ struct ListHooks {
   // The picture viewer: the current plant alone, or the marked entries as
   // a sequence with a delay digit.
   ui::Hook<void(bool sequence, uint8_t delay)> picture_viewer;
+  // F9: the chart of what the marked entries flowered when, over the list.
+  ui::Hook<void()> flowering_chart;
 };
 
 class ListScreen : public ui::Feature {

@@ -7,7 +7,6 @@
 namespace spx::lists::screen {
 
 inline constexpr base::Screen kListScreen{32};
-inline constexpr base::Screen kPrinting{33};
 inline constexpr base::Screen kPrintFormat{35};  // the print format chooser
 inline constexpr base::Screen kPrintQuestion{36};  // print an unsorted collection?
 inline constexpr base::Screen kSlideDelay{40};  // the delay of the picture sequence

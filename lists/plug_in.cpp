@@ -21,10 +21,11 @@ void PlugIn(ui::Seam& seam) {
   seam.Use("print.print", lists.hooks.print);
   seam.Use("exchange.export marked", lists.hooks.export_marked);
   seam.Use("pictures.show list entries", lists.hooks.picture_viewer);
+  seam.Use("bloom.chart", lists.hooks.flowering_chart);
 
   seam.DeclareScreen(
-      {.screen = screen::kListScreen, .key_bar = [] { return ui::KeyBarRow{.label_set = 5, .buttons = 8}; }});
-  seam.DeclareScreen({.screen = screen::kPrinting, .help_names_printer = true});
+      {.screen = screen::kListScreen,
+       .key_bar = [] { return ui::KeyBarRow{.label_set = 5, .buttons = 8, .f9 = true}; }});
   seam.DeclareScreen({.screen = screen::kPrintFormat});
   seam.DeclareScreen({.screen = screen::kPrintQuestion});
   seam.DeclareScreen({.screen = screen::kSlideDelay});

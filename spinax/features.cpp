@@ -21,6 +21,10 @@ class PortPrinter : public platform::Printer {
   bool Write(const std::string& bytes) override { return m_.printer().Write(bytes); }
   bool EndJob(bool abandoned) override { return m_.printer().EndJob(abandoned); }
   std::string LastJobNotice() const override { return m_.printer().LastJobNotice(); }
+  bool Draws() const override { return m_.printer().Draws(); }
+  bool PrintDrawing(const std::vector<platform::DrawnPage>& pages) override {
+    return m_.printer().PrintDrawing(pages);
+  }
 
  private:
   platform::Machine& m_;

@@ -12,7 +12,6 @@
 
 #include "base/settings.h"
 #include "base/text_utils.h"
-#include "lists/lists_screens.h"
 #include "platform/headless/headless_machine.h"
 #include "print/print_dialogs.h"
 #include "print/print_output.h"
@@ -125,7 +124,7 @@ struct Bench {
     state.YesSet = texts.YesSet();
     state.DateFormatLetter = 'G';
     state.Today = platform::DateTime{1996, 6, 15, 6, 10, 0, 0, 0};
-    state.ScreenMode = lists::screen::kPrinting;
+    state.ScreenMode = base::Screen::kPrinting;
     std::string fam;
     for (const char* name : kFamilies) {
       base::PascalString<19> s;
@@ -177,7 +176,7 @@ struct Bench {
     EXPECT_TRUE(m.script_empty()) << "keys left over";
     EXPECT_EQ(state.CurrentIndex, 2);
     EXPECT_EQ(state.LastKey, 0);
-    EXPECT_EQ(state.ScreenMode, lists::screen::kPrinting);
+    EXPECT_EQ(state.ScreenMode, base::Screen::kPrinting);
     EXPECT_EQ(ui.depth(), 0);
   }
   size_t Tones(unsigned hz, unsigned ms) const {
@@ -436,7 +435,7 @@ TEST(PrintDialogs, YearRangeQuestion) {
       EXPECT_EQ(got->last, k.years->second) << k.keys;
     }
     EXPECT_EQ(b.Tones(1000, 50), k.beeps) << k.keys;
-    EXPECT_EQ(b.state.ScreenMode, lists::screen::kPrinting);
+    EXPECT_EQ(b.state.ScreenMode, base::Screen::kPrinting);
   }
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/keys.h"
+#include "base/text_table.h"
+#include "bloom/bloom_screens.h"
 #include "dictionary/dictionary_screens.h"
 #include "edit/edit_screens.h"
 #include "exchange/exchange_screens.h"
@@ -146,24 +148,25 @@ TEST(Seam, EachScreenOfSpinaxShowsTheKeyBarItsFeatureDeclares) {
       {base::Screen::kNewRecordEntry, {10, 3, false, false}},
       {exchange::screen::kDataExchange, {4, 4, false, false}},
       {exchange::screen::kExportFileName, {4, 4, false, false}},
-      {lists::screen::kListScreen, {5, 8, false, false}},
+      {lists::screen::kListScreen, {5, 8, false, false, true}},
+      {bloom::screen::kFloweringChart, {5, 2, false, false}},
       {edit::screen::kFilterForm, {3, 3 + objects, false, false}},
       // Every other screen: F1 alone, under the browse screen's labels.
       {base::Screen::kConfirmDelete, {}},
-      {lists::screen::kPrinting, {}},
+      {base::Screen::kPrinting, {}},
   };
   for (const Case& k : cases) {
     EXPECT_EQ(b.s->ui.screens().KeyBarOf(k.screen), k.row) << base::ScreenNumber(k.screen);
     ASSERT_NE(b.s->ui.screens().Find(k.screen), nullptr) << base::ScreenNumber(k.screen);
   }
   // Every screen up to the last help page is declared, with its own page.
-  for (int n = 0; n <= 40; ++n) {
+  for (int n = 0; n < base::text_layout::kAllHelpEntries; ++n) {
     const auto screen = static_cast<base::Screen>(n);
     EXPECT_NE(b.s->ui.screens().Find(screen), nullptr) << n;
     EXPECT_EQ(b.s->ui.screens().HelpPageOf(screen), n);
   }
   EXPECT_TRUE(b.s->ui.screens().Find(edit::screen::kRecordForm)->copies_collection_alone);
-  EXPECT_TRUE(b.s->ui.screens().Find(lists::screen::kPrinting)->help_names_printer);
+  EXPECT_TRUE(b.s->ui.screens().Find(base::Screen::kPrinting)->help_names_printer);
 }
 
 }  // namespace

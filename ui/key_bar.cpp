@@ -30,6 +30,12 @@ void Ui::ShowKeyBar(bool with_background) {
   g_.SetColor(colour::kYellow);
   g_.OutTextXY(591, 370, "ESC");
   caption(8, 390);
+  if (look.f9) {
+    DrawBevel(kF9Button.x1, kF9Button.y1, kF9Button.x2, kF9Button.y2, false);
+    g_.SetColor(colour::kYellow);
+    g_.OutTextXY(597, 429, "F9");
+    caption(9, 449);
+  }
   if (look.scroll) {
     DrawBevel(586, 423, 620, 443, false);
     DrawBevel(586, 449, 620, 469, false);

@@ -18,6 +18,9 @@ struct KeyBarRow {
   int buttons = 1;       // F1 up to F<buttons>
   bool scroll = false;   // the two scroll buttons at the foot
   bool grey_f6 = false;  // F6 shown greyed out: what it reaches is not there
+  // A ninth button, F9, under the ESC button where others have their
+  // scroll buttons (label 9 of the set); a click on it is F9.
+  bool f9 = false;
   bool operator==(const KeyBarRow&) const = default;
 };
 

@@ -27,6 +27,11 @@ namespace spx::ui {
 constexpr int kNoMemory = 255;
 constexpr int kMaxWindows = 8;
 
+// The key bar's ninth button, F9, on the screens that have it (the list
+// screen): under the ESC button, where other screens have their scroll
+// buttons.
+constexpr Rect kF9Button{592, 423, 615, 441};
+
 // The printer's state from its status byte (class 0 ready .. 6 buffer
 // full, platform/printer.h) and its text.
 using platform::PrinterClass;

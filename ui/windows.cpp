@@ -155,7 +155,7 @@ void Ui::ShowInfoScreen() {
   if (!window.opened()) return;
   g_.SetColor(colour::kBlack);
   const int page = screens_.HelpPageOf(state_.ScreenMode);
-  const int mode = page >= 0 && page <= base::text_layout::kHelpEntries - 1 ? page : 0;
+  const int mode = page >= 0 && page <= base::text_layout::kAllHelpEntries - 1 ? page : 0;
   const ScreenDeclaration* screen = screens_.Find(state_.ScreenMode);
   const bool names_printer = screen != nullptr && screen->help_names_printer;
   for (int i = 0; i < 5; ++i) {

@@ -16,7 +16,7 @@
 namespace spx::probe {
 
 // A screen number no screen of SPINAX has; its help is the notes' page.
-inline constexpr base::Screen kProbeScreen{41};
+inline constexpr base::Screen kProbeScreen{42};
 inline constexpr int kProbeHelpPage = 17;
 
 class ProbeFeature : public ui::Feature {
