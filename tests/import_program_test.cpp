@@ -26,9 +26,12 @@ using store::PlantRecord;
 // SPINAX with its import connected, as an installed program is run.
 std::string Probe(const Installation& inst) { return fs::relative(IMPORT_PROBE, inst.dir()).string(); }
 
+// The day the runs have: exports in 2027 carry the years to 2027.
+const char* const kToday = "2027-05-20 10:00:00";
+
 RunResult RunImport(const Installation& inst, const std::string& keys) {
   const std::string log = inst.drive_c().path() + "/editor.txt";
-  return inst.Run(Probe(inst), {}, keys, {{"IMPORT_EDITOR_LOG", log}});
+  return inst.Run(Probe(inst), {}, keys, {{"IMPORT_EDITOR_LOG", log}, {"SPINAX_TODAY", kToday}});
 }
 
 std::vector<PlantRecord> Plants(const Installation& inst) {
@@ -238,7 +241,8 @@ TEST(ImportProgram, AnExportOfAFullCollectionReadsBackTheSame) {
     ASSERT_EQ(r.exit_code, 99) << c.format << r.err;
     // The import did run: the export has every plant, the backup set was made.
     if (c.notes_carried) {
-      EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.DBF").size(), 898u + 380u * store::kHighestCheckedNumber);
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.DBF").size(),
+                store::DbaseHeaderLength(2027) + 1u + store::DbaseRecordLength(2027) * size_t{store::kHighestCheckedNumber});
     } else {
       const std::string works = inst.drive_c().Read("SPINDEX/SPINAX.TXT");
       EXPECT_EQ(std::count(works.begin(), works.end(), '\n'), store::kHighestCheckedNumber);
