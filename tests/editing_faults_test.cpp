@@ -25,6 +25,7 @@
 #include "store/plant_record.h"
 #include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
+#include "tests/support/flowering.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -128,18 +129,7 @@ Env MemoryOf(const Scenario& sc) {
 
 // The sample's first plant (number 6) flowered in April 2026 and in
 // September 2015, written as the program writes them.
-void WriteLaterYears(const Installation& inst) {
-  platform::DosFs fs{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
-  ASSERT_EQ(fs.ChDir("C:\\SPINDEX"), platform::io::kOk);
-  store::InfoFiles info(fs);
-  bool valid = true;
-  ASSERT_TRUE(info.Open(&valid).ok());
-  ASSERT_TRUE(info.ReadInfoRecord(6).ok());
-  info.info.ToggleBloomBit(2026, 4);
-  info.info.ToggleBloomBit(2015, 9);
-  ASSERT_TRUE(info.WriteInfoRecord(6).ok());
-  info.Close();
-}
+void WriteLaterYears(const Installation& inst) { AddFlowering(inst, 6, {{2026, 4}, {2015, 9}}); }
 
 void Prepare(const Scenario& sc, const Installation& inst) {
   if (sc.plants > 0) LayOut(inst, sc.plants, sc.nearly_by_number);
