@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,36 @@ inline void AddFlowering(const Installation& inst, uint16_t n, const std::vector
   for (const auto& [year, month] : months) info.info.ToggleBloomBit(year, month);
   ASSERT_TRUE(info.WriteInfoRecord(n).ok()) << n;
   info.Close();
+}
+
+// Plants 1..count each get the flowerings months_of(n) gives, in one go.
+inline void AddFlowerings(const Installation& inst, uint16_t count,
+                          const std::function<std::vector<std::pair<int, int>>(uint16_t)>& months_of) {
+  platform::DosFs fs = InstalledFiles(inst);
+  store::InfoFiles info(fs);
+  bool valid = true;
+  ASSERT_TRUE(info.Open(&valid).ok());
+  for (uint16_t n = 1; n <= count; ++n) {
+    ASSERT_TRUE(info.ReadInfoRecord(n).ok()) << n;
+    for (const auto& [year, month] : months_of(n)) info.info.ToggleBloomBit(year, month);
+    ASSERT_TRUE(info.WriteInfoRecord(n).ok()) << n;
+  }
+  info.Close();
+}
+
+// The notes of plants 1..count as the program reads them.
+inline std::vector<store::InfoFields> ReadAllNotes(const Installation& inst, uint16_t count) {
+  platform::DosFs fs = InstalledFiles(inst);
+  store::InfoFiles info(fs);
+  bool valid = true;
+  EXPECT_TRUE(info.Open(&valid).ok());
+  std::vector<store::InfoFields> out;
+  for (uint16_t n = 1; n <= count; ++n) {
+    EXPECT_TRUE(info.ReadInfoRecord(n).ok()) << n;
+    out.push_back(info.info);
+  }
+  info.Close();
+  return out;
 }
 
 // Plant n's notes as the program reads them, every year included.
