@@ -302,6 +302,38 @@ TEST(InfoFiles, EveryYearFrom1990IsKeptAndSpinaxInfKeepsItsLayout) {
   }
 }
 
+// Before SPINAX.INF is cut or rebuilt, SPINAX.BLX is kept beside its copy;
+// a cut takes the records past the highest plant from both.
+TEST(InfoFiles, TheCheckKeepsAndCutsTheYearsAfter2009WithTheNotes) {
+  Files f;
+  f.WriteInf({1, 2, 3, 4});
+  f.WriteIdx({1, 2, 3, 4});
+  {
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+    for (uint16_t n = 1; n <= 4; ++n) {
+      ASSERT_TRUE(info.ReadInfoRecord(n).ok());
+      info.info.ToggleBloomBit(2020 + n, n);
+      ASSERT_TRUE(info.WriteInfoRecord(n).ok());
+    }
+    info.Close();
+  }
+  const std::string blx = f.dir.Read("SPINAX.BLX");
+  ASSERT_EQ(blx.size(), 5u * 264);
+  InfoFiles info(f.fs);
+  bool valid = true;
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  InfoCheck check;
+  platform::Heap heap(1 << 20);
+  ASSERT_EQ(info.CheckAgainst(BitmapOf({1, 2}), heap, &valid, &check), platform::io::kOk);
+  EXPECT_TRUE(check.copy_kept);
+  EXPECT_EQ(f.dir.Read("SPINAX.BL~"), blx);
+  EXPECT_EQ(f.dir.Read("SPINAX.BLX"), blx.substr(0, 3 * 264));
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  EXPECT_TRUE(info.info.BloomBit(2022, 2));
+}
+
 // A damaged SPINAX.BLX loses the years after 2009 alone, says so, and is
 // kept as SPINAX.BL~ at the first write after 2009; a SPINAX.BLX record
 // whose SPINAX.INF record another program changed is not believed.
