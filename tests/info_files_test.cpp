@@ -302,6 +302,26 @@ TEST(InfoFiles, EveryYearFrom1990IsKeptAndSpinaxInfKeepsItsLayout) {
   }
 }
 
+// A number handed out again starts without the years after 2009 of the
+// plant that had it before.
+TEST(InfoFiles, ANumberHandedOutAgainHasNoYearsOfItsFormerPlant) {
+  Files f;
+  f.WriteInf({1, 2});
+  f.WriteIdx({1, 2});
+  InfoFiles info(f.fs);
+  bool valid = true;
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  info.info.ToggleBloomBit(2027, 5);
+  ASSERT_TRUE(info.WriteInfoRecord(2).ok());
+  info.FreeInfoSlot(2);  // the plant deleted
+  uint16_t n = 0;
+  ASSERT_TRUE(info.NewInfoRecord(&n).ok());
+  ASSERT_EQ(n, 2);
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  EXPECT_FALSE(info.info.BloomBit(2027, 5));
+}
+
 // Before SPINAX.INF is cut or rebuilt, SPINAX.BLX is kept beside its copy;
 // a cut takes the records past the highest plant from both.
 TEST(InfoFiles, TheCheckKeepsAndCutsTheYearsAfter2009WithTheNotes) {
