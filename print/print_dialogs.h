@@ -1,5 +1,6 @@
-// The windows of a print: the page prompt, the title and picture text
-// inputs, the year range of the plant sheets and the progress bar.
+// The windows of a print: the page prompt, the label sheet question, the
+// title and picture text inputs, the year range of the plant sheets and
+// the progress bar.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "base/screen_mode.h"
 #include "print/label_sheets.h"
+#include "print/print_screens.h"
 #include "print/print_stream.h"
 #include "ui/ui.h"
 
@@ -14,9 +16,9 @@ namespace spx::print {
 
 // The screens of the inputs, for their help entries (the key bar shows F1
 // alone for them).
-constexpr base::Screen kTitleInputScreen = base::Screen::kPrintTitle;
-constexpr base::Screen kYearRangeScreen = base::Screen::kYearRange;
-constexpr base::Screen kPictureTextScreen = base::Screen::kPictureText;
+constexpr base::Screen kTitleInputScreen = screen::kPrintTitle;
+constexpr base::Screen kYearRangeScreen = screen::kYearRange;
+constexpr base::Screen kPictureTextScreen = screen::kPictureText;
 
 // "Insert paper and press a key", with the test print line for labels;
 // the answer is left in LastKey (0 when the window could not be opened).
@@ -32,7 +34,8 @@ bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice);
 // starting from `proposed`. Esc gives an empty title.
 std::string TitleInput(ui::Ui& ui, std::string proposed);
 
-// The flowering table's years: both start at `year`. None when the user
+// The flowering table's years: both start at `year`, today's, and neither
+// may be later (two digits or four, store::TypedYear). None when the user
 // left a field empty or pressed Esc.
 std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year);
 
