@@ -137,6 +137,7 @@ void Spinax::BuildFeatures() {
     using Completing = dictionary::SpeciesDictionary::Completing;
     return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
   };
+  importer->hold_dictionary = [species] { return species->HoldForRows(); };
   importer->run_dos_shell = run_dos_shell;
 
   // Enter shows the plant's photo through the outside viewer; the list
