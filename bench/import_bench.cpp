@@ -63,8 +63,8 @@ struct Program : bench::InProcessSpinax {
   bool ok = false;
 };
 
-// The Works file's place fields (4 to 7) emptied: the export writes the
-// collection's empty place as bytes the import takes for one.
+// The Works file's place fields (4 to 7) emptied: the export writes even
+// an empty place as characters the import takes for one.
 void EmptyThePlaces(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -115,6 +115,8 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
     return;
   }
   p.plants.resize(std::min(rows, p.plants.size()));
+  // No place: a table's first row field empty (a NUL ends a field's text).
+  for (store::PlantRecord& plant : p.plants) plant.ORT1 = 0;
   p.exchange->exchange_format = format;
   if (!p.exchange->WriteExport(p.plants, name).ok()) {
     state.SkipWithError("the export failed");
