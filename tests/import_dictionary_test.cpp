@@ -1,13 +1,18 @@
 // The import consulting the species dictionary for rows without a place,
-// run in one process on the sample installation with the window zoom on:
-// the rows share one wait window.
+// run in one process on the sample installation, with the importer
+// connected as the program connects it: the rows share one reading of the
+// dictionary's files and one wait window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/keys.h"
+#include "dictionary/species_dictionary.h"
 #include "exchange/data_exchange.h"
+#include "exchange/import.h"
 #include "platform/headless/headless_machine.h"
 #include "spinax/spinax.h"
 #include "tests/support/installation.h"
@@ -24,50 +29,60 @@ struct Program {
     m.Feed(InputEvent{InputEvent::Kind::kKey, {13, 28}});  // the title's key
     s->SetUpModules();
     s->StartUp({});
-    s->state.ZoomWindows = true;
     exchange = dynamic_cast<exchange::DataExchange*>(s->FeatureFor(base::key::kF3));
+    species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
+        s->ui, s->state, s->card, s->collection, s->info, s->jump_index, s->families, s->dictionary});
+    importer = std::make_unique<exchange::Importer>(
+        exchange::ImportContext{s->ui, s->state, s->collection, s->info, s->families, s->jump_index});
+    // Each consultation notes the windows standing; after the first one
+    // the dictionary's files are gone.
+    importer->consult_dictionary = [this](bool genus_only) {
+      depths.push_back(s->ui.depth());
+      using Completing = dictionary::SpeciesDictionary::Completing;
+      const bool found =
+          species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
+      std::filesystem::remove(inst.Path("spinax.DCT"));
+      std::filesystem::remove(inst.Path("spinax.CTL"));
+      return found;
+    };
+    importer->hold_dictionary = [this] { return species->HoldForRows(); };
+    importer->working_copy = true;
   }
   ~Program() { m.RunExitChain(); }
-
-  // The virtual time a replace by `rows` takes, the working copy refused.
-  uint64_t Import(const std::string& rows) {
-    inst.drive_c().Write("SPINDEX/IMPORT.TXT", rows);
-    exchange->exchange_format = exchange::format::kWorks;
-    s->state.ExportFileName = "IMPORT.TXT";
-    m.Feed(InputEvent{InputEvent::Kind::kKey, {13, 28}});
-    m.Feed(InputEvent{InputEvent::Kind::kKey, {'n', 49}});
-    const uint64_t start = m.Milliseconds();
-    exchange->import(*exchange, false);
-    return m.Milliseconds() - start;
-  }
 
   Installation inst;
   platform::HeadlessMachine m;
   std::unique_ptr<spinax::Spinax> s;
   exchange::DataExchange* exchange = nullptr;
+  std::shared_ptr<dictionary::SpeciesDictionary> species;
+  std::unique_ptr<exchange::Importer> importer;
+  std::vector<int> depths;
 };
 
-std::string Rows(const std::string& row, int n) {
-  std::string rows;
-  for (int i = 0; i < n; ++i) rows += row;
-  return rows;
-}
-
-TEST(ImportDictionary, RowsWithoutAPlaceShareOneWaitWindow) {
+TEST(ImportDictionary, TheRowsShareOneReadingOfTheFilesAndOneWaitWindow) {
   Program p;
   ASSERT_NE(p.exchange, nullptr);
   ASSERT_TRUE(p.s->state.DictionaryAvailable);
-  const uint64_t placed = p.Import(Rows("Mammillaria\tbombycina\tN\tA\tB\t1\t2\t\t\tCactaceae\r\n", 40));
-  const uint64_t completed = p.Import(Rows("Mammillaria\tbombycina\tN\r\n", 40));
-  const store::PlantRecord& last = p.s->collection.current;
-  ASSERT_EQ(std::string({static_cast<char>(last.ORT1), static_cast<char>(last.ORT2)}) + last.ORT3.str() + last.ORT4.str(),
-            "AA12");  // the dictionary's place, not the row's default O1 to O1
-  const uint64_t start = p.m.Milliseconds();
-  { const ui::Window one(p.s->ui, 200, 200, 400, 250, true); }
-  const uint64_t one_window = p.m.Milliseconds() - start;
-  ASSERT_GT(one_window, 0u);
-  // Without the dictionary's wait windows the rows take the same time.
-  EXPECT_LE(completed, placed + one_window) << placed << " " << completed << " " << one_window;
+  std::string rows;
+  for (int i = 0; i < 5; ++i) rows += "Mammillaria\tbombycina\tN\r\n";
+  p.inst.drive_c().Write("SPINDEX/IMPORT.TXT", rows);
+  p.exchange->exchange_format = exchange::format::kWorks;
+  p.s->state.ExportFileName = "IMPORT.TXT";
+  p.m.Feed(InputEvent{InputEvent::Kind::kKey, {13, 28}});
+  const int depth = p.s->ui.depth();
+  p.importer->Import(*p.exchange, false);
+  ASSERT_EQ(p.importer->plants_added, 5);
+  EXPECT_EQ(p.s->ui.depth(), depth);
+  // Every row has the dictionary's place, the rows after the first too.
+  std::vector<store::PlantRecord> plants;
+  ASSERT_TRUE(p.s->collection.ReadAll(&plants).ok());
+  ASSERT_EQ(plants.size(), 5u);
+  for (const store::PlantRecord& r : plants)
+    EXPECT_EQ(std::string({static_cast<char>(r.ORT1), static_cast<char>(r.ORT2)}) + r.ORT3.str() + r.ORT4.str(),
+              "AA12");
+  // The wait window opened at the first row stands over the rows after it.
+  ASSERT_EQ(p.depths.size(), 5u);
+  for (size_t i = 1; i < p.depths.size(); ++i) EXPECT_EQ(p.depths[i], p.depths[0] + 1) << i;
 }
 
 }  // namespace
