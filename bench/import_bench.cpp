@@ -5,12 +5,14 @@
 // plant with its notes, and the new collection file put in the old one's
 // place. Beside each, as the measure to beat, GDAL's ogr2ogr reading the
 // same file into a dBase table (a process start included, as a collector
-// would run it): the counters give both medians, the time per row and
-// the ratio (below 1: faster than ogr2ogr).
+// would run it): the counters give both medians, the time per row (and
+// the processor's time per row) and the ratio (below 1: faster than
+// ogr2ogr).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,20 +127,24 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
   const fs::path file = fs::path(p.dir) / name;
   const bool works = format == exchange::format::kWorks;
   if (works) EmptyThePlaces(file);
-  std::vector<double> times;
+  std::vector<double> times, cpu_times;
   for (auto _ : state) {
     p.s->state.ExportFileName = name;
     // Enter takes the file name as it stands.
     p.m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
     const auto start = Clock::now();
+    const std::clock_t cpu_start = std::clock();
     p.importer->Import(*p.exchange, false);
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    cpu_times.push_back(static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
     if (p.importer->plants_added != static_cast<int>(p.plants.size())) state.SkipWithError("the import failed");
   }
   const double ours = Median(times);
   const double peer = Ogr2ogr(file, works);
   state.counters["rows"] = p.importer->rows_read;
   state.counters["us_per_row"] = ours * 1e6 / static_cast<double>(rows);
+  // Without the waits for the disk, which vary most from run to run.
+  state.counters["cpu_us_per_row"] = Median(cpu_times) * 1e6 / static_cast<double>(rows);
   state.counters["ms"] = ours * 1e3;
   state.counters["ogr2ogr_ms"] = peer * 1e3;
   state.counters["ratio"] = peer > 0 ? ours / peer : 0;
