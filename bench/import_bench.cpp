@@ -42,7 +42,6 @@ struct Program : bench::InProcessSpinax {
     fs::copy_file(fs::path(SPINAX_DIST_DIR) / "spinax.9", fs::path(dir) / "SPINAX.CTL");
     (void)s->dictionary.Available();
     s->dictionary.BuildLetterTables();
-    s->state.DictionaryAvailable = s->dictionary.available();
     exchange = Feature<exchange::DataExchange>(base::key::kF3);
     // Connected as the program connects its own.
     species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
@@ -56,7 +55,7 @@ struct Program : bench::InProcessSpinax {
     importer->hold_dictionary = [this] { return species->HoldForRows(); };
     // Asked once a run; the benchmark answers it beforehand.
     importer->working_copy = true;
-    ok = exchange != nullptr && s->state.DictionaryAvailable && s->collection.ReadAll(&plants).ok();
+    ok = exchange != nullptr && s->dictionary.available() && s->collection.ReadAll(&plants).ok();
   }
   exchange::DataExchange* exchange = nullptr;
   std::shared_ptr<dictionary::SpeciesDictionary> species;

@@ -19,6 +19,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "exchange/exchange_screens.h"
 #include "exchange/exchange_texts.h"
 #include "store/copy_file.h"
 #include "ui/collection_windows.h"
@@ -230,7 +231,7 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
   {
     ui::DialogFrame window(ui, {.window = ui::kTitledMessageWindow,
                                 .title = ui.texts().Text(base::text::kAttentionTitle),
-                                .screen = Screen::kWorkingCopyQuestion});
+                                .screen = screen::kWorkingCopyQuestion});
     if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
@@ -444,11 +445,11 @@ void Importer::Import(DataExchange& x, bool append) {
   bool works = false;
   std::vector<uint8_t> bytes;
   for (;;) {
-    st.ScreenMode = Screen::kExportFileName;
-    ui.ShowKeyBar(true);
-    const bool named = x.FileNameInput();
-    st.ScreenMode = Screen::kDataExchange;
-    ui.ShowKeyBar(true);
+    bool named = false;
+    {
+      const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
+      named = x.FileNameInput();
+    }
     if (!named) return;
     // F4 in the file name input may have switched the format.
     works = x.exchange_format == format::kWorks;

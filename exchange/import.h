@@ -30,6 +30,7 @@
 #include "store/jump_index.h"
 #include "store/plant_record.h"
 #include "ui/command_line.h"
+#include "ui/hook.h"
 #include "ui/ui.h"
 
 namespace spx::exchange {
@@ -104,10 +105,10 @@ class Importer {
   // Completes the current-record buffer (and the shared info buffer's
   // FamilyNumber) from the species dictionary: genus_only false the place
   // and the family, true the family only. Empty: no dictionary.
-  std::function<bool(bool genus_only)> consult_dictionary;
+  ui::Hook<bool(bool genus_only)> consult_dictionary;
   // The dictionary kept ready for all the rows of one import, until what it
   // gives back goes. Empty: each consultation stands alone.
-  std::function<std::shared_ptr<void>()> hold_dictionary;
+  ui::Hook<std::shared_ptr<void>()> hold_dictionary;
   // The start of outside programs, for the text editor on a faulty line
   // (the file, the line number, the reason). Empty: the status message alone.
   ui::RunDosShellFn run_dos_shell;

@@ -62,7 +62,7 @@ struct Program {
 TEST(ImportDictionary, TheRowsShareOneReadingOfTheFilesAndOneWaitWindow) {
   Program p;
   ASSERT_NE(p.exchange, nullptr);
-  ASSERT_TRUE(p.s->state.DictionaryAvailable);
+  ASSERT_TRUE(p.s->dictionary.available());
   std::string rows;
   for (int i = 0; i < 5; ++i) rows += "Mammillaria\tbombycina\tN\r\n";
   p.inst.drive_c().Write("SPINDEX/IMPORT.TXT", rows);
