@@ -28,6 +28,7 @@ inline constexpr TextId kContinue{&l::kS32b, 29};           // the title's key b
 inline constexpr TextId kRebuildingInfo{&l::kS21, 7};       // also: a notes record not written
 inline constexpr TextId kNotesCopyKept{&l::kS27, 1};        // the info file kept before a cut or rebuild
 inline constexpr TextId kMarkIgnored{&l::kS27, 2};          // + a mark's name: it named other files
+inline constexpr TextId kLaterBloomLost{&l::kS20b, 6};      // SPINAX.BLX damaged: the years after 2009 not read
 
 // Windows and questions.
 inline constexpr TextId kPleaseWait{&l::kS41, 2};

@@ -70,7 +70,8 @@ std::optional<Leave> FilterForm::ModeKey(uint8_t k) {
     case key::kPgUp: case key::kPgDn: case key::kShiftTab:
       return Refused();
     case key::kEnter:
-      if (s_.year.size() < 2) return Refused();
+      if (s_.year.size() < 2 || (s_.year_set() && !store::TypedYear(s_.year, c_.state.Today.year)))
+        return Refused();
       Normalise(s_.pattern, c_.card.shown_layout());
       return Leave::kSave;
     case key::kEsc: return Leave::kDiscard;
@@ -109,7 +110,7 @@ std::optional<Leave> FilterForm::OwnLineKey(uint8_t k) {
     return Leave::kStay;
   }
   FieldState f{st.CursorPos, st.InsertMode, true};
-  if (!TypeFilterKey(s_, l, k, f)) return Refused();
+  if (!TypeFilterKey(s_, l, k, f, c_.state.Today.year)) return Refused();
   st.CursorPos = f.column;
   return Leave::kStay;
 }

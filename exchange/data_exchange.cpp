@@ -484,9 +484,10 @@ std::string DataExchange::WorksLine(const store::PlantRecord& r, store::InfoScan
          std::to_string(r.InfoNumber()) + tab + family + "\r\n";
 }
 
-void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, std::vector<uint8_t>* out) {
+void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, int last_year,
+                               std::vector<uint8_t>* out) {
   std::vector<uint8_t>& record = *out;
-  record.assign(store::kDbaseRecordLength, ' ');
+  record.assign(store::DbaseRecordLength(last_year), ' ');
   const store::InfoFields* info = nullptr;
   if (notes.Read(r.InfoNumber()).ok()) {
     info = &c_.info.info;
@@ -533,6 +534,8 @@ void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& not
   number(f.BILD_NR, 4);
   const std::string& family = c_.families.FamilyName(f.FamilyNumber);
   text(reinterpret_cast<const uint8_t*>(family.data()), family.size(), 19);
+  for (int year = store::kDbaseFixedLastYear + 1; year <= last_year; ++year)
+    for (int m = 1; m <= 12; ++m) record[at++] = f.BloomBit(year, m) ? '1' : '0';
 }
 
 IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source, const std::string& path) {
@@ -568,8 +571,15 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   if (!fs.ReadWholeFile(side_file, &there).ok() || there != code_page) {
     if (const IoResult r = fs.WriteWholeFile(side_file, code_page); !r.ok()) return r;
   }
+  // A column for every year from 2001 to the last any plant exported
+  // flowered in, and at least to today's: no year is lost on the way back.
+  int last_year = std::clamp(c_.state.Today.year, store::kDbaseFixedLastYear, store::kLastBloomYear);
+  for (const store::PlantRecord& entry : source) {
+    if (list_mode && !store::ListFile::Marked(entry)) continue;
+    if (notes.Read(entry.InfoNumber()).ok()) last_year = std::max(last_year, store::LastBloomYear(c_.info.info));
+  }
   store::DbaseTable table(c_.ui.machine().files);
-  if (const IoResult r = table.Create(path); !r.ok()) return r;
+  if (const IoResult r = table.Create(path, last_year); !r.ok()) return r;
   std::vector<uint8_t> record;
   for (const store::PlantRecord& entry : source) {
     store::PlantRecord r = entry;
@@ -577,7 +587,7 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
       if (!store::ListFile::Marked(r)) continue;
       store::ListFile::SetMark(r, false);
     }
-    DbaseRecord(r, notes, &record);
+    DbaseRecord(r, notes, last_year, &record);
     if (const IoResult w = table.WriteRecord(record); !w.ok()) {
       table.Abandon();
       return w;

@@ -26,7 +26,8 @@ void PagePrompt(ui::Ui& ui, bool test_line);
 // starting from `proposed`. Esc gives an empty title.
 std::string TitleInput(ui::Ui& ui, std::string proposed);
 
-// The flowering table's years: both start at `year`. None when the user
+// The flowering table's years: both start at `year`, today's, and neither
+// may be later (two digits or four, store::TypedYear). None when the user
 // left a field empty or pressed Esc.
 std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year);
 

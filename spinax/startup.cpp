@@ -275,6 +275,8 @@ void Spinax::CheckInfoFiles() {
   if (!r.ok()) ui.ShowError(ui::IoErrorText(r.code()));
   // The collector learns where the notes were kept before they were cut or rebuilt.
   if (check.copy_kept) ui.ShowNotice(texts.Text(base::text::kNotesCopyKept));
+  // The notes are whole; only the flowering after 2009 could not be read.
+  if (info.LaterBloomDamaged()) ui.ShowNotice(texts.Text(base::text::kLaterBloomLost));
   if (!state.InfoFilesValid) RebuildInfoFiles();
 }
 
