@@ -44,8 +44,8 @@ constexpr int kHeadings = 4, kHeadingLength = 6;
 // the context help of the screens after the record's 41 (5 x string[18]).
 // A table that ends with the record (an older SPINAX.HLP) shows them empty.
 constexpr size_t kExtension = kSize;
-constexpr Array kS40{"S40", kExtension, 40, 12};
-constexpr size_t kBlock95More = kExtension + 12 * 41;
+constexpr Array kS40{"S40", kExtension, 40, 24};
+constexpr size_t kBlock95More = kExtension + 24 * 41;
 constexpr int kMoreHelpEntries = 1;
 constexpr int kAllHelpEntries = kHelpEntries + kMoreHelpEntries;
 constexpr size_t kExtendedSize =

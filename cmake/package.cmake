@@ -46,6 +46,7 @@ install(FILES ${CMAKE_BINARY_DIR}/DEMO.CFG DESTINATION lib/spinax)
 # The manual pages. man/spinax-map.1 (data/man/spinax-map.1) and the
 # program bin/spinax-map come with the map tool, which adds its install
 # line for the program here; the page is installed once it exists.
+install(TARGETS spinax-map DESTINATION bin)
 foreach(page IN LISTS SPINAX_MAN_PAGES)
   if(EXISTS ${CMAKE_SOURCE_DIR}/data/man/${page}.1)
     install(FILES ${CMAKE_SOURCE_DIR}/data/man/${page}.1 DESTINATION share/man/man1)

@@ -94,6 +94,9 @@ ui::AfterFeature MapObjects::OnBrowseKey(uint8_t) {
 
 bool MapObjects::OpenFiles(uint8_t karte, Files* files) {
   platform::DosFs& fs = c_.ui.machine().files;
+  // Objects installed by a run that was stopped half-way are completed
+  // before they are read, so that list and pictures belong together.
+  SettleObjectSet(fs, karte);
   platform::IoResult r = fs.Reset(files->list, ObjectListName(karte), kObjectRecordSize, platform::OpenMode::kRead);
   if (r.ok()) r = fs.Reset(files->pictures, PictureFileName(karte), 1, platform::OpenMode::kRead);
   uint32_t count = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 
 #include "base/pascal_string.h"
@@ -54,6 +55,26 @@ std::vector<MapObject> DecodeObjectList(const std::vector<uint8_t>& bytes) {
 
 std::string ObjectListName(uint8_t karte) { return std::string("SPINAX.") + static_cast<char>(karte) + "D"; }
 std::string PictureFileName(uint8_t karte) { return std::string("SPINAX.") + static_cast<char>(karte) + "O"; }
+
+namespace {
+char Lower(uint8_t karte) { return static_cast<char>(std::tolower(karte)); }
+}  // namespace
+
+std::string ObjectSetMark(uint8_t karte) { return std::string("SPINAX.$") + static_cast<char>(karte) + "O"; }
+std::string StagedListName(uint8_t karte) { return std::string("spinax.") + Lower(karte) + "d1"; }
+std::string StagedPictureName(uint8_t karte) { return std::string("spinax.") + Lower(karte) + "o1"; }
+
+std::vector<platform::DosFs::SetPair> ObjectSetPairs(uint8_t karte) {
+  return {{StagedListName(karte), ObjectListName(karte)}, {StagedPictureName(karte), PictureFileName(karte)}};
+}
+
+void SettleObjectSet(platform::DosFs& fs, uint8_t karte) {
+  // An unfinished set stays marked for the next time.
+  (void)fs.FinishReplaceSet(ObjectSetMark(karte), ObjectSetPairs(karte));
+  if (fs.Exists(ObjectSetMark(karte))) return;
+  for (const std::string& staged : {StagedListName(karte), StagedPictureName(karte)})
+    if (fs.Exists(staged)) (void)fs.Erase(staged);
+}
 
 const MapScreen& ScreenOf(int map) { return kScreens[static_cast<size_t>(std::clamp(map, 1, 3) - 1)]; }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos_files.h"
+
 namespace spx::mapobjects {
 
 constexpr int kObjectLines = 3;  // the object window shows three at a time
@@ -38,6 +40,17 @@ std::vector<MapObject> DecodeObjectList(const std::vector<uint8_t>& bytes);
 // "SPINAX." + K + "D" and "SPINAX." + K + "O".
 std::string ObjectListName(uint8_t karte);
 std::string PictureFileName(uint8_t karte);
+// The two files are replaced as one set (spinax-map installs a collector's
+// own objects): staged beside them as spinax.<k>d1 and spinax.<k>o1, the
+// set marked in SPINAX.$<K>O until both are in place. A run stopped after
+// the mark is completed by whoever opens the files next.
+std::string ObjectSetMark(uint8_t karte);
+std::string StagedListName(uint8_t karte);
+std::string StagedPictureName(uint8_t karte);
+std::vector<platform::DosFs::SetPair> ObjectSetPairs(uint8_t karte);
+// Completes a marked set; staged files without their mark are the remains
+// of a replacement that was never made, and go.
+void SettleObjectSet(platform::DosFs& fs, uint8_t karte);
 
 // What the object window, the grid, the label and the cell photos use on
 // map 1, 2 or 3.

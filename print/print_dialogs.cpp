@@ -74,6 +74,91 @@ void PagePrompt(ui::Ui& ui, bool test_line) {
   window.WaitAnyKey();
 }
 
+bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
+  constexpr int kX = 184, kFirstY = 172, kLineStep = 18;
+  const base::TextTable& t = ui.texts();
+  ui::DialogFrame window(ui, {.window = {150, 140, 490, 340},
+                              .title = t.Text(text::kLabelsTitle),
+                              .title_colour = kTitleColour});
+  if (!window.opened()) return false;
+  ui::Graphics& g = ui.g();
+  LabelChoice c = *choice;
+  std::string first = std::to_string(c.first);
+  bool typed = false;  // the first digit typed replaces the proposed position
+  uint8_t& k = ui.state().LastKey;
+  ui.ForgetCursor();
+  for (;;) {
+    const int layout = static_cast<int>(c.layout);
+    const bool sheet = c.layout != LabelLayout::kStrip;
+    g.SetFillStyle(1, colour::kLightGrey);
+    g.Bar(152, 160, 488, 338);
+    for (int i = 0; i < kLabelLayouts; ++i) {
+      const int y = kFirstY + kLineStep * i;
+      if (i == layout) {
+        g.SetFillStyle(1, colour::kWhite);
+        g.Bar(kX - 6, y - 4, 482, y + 11);
+      }
+      g.SetColor(i == layout ? colour::kLightGreen : colour::kBlack);
+      g.OutTextXY(kX, y, t.Text(text::LabelLayoutName(i)));
+    }
+    g.SetColor(colour::kBlack);
+    g.OutTextXY(kX, 268, t.Text(text::kCutMarks) + t.Text(c.cut_marks ? text::kYes : text::kNo));
+    if (sheet)
+      g.OutTextXY(kX, 288, t.Text(text::kFirstLabel) + first + t.Text(text::kOf) +
+                               std::to_string(SheetOf(c.layout).labels()));
+    g.OutTextXY(kX, 316, t.Text(text::kGoOnOrCancel));
+    ui.WaitKey(true);
+    if (k == key::kClick) {
+      for (int i = 0; i < kLabelLayouts; ++i)
+        if (Inside(ui, kX - 6, kFirstY + kLineStep * i - 4, 482, kFirstY + kLineStep * i + 11))
+          c.layout = static_cast<LabelLayout>(i);
+      continue;
+    }
+    if (k >= '0' && k <= '9' && sheet) {
+      if (!typed || first.size() < 2) {
+        first = typed ? first + static_cast<char>(k) : std::string(1, static_cast<char>(k));
+        typed = true;
+      } else {
+        ui.ErrorBeep();
+      }
+      continue;
+    }
+    switch (k) {
+      case key::kUp:
+        c.layout = static_cast<LabelLayout>((layout + kLabelLayouts - 1) % kLabelLayouts);
+        break;
+      case key::kDown:
+        c.layout = static_cast<LabelLayout>((layout + 1) % kLabelLayouts);
+        break;
+      case key::kF2:
+        c.cut_marks = !c.cut_marks;
+        break;
+      case key::kF1:
+        window.ShowInfoScreen();
+        break;
+      case key::kBackspace:
+        if (!first.empty()) first.pop_back();
+        typed = true;
+        break;
+      case key::kEnter: {
+        const int n = base::DecimalValue(first, 0);
+        if (sheet && (n < 1 || n > SheetOf(c.layout).labels())) {
+          ui.ErrorBeep();
+          break;
+        }
+        c.first = sheet ? n : 1;
+        *choice = c;
+        return true;
+      }
+      case key::kEsc:
+        return false;
+      default:
+        ui.ErrorBeep();
+        break;
+    }
+  }
+}
+
 std::string TitleInput(ui::Ui& ui, std::string proposed) {
   const ui::DialogFrame window(ui, {.window = {165, 200, 443, 250}, .screen = kTitleInputScreen});
   if (!window.opened()) return proposed;

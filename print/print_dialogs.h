@@ -1,11 +1,13 @@
-// The windows of a print: the page prompt, the title and picture text
-// inputs, the year range of the plant sheets and the progress bar.
+// The windows of a print: the page prompt, the label sheet question, the
+// title and picture text inputs, the year range of the plant sheets and
+// the progress bar.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "base/screen_mode.h"
+#include "print/label_sheets.h"
 #include "print/print_screens.h"
 #include "print/print_stream.h"
 #include "ui/ui.h"
@@ -21,6 +23,12 @@ constexpr base::Screen kPictureTextScreen = screen::kPictureText;
 // "Insert paper and press a key", with the test print line for labels;
 // the answer is left in LastKey (0 when the window could not be opened).
 void PagePrompt(ui::Ui& ui, bool test_line);
+
+// Where the labels go, for a destination that makes its own pages: the
+// strip or one of the sheets, the cut marks, the first label of a sheet
+// begun already. Up and Down choose the layout, F2 switches the cut marks,
+// digits give the first label; false after Esc.
+bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice);
 
 // The title of the plant list or the Photo-CD index, up to 31 characters,
 // starting from `proposed`. Esc gives an empty title.

@@ -3,6 +3,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "platform/cp437.h"
 #include "print/print_dialogs.h"
 #include "ui/dialog_frame.h"
 
@@ -78,6 +79,8 @@ bool PrintOutput::Start(PrinterGuard& printer, const PrintStream& out, const std
 
 bool PrintOutput::NextPage(PrinterGuard& printer) {
   if (!printer.Write(kFormFeed)) return false;
+  // The prompt before the print was the only one such a destination needs.
+  if (printer.Draws()) return true;
   PagePrompt(c_.ui, false);
   if (c_.state.LastKey != key::kEsc) return true;
   printer.EndJob(true);
@@ -117,6 +120,19 @@ void PrintOutput::PlantList(PrintStream& out, PrinterGuard& printer) {
 }
 
 void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
+  // A destination that makes its own pages can take the labels on a sheet;
+  // the printer's own bytes get the strip.
+  if (printer.Draws()) {
+    platform::DosFs& files = c_.ui.machine().files;
+    LabelChoice choice = LoadLabelChoice(files);
+    if (!LabelSheetQuestion(c_.ui, &choice)) return;
+    // Kept for the next print; a choice that cannot be kept is still printed.
+    (void)SaveLabelChoice(files, choice);
+    if (choice.layout != LabelLayout::kStrip) {
+      SheetLabels(choice, printer);
+      return;
+    }
+  }
   const Prepared prep = Prepare(1);
   if (!prep.go) return;
   uint8_t answer = c_.state.LastKey;  // the printer's wait takes keys too
@@ -140,6 +156,24 @@ void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
     progress.Show(printed);
   }
   printer.EndJob(false);
+}
+
+void PrintOutput::SheetLabels(const LabelChoice& choice, PrinterGuard& printer) {
+  const Prepared prep = Prepare(1);
+  if (!prep.go) return;
+  while (base::UpcaseChar(static_cast<char>(c_.state.LastKey)) == 'T') {
+    if (!printer.PrintDrawing({TestSheet(choice.layout)})) return;
+    PagePrompt(c_.ui, true);
+    if (c_.state.LastKey == key::kEsc) return;
+  }
+  std::vector<LabelText> labels;
+  for (const store::PlantRecord& r : prep.marked)
+    labels.push_back({platform::Cp437ToUtf8(PlantNumberText(r)), platform::Cp437ToUtf8(r.NAME.str()),
+                      platform::Cp437ToUtf8(r.SPEC.str())});
+  ProgressWindow progress(c_.ui, static_cast<int>(labels.size()));
+  if (!printer.PrintDrawing(LayOutLabels(choice, labels))) return;
+  c_.state.CurrentIndex = static_cast<int16_t>(labels.size());
+  progress.Show(c_.state.CurrentIndex);
 }
 
 void PrintOutput::Sheets(PrintStream& out, PrinterGuard& printer) {

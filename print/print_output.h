@@ -14,6 +14,7 @@
 #include "base/settings.h"
 #include "base/state.h"
 #include "platform/printer.h"
+#include "print/label_sheets.h"
 #include "print/print_stream.h"
 #include "print/printer_guard.h"
 #include "store/family_table.h"
@@ -60,13 +61,16 @@ class PrintOutput {
   // Waits for the printer, begins the job and sends the setup; false when
   // the user gave up.
   bool Start(PrinterGuard& printer, const PrintStream& out, const std::string& setup);
-  // The form feed is written; the prompt for the next page. False after Esc.
+  // The form feed is written; the prompt for the next page, unless the
+  // destination feeds its own paper. False after Esc.
   bool NextPage(PrinterGuard& printer);
   // The info record of a plant in the shared buffer; null when unreadable.
   const store::InfoFields* InfoOf(const store::PlantRecord& r);
 
   void PlantList(PrintStream& out, PrinterGuard& printer);
   void Labels(PrintStream& out, PrinterGuard& printer);
+  // The labels on a sheet of the choice; the test sheet at 'T'.
+  void SheetLabels(const LabelChoice& choice, PrinterGuard& printer);
   void Sheets(PrintStream& out, PrinterGuard& printer);
   void PhotoIndex(PrintStream& out, PrinterGuard& printer, uint8_t cd_digit);
 

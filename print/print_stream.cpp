@@ -88,6 +88,8 @@ int EstimateBodyLines(const std::vector<store::PlantRecord>& entries, Grouping g
 // pages the lines fill.
 int PageCount(int lines) { return lines / kEstimatePage + 1; }
 
+std::string PlantNumberText(const store::PlantRecord& r) { return PlantNumber(r); }
+
 std::string LocationText(const store::PlantRecord& r) {
   const std::string l(1, static_cast<char>(r.ORT1)), m(1, static_cast<char>(r.ORT2));
   const std::string n = r.ORT3.str(), k = r.ORT4.str();

@@ -45,6 +45,8 @@ int PageCount(int lines);
 
 // "L n", "L n-m", "L-M n-m" or "L-M n" from the rows and columns.
 std::string LocationText(const store::PlantRecord& r);
+// The plant's number as the labels print it.
+std::string PlantNumberText(const store::PlantRecord& r);
 
 class PrintStream {
  public:

@@ -23,6 +23,17 @@ inline constexpr base::TextId kTextForPicture{&l::kS24, 19};  // + picture numbe
 // State k (0..6) of the printer, as ui::PrinterClass counts them.
 constexpr base::TextId PrinterState(int k) { return {&l::kS20a, k}; }
 
+// The label sheets: the choice's title, layout k (0 the strip, 1..4 the
+// sheets), the cut marks and the first label.
+inline constexpr base::TextId kLabelsTitle{&l::kS40, 12};
+constexpr base::TextId LabelLayoutName(int k) { return {&l::kS40, 13 + k}; }
+inline constexpr base::TextId kCutMarks{&l::kS40, 18};    // + kYes or kNo
+inline constexpr base::TextId kYes{&l::kS40, 19};
+inline constexpr base::TextId kNo{&l::kS40, 20};
+inline constexpr base::TextId kFirstLabel{&l::kS40, 21};  // + position + kOf + labels a sheet
+inline constexpr base::TextId kGoOnOrCancel{&l::kS40, 22};
+inline constexpr base::TextId kOf{&l::kS40, 23};
+
 // The printed page heads.
 inline constexpr base::TextId kDate{&l::kS20b, 0};         // + date
 inline constexpr base::TextId kPage{&l::kS20b, 1};         // + page number

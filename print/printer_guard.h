@@ -19,6 +19,10 @@ class PrinterGuard {
   PrinterGuard(const PrinterGuard&) = delete;
   PrinterGuard& operator=(const PrinterGuard&) = delete;
 
+  // A destination that renders its own pages (platform::Printer::Draws):
+  // a PDF or a CUPS queue sent PDF, which no one feeds sheet by sheet.
+  bool Draws() const { return printer_.Draws(); }
+
   // The printer's state now, ui::PrinterClass of its status byte.
   int StatusClass();
 

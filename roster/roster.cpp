@@ -230,16 +230,9 @@ bool Roster::PrintPage(const PageBuffer& page, int column, ColumnOrder order) {
 }
 
 bool Roster::PagePrompt(bool back) {
-  m_.ClearLine(kPromptLine);
-  Write(texts_.Text(text::kInsertPaper) + " " + (back ? texts_.Text(text::kForTheBackSide) : "") +
-        texts_.Text(text::kPressAKey) + "\n");
-  Write(texts_.Text(text::kCancelWithEsc) + (m_.positioned() ? "" : "\n"));
-  const platform::KeyStroke k = m_.ReadKey();
-  m_.ClearLine(kPromptLine);
-  m_.ClearLine(kPromptLine + 1);
-  if ((k.ch != 0 ? k.ch : k.scan) == base::key::kEsc) {
-    cancelled_ = true;
-    return false;
+  // A destination that makes its own pages is asked once, before the first.
+  if (!job_ || !m_.printer().Draws()) {
+    if (!AskForPaper(back)) return false;
   }
   WaitForPrinter();
   platform::Printer& printer = m_.printer();
@@ -254,6 +247,21 @@ bool Roster::PagePrompt(bool back) {
   const auto code = [&](base::PrinterCode c) { return config_.PrinterCodes[c].str(); };
   Send(code(base::kReset) + code(base::kNlqOn) + code(base::kPageLength) + std::string(1, char{60}) +
        code(base::kCondensedOff) + code(base::kElite));
+  return true;
+}
+
+bool Roster::AskForPaper(bool back) {
+  m_.ClearLine(kPromptLine);
+  Write(texts_.Text(text::kInsertPaper) + " " + (back ? texts_.Text(text::kForTheBackSide) : "") +
+        texts_.Text(text::kPressAKey) + "\n");
+  Write(texts_.Text(text::kCancelWithEsc) + (m_.positioned() ? "" : "\n"));
+  const platform::KeyStroke k = m_.ReadKey();
+  m_.ClearLine(kPromptLine);
+  m_.ClearLine(kPromptLine + 1);
+  if ((k.ch != 0 ? k.ch : k.scan) == base::key::kEsc) {
+    cancelled_ = true;
+    return false;
+  }
   return true;
 }
 

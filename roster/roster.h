@@ -53,6 +53,8 @@ class Roster {
   // Printing.
   bool PrintPage(const PageBuffer& page, int column, ColumnOrder order);
   bool PagePrompt(bool back);
+  // The prompt to put in paper; false after Esc.
+  bool AskForPaper(bool back);
   void Send(const std::string& bytes);
   void WaitForPrinter() const;
   PrinterPort Port() const;

@@ -25,7 +25,7 @@ DEB=$(ls "$WORK"/out/spinax_*.deb 2>/dev/null | head -n 1)
 dpkg-deb -c "$DEB" | awk '{ name = $6; sub("^\\./", "", name); print (substr($1, 1, 1) == "l" ? name " -> " $8 : name) }' \
   > "$WORK/list"
 PAGES="spinax spinaxed roster spxview"
-[ -f "$SOURCE/data/man/spinax-map.1" ] && PAGES="$PAGES spinax-map"
+[ -f "$SOURCE/data/man/spinax-map.1" ] && PAGES="$PAGES spinax-map" && MAP_TOOL=usr/bin/spinax-map
 {
   cat <<'EOF'
 usr/bin/spinax
@@ -49,6 +49,7 @@ EOF
     for f in spinax.HLP spinax.T spinax.N spinax.S spinax.A; do echo "usr/lib/spinax/dist/$set/$f"; done
   done
   for page in $PAGES; do echo "usr/share/man/man1/$page.1"; done
+  [ -n "${MAP_TOOL:-}" ] && echo "$MAP_TOOL"
 } > "$WORK/expected"
 while read -r entry; do
   grep -qxF "$entry" "$WORK/list" || fail "the package lacks $entry"

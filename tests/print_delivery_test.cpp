@@ -231,5 +231,29 @@ TEST(PrintDelivery, AQueueThatIsStoppedOrTakesNoJobIsWaitedForAndEscLeavesNoJob)
   }
 }
 
+// A CUPS queue sent PDF takes the labels on a sheet, like a PDF file: one
+// prompt before the print, the sheet question before it, and the queue's
+// device gets the three A4 pages of the 62 labels of the sample.
+TEST(PrintDelivery, ACupsQueueTakesTheLabelsOnASheet) {
+  if (!HavePdfTools()) GTEST_SKIP() << "pdfinfo/pdftotext (poppler-utils) are not installed";
+  PrivateScheduler cups;
+  std::string why_not;
+  if (!cups.Start(&why_not)) GTEST_SKIP() << "no CUPS scheduler of the test's own: " << why_not;
+  ASSERT_EQ(cups.Tool("lpadmin", "-p Q -E -v " + Quoted("file://" + cups.dir() / "out/Q") + " -P " +
+                                     Quoted(cups.dir() / "pass.ppd")),
+            0)
+      << cups.dir().Read("log/tools");
+  Installation inst;
+  // Every plant marked, the labels, the sheet proposed (A4 3 x 8), the one prompt.
+  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nF4\nF2\nRight\nEnter\ntext j\nEnter\nEnter\n",
+                               {{"SPINAX_PRINTER", "cups:Q"}, {"CUPS_SERVER", cups.socket()}});
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  EXPECT_EQ(cups.WaitForJobs("Q"), "application/pdf") << cups.Logs();
+  const std::string device = cups.dir() / "out/Q";
+  // 24, 24 and 14 labels; the strip would need two pages.
+  EXPECT_EQ(PdfPageCount(device), 3);
+  EXPECT_TRUE(inst.drive_c().Exists("SPINDEX/SPINAX.ETI"));
+}
+
 }  // namespace
 }  // namespace spx::testing

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "tests/printer_test_support.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -97,6 +98,44 @@ TEST(PrintProgram, NothingMarkedRefusesToPrint) {
   for (const auto& [hz, ms] : r.tones) refusals += hz == 1000 && ms == 50;
   EXPECT_EQ(refusals, 1);
   EXPECT_FALSE(inst.drive_c().Exists("printed.prn"));
+}
+
+// The plant sheets of the eight Mammillaria, seven to a page (the year of
+// the print alone, both years taken as proposed): two pages, the page prompt
+// answered once, before the print.
+TEST(PrintProgram, ADestinationThatMakesItsPagesIsAskedForPaperOnceARawOneBeforeEachPage) {
+  const std::string sheets = std::string(kMammillaria) + "F2\nRight\nRight\nEnter\ntext j\nEnter\nEnter\n";
+  struct Case {
+    const char* what;
+    bool pdf;
+    std::string keys;
+    int pages;  // 0: nothing printed
+  } cases[] = {
+      {"a PDF, one prompt", true, sheets, 2},
+      {"a PDF, Esc at the prompt", true, std::string(kMammillaria) + "F2\nRight\nRight\nEnter\ntext j\nEnter\nEsc\n", 0},
+      // The keys run out at the second page's prompt: what was sent is printed.
+      {"the printer's bytes, one prompt", false, sheets, 1},
+      {"the printer's bytes, a prompt a page", false, sheets + "Enter\n", 2},
+  };
+  for (const Case& c : cases) {
+    Installation inst;
+    const std::string out = inst.drive_c().path() + (c.pdf ? "/printed.pdf" : "/printed.prn");
+    const RunResult r = inst.Run("spinax.EXE", {}, c.keys, {{"SPINAX_PRINTER", (c.pdf ? "pdf:" : "file:") + out}, {"SPINAX_TODAY", "1996-06-15"}});
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    const std::string name = c.pdf ? "printed.pdf" : "printed.prn";
+    if (c.pages == 0) {
+      EXPECT_FALSE(inst.drive_c().Exists(name)) << c.what;
+      continue;
+    }
+    ASSERT_TRUE(inst.drive_c().Exists(name)) << c.what;
+    if (c.pdf) {
+      if (HavePdfTools()) {
+        EXPECT_EQ(PdfPageCount(out), c.pages) << c.what;
+      }
+    } else {
+      EXPECT_EQ(Count(inst.drive_c().Read(name), "\f"), c.pages) << c.what;
+    }
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "store/info_record.h"
 #include "store/jump_index.h"
 #include "store/plant_record.h"
+#include "tests/printer_test_support.h"
 #include "tests/support/faults.h"
 #include "tests/support/installation.h"
 #include "tests/support/host_file.h"
@@ -281,6 +282,31 @@ TEST_F(RosterProgram, OneHundredTwentyOneEntriesPrintInBothColumnOrders) {
     EXPECT_NE(r.out.find("\nok\n"), std::string::npos) << r.out;
     EXPECT_EQ(Dat(), before);
   }
+}
+
+// A PDF makes its own pages: one prompt before the print, front and back
+// then come without a second one.
+TEST_F(RosterProgram, APdfIsAskedForPaperOnceBeforeThePrint) {
+  WriteCollection(inst, DistinctPairs(121));
+  WriteIndex(inst, 1, 0);
+  const std::string pdf = inst.drive_c() / "printed.pdf";
+  const RosterResult r = RunRoster(inst, "JNx", {{"SPINAX_PRINTER", "pdf:" + pdf}});
+  EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+  size_t prompts = 0;
+  for (size_t at = r.out.find("Bitte Papier"); at != std::string::npos; at = r.out.find("Bitte Papier", at + 1))
+    ++prompts;
+  EXPECT_EQ(prompts, 1u) << r.out;
+  EXPECT_EQ(r.out.find("Rückseite"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\nok\n"), std::string::npos) << r.out;
+  ASSERT_TRUE(fs::exists(pdf));
+  if (HavePdfTools()) {
+    EXPECT_EQ(PdfPageCount(pdf), 2);
+  }
+  // Esc at that one prompt prints nothing.
+  fs::remove(pdf);
+  const RosterResult esc = RunRoster(inst, "JN\x1b", {{"SPINAX_PRINTER", "pdf:" + pdf}});
+  EXPECT_EQ(esc.exit_code, 0);
+  EXPECT_FALSE(fs::exists(pdf));
 }
 
 TEST_F(RosterProgram, EscAtThePaperPromptEndsTheListWithTheSheetsPrintedSoFar) {

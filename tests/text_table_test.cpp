@@ -19,7 +19,7 @@ using testing::TempDir;
 
 constexpr size_t kRecord = 9691;
 // The record and the texts after it.
-constexpr size_t kWithExtension = kRecord + 12 * 41 + 5 * 19;
+constexpr size_t kWithExtension = kRecord + 24 * 41 + 5 * 19;
 
 std::string ReadSource(const std::string& name) {
   std::ifstream in(std::string(SPINAX_SOURCE_DIR) + "/data/texts/" + name, std::ios::binary);
@@ -217,7 +217,7 @@ TEST(TextTable, IndexOutsideItsArrayStopsWithRangeError) {
       [&] { texts.S20b(7); },
       [&] { texts.S32b(35); },
       [&] { texts.S27(11); },
-      [&] { texts.S40(12); },
+      [&] { texts.S40(24); },
       [&] { texts.KeyBarLabel(11, 0); },
       [&] { texts.KeyBarLabel(0, 10); },
       [&] { texts.ContextHelp(42, 0); },

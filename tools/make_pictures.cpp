@@ -45,63 +45,17 @@ std::string PreviewName(const std::string& picture, const std::string& suffix) {
   return n + suffix + ".png";
 }
 
-// The picture on the screen as colour indices.
-tools::IndexPicture ScreenPicture(const platform::Vga& vga) {
-  tools::IndexPicture p;
-  p.width = platform::kScreenWidth;
-  p.height = platform::kScreenHeight;
-  p.pixels.assign(vga.pixels.begin(), vga.pixels.end());
-  return p;
-}
-
-bool OpenScreen(ui::Graphics& g, std::string* error) {
-  if (g.RegisterDriver() != ui::gr::kOk) {
-    *error = "the graphics surface has no font: " + g.driver_error();
-    return false;
-  }
-  if (g.InitGraph() != ui::gr::kOk) {
-    *error = "the graphics surface cannot be opened";
-    return false;
-  }
-  return true;
-}
-
-// The written file through the system's own loader must give back the
-// drawn picture and its colours.
-bool ReadBack(const std::vector<uint8_t>& file, const platform::Vga& drawn, const std::string& name,
-              std::string* error) {
-  platform::HeadlessMachine m({});
-  ui::Graphics g(m);
-  if (!OpenScreen(g, error)) return false;
-  if (ui::DecodePcxBytes(g, file) != ui::PcxError::kNone) {
-    *error = name + ": the loader refuses the written file";
-    return false;
-  }
-  if (m.vga.pixels != drawn.pixels) {
-    *error = name + ": the loader shows another picture than the one drawn";
-    return false;
-  }
-  for (int i = 0; i < 16; ++i) {
-    const size_t r = static_cast<size_t>(platform::DacOf(i)) * 3;  // a register, 0 to 63
-    if (!std::equal(&m.vga.dac[r], &m.vga.dac[r + 3], &drawn.dac[r])) {
-      *error = name + ": the loader sets colour " + std::to_string(i) + " differently";
-      return false;
-    }
-  }
-  return true;
-}
-
 bool MakePicture(const tools::PictureSource& src, const platform::Font8x8& font,
                  const fs::path& out_dir, const std::string& png_dir, std::string* error) {
   platform::HeadlessMachine m({});
   ui::Graphics g(m);
-  if (!OpenScreen(g, error)) return false;
+  if (!tools::OpenPictureScreen(g, error)) return false;
   tools::PaintPicture(src, g, font);
   if (!tools::CheckPictureRules(src, m.vga, error)) return false;
 
   std::vector<uint8_t> file;
-  if (!tools::WritePcx(ScreenPicture(m.vga), src.palette, &file, error)) return false;
-  if (!ReadBack(file, m.vga, src.name, error)) return false;
+  if (!tools::WritePcx(tools::ScreenPicture(m.vga), src.palette, &file, error)) return false;
+  if (!tools::ReadsBackAsDrawn(file, m.vga, src.name, error)) return false;
   const fs::path target = out_dir / src.name;
   std::ofstream out(target, std::ios::binary);
   out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));

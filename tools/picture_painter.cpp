@@ -1,6 +1,8 @@
 #include "tools/picture_painter.h"
 
+#include "platform/headless/headless_machine.h"
 #include "ui/frames.h"
+#include "ui/pcx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -557,6 +559,49 @@ void DrawExampleMarker(const PictureSource& source, Graphics& g) {
   for (int y = y1; y <= y2; ++y) g.Line(x1, y, x2, y);
   g.SetWriteMode(ui::kCopyPut);
   g.SetColor(ui::colour::kBlack);
+}
+
+IndexPicture ScreenPicture(const platform::Vga& vga) {
+  IndexPicture p;
+  p.width = platform::kScreenWidth;
+  p.height = platform::kScreenHeight;
+  p.pixels.assign(vga.pixels.begin(), vga.pixels.end());
+  return p;
+}
+
+bool OpenPictureScreen(Graphics& g, std::string* error) {
+  if (g.RegisterDriver() != ui::gr::kOk) {
+    *error = "the graphics surface has no font: " + g.driver_error();
+    return false;
+  }
+  if (g.InitGraph() != ui::gr::kOk) {
+    *error = "the graphics surface cannot be opened";
+    return false;
+  }
+  return true;
+}
+
+bool ReadsBackAsDrawn(const std::vector<uint8_t>& file, const platform::Vga& drawn, const std::string& name,
+                      std::string* error) {
+  platform::HeadlessMachine m({});
+  Graphics g(m);
+  if (!OpenPictureScreen(g, error)) return false;
+  if (ui::DecodePcxBytes(g, file) != ui::PcxError::kNone) {
+    *error = name + ": the loader refuses the written file";
+    return false;
+  }
+  if (m.vga.pixels != drawn.pixels) {
+    *error = name + ": the loader shows another picture than the one drawn";
+    return false;
+  }
+  for (int i = 0; i < 16; ++i) {
+    const size_t r = static_cast<size_t>(platform::DacOf(i)) * 3;  // a register, 0 to 63
+    if (!std::equal(&m.vga.dac[r], &m.vga.dac[r + 3], &drawn.dac[r])) {
+      *error = name + ": the loader sets colour " + std::to_string(i) + " differently";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace spx::tools

@@ -2,7 +2,9 @@
 // that the drawn picture leaves room for what the program draws over it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/machine.h"
@@ -10,6 +12,17 @@
 #include "ui/graphics.h"
 
 namespace spx::tools {
+
+// The graphics surface opened for drawing a picture.
+bool OpenPictureScreen(ui::Graphics& g, std::string* error);
+
+// The picture on the screen as colour indices.
+IndexPicture ScreenPicture(const platform::Vga& vga);
+
+// The written file through the system's own loader gives back the drawn
+// picture and its colours; otherwise false with the reason.
+bool ReadsBackAsDrawn(const std::vector<uint8_t>& file, const platform::Vga& drawn, const std::string& name,
+                      std::string* error);
 
 // Sets the picture's colours in the DAC and draws its commands.
 void PaintPicture(const PictureSource& source, ui::Graphics& g, const platform::Font8x8& font);

@@ -95,7 +95,7 @@ std::vector<Needed> NeededFlat() {
       {"S23", range(0, 30)},     {"S32a", range(0, 16)},
       {"S24", range(0, 24)},     {"S20b", range(0, 6)},
       {"S32b", range(0, 34)},    {"S27", range(0, 10)},
-      {"S40", range(0, 7)},
+      {"S40", range(0, 7)},      {"S40", range(12, 23)},
       {"Headings", range(0, 3)},
   };
 }

@@ -287,29 +287,33 @@ void RecordCard::DrawMapGrid(const store::PlantRecord& r) {
   if (r.KARTE == '*') return;
   const CardLayout* l = LayoutOf(r.KARTE);
   if (l == nullptr) return;
-  const int rx = l->row_label_x, cy = l->column_label_y, c = l->cell;
-  g_.SetFillStyle(1, colour::kBlack);
-  g_.Bar(rx + 11, 9, rx + 20, cy + 11);
-  g_.Bar(9, cy + 11, rx + 20, cy + 19);
-  g_.SetFillStyle(1, colour::kLightGrey);
-  g_.Bar(rx - 3, 0, rx + 10, cy);
-  g_.Bar(0, cy - 5, rx + 10, cy + 10);
-  g_.SetColor(colour::kBlue);
-  g_.Line(rx + 10, 0, rx + 10, cy + 10);
-  g_.Line(0, cy + 10, rx + 10, cy + 10);
-  g_.Line(rx + 11, 0, rx + 11, cy + 11);
-  g_.Line(0, cy + 11, rx + 11, cy + 11);
-  g_.SetColor(colour::kBlack);
-  for (int i = 0; i <= l->columns; ++i) {
-    g_.Line(c * i, 0, c * i, c * l->rows);
-    if (i < l->columns) g_.OutTextXY(c * i + 5, cy, std::to_string(i + 1));
+  ui::DrawMapGrid(g_, *l);
+}
+
+void DrawMapGrid(Graphics& g, const CardLayout& layout) {
+  const int rx = layout.row_label_x, cy = layout.column_label_y, c = layout.cell;
+  g.SetFillStyle(1, colour::kBlack);
+  g.Bar(rx + 11, 9, rx + 20, cy + 11);
+  g.Bar(9, cy + 11, rx + 20, cy + 19);
+  g.SetFillStyle(1, colour::kLightGrey);
+  g.Bar(rx - 3, 0, rx + 10, cy);
+  g.Bar(0, cy - 5, rx + 10, cy + 10);
+  g.SetColor(colour::kBlue);
+  g.Line(rx + 10, 0, rx + 10, cy + 10);
+  g.Line(0, cy + 10, rx + 10, cy + 10);
+  g.Line(rx + 11, 0, rx + 11, cy + 11);
+  g.Line(0, cy + 11, rx + 11, cy + 11);
+  g.SetColor(colour::kBlack);
+  for (int i = 0; i <= layout.columns; ++i) {
+    g.Line(c * i, 0, c * i, c * layout.rows);
+    if (i < layout.columns) g.OutTextXY(c * i + 5, cy, std::to_string(i + 1));
   }
-  for (int j = 0; j <= l->rows; ++j) {
-    g_.Line(0, c * j, c * l->columns, c * j);
-    if (j < l->rows) {
+  for (int j = 0; j <= layout.rows; ++j) {
+    g.Line(0, c * j, c * layout.columns, c * j);
+    if (j < layout.rows) {
       // Row letters skip J.
       const char letter = static_cast<char>('A' + j + (j >= 9 ? 1 : 0));
-      g_.OutTextXY(rx, c * j + l->row_label_offset, std::string(1, letter));
+      g.OutTextXY(rx, c * j + layout.row_label_offset, std::string(1, letter));
     }
   }
 }

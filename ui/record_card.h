@@ -37,6 +37,9 @@ const CardLayout& Layout(int number);  // 1..3
 Rect MarkerRect(const store::PlantRecord& r, const CardLayout& layout);
 // Whether the plant has a place to mark at all.
 bool HasMarker(const store::PlantRecord& r);
+// The map's grid as the card draws it over the map: the cell lines, the
+// row letters and column numbers on their grey bands, the frame.
+void DrawMapGrid(Graphics& g, const CardLayout& layout);
 
 enum class SpillStore { kFiles, kExpanded, kExtended };
 

@@ -46,6 +46,13 @@ class Installation {
                 const std::string& cwd = "",
                 const std::function<bool(int pid)>& terminate_when = {}) const;
 
+  // Runs a program of the build given by its host path (a tool such as
+  // spinax-map) as Run runs an installed one, in the installation directory.
+  RunResult RunTool(const std::string& exe, const std::vector<std::string>& args,
+                    const std::map<std::string, std::string>& env = {}) const {
+    return Launch(exe, args, "", env, install_dir_, {});
+  }
+
   // Runs the build's INSTALL.EXE in the distribution directory, C: being
   // this installation's drive; RunInstallerIn runs `program` in another
   // distribution directory `dist` (a host path).
