@@ -510,6 +510,8 @@ const std::vector<FaultSweep>& Sweeps() {
       std::vector<long> writes, kills;
       const std::vector<long> changes = ChangesToTry(log, &writes, &kills);
       ASSERT_GT(changes.size(), 4 * setup::kCopySteps);
+      for (const char* file : {"SPINAX.EXE", "SPINAX.CFG"})
+        EXPECT_GE(ExpectDurableReplacements(log, inst.Path(file)), 1u) << file;
       ref.SetPoints(FaultMode::kEio, changes);
       ref.SetPoints(FaultMode::kEnospc, writes);
       ref.SetPoints(FaultMode::kKill, kills);
@@ -550,6 +552,7 @@ const std::vector<FaultSweep>& Sweeps() {
       ASSERT_EQ(run(inst, CountingEnv(inst, log)).exit_code, 0);
       ASSERT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), NewSettings());
       ASSERT_GE(CountLines(log), 3);  // the new file, its bytes, its taking the old one's place
+      EXPECT_EQ(ExpectDurableReplacements(log, inst.Path("SPINAX.CFG")), 1u);
       ref.SetPoints(Range(1, CountLines(log)));
       ref.SetLog(log, inst.dir());
     };
