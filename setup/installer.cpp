@@ -48,7 +48,7 @@ void DrawDrives(SetupUi& s, const std::vector<Drive>& drives, size_t chosen) {
     s.Bar(220, y, 420, y + 19, q == chosen ? kWhite : kMagenta);
     s.Text(272, 190 + 20 * static_cast<int>(q),
            ShortOfSpace(drives[q].free_bytes) ? kLightRed : kBlack,
-           DriveRowText(drives[q].letter, drives[q].free_bytes));
+           DriveRowText(drives[q].letter, drives[q].free_bytes, s.t().thousands));
   }
 }
 
@@ -283,13 +283,13 @@ std::string HowToStart(platform::DosFs& files, const std::string& path, const st
 
 }  // namespace
 
-std::string DriveRowText(char letter, int64_t free_bytes) {
+std::string DriveRowText(char letter, int64_t free_bytes, char thousands) {
   const int64_t free_mb = std::max<int64_t>(free_bytes, 0) / kMegabyte;
   const int64_t rest = ShortOfSpace(free_bytes) ? free_mb : free_mb - 2;
   // 18 columns from x 272 to the bar's end: each value in at most 7,
   // right-aligned under "Frei" and "Rest" with blanks before it.
-  const auto value = [](int64_t mb, int columns) {
-    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(mb), 7, 2), columns);
+  const auto value = [thousands](int64_t mb, int columns) {
+    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(mb), 7, 2, thousands), columns);
   };
   return std::string(1, letter) + value(free_mb, 8) + value(rest, 9);
 }

@@ -17,6 +17,7 @@ const SetupTexts& GermanTexts() {
       .overwrite_question = "Alte Version überschreiben?",
       .drive_title = "Auswahl des Ziellaufwerkes",
       .drive_heading = "  Laufwerk  Frei     Rest",
+      .thousands = '.',  // as the German text set groups them
       .cancel_with = "Abbruch mit",
       .cancel_key = "Taste ESC",
       .aborted = "Installation abgebrochen!\n",
@@ -78,6 +79,7 @@ const SetupTexts& EnglishTexts() {
       .overwrite_question = "Overwrite the old version?",
       .drive_title = "Choice of the target drive",
       .drive_heading = "  Drive     Free     Left",
+      .thousands = ',',
       .cancel_with = "Cancel with",
       .cancel_key = "the ESC key",
       .aborted = "Installation cancelled!\n",

@@ -19,6 +19,7 @@ struct SetupTexts {
   const char* overwrite_question;
   const char* drive_title;
   const char* drive_heading;  // the columns of the drive rows
+  char thousands;             // what groups the digits of their sizes
   const char* cancel_with, *cancel_key;
   const char* aborted;  // on the text screen, with its line end
   const char* copying;

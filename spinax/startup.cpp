@@ -36,7 +36,7 @@ Spinax::Spinax(platform::Machine& m)
       card(ui, state.TempDir),
       dictionary(m.files),
       list_file(m.files),
-      product_facts(m, state, config, ems, xms) {
+      product_facts(m, texts, state, config, ems, xms) {
   ui.SetInfoScreenFacts(&product_facts);
   BuildFeatures();
 }

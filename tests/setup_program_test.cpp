@@ -319,6 +319,8 @@ TEST(SetupProgram, TheDriveRowsKeepFreeAndRestApartOnAnyDisk) {
     EXPECT_EQ(setup::DriveRowText('C', c.free_bytes), c.row) << c.free_bytes;
     EXPECT_EQ(c.row.size(), 18u) << "from x 272 to the bar's end at 420";
   }
+  // In English the digits are grouped with commas.
+  EXPECT_EQ(setup::DriveRowText('C', int64_t{4} << 40, setup::EnglishTexts().thousands), "C  4,096G   4,095G");
   // The heading (from x 216, the rows from 272: 7 columns on) has its
   // words end over the values' last columns.
   for (const auto& [set, free, rest] : {std::tuple{&setup::GermanTexts(), "Frei", "Rest"},
