@@ -1,6 +1,6 @@
 // The screens of the system by name. ScreenMode says which one owns the
 // screen; it picks the key bar (ui/key_bar.cpp) and the F1 help entry
-// (the text table's context help has one for each number 0..40). A
+// (the text table's context help has one for each number 0..41). A
 // feature adds its screens here when it arrives.
 #pragma once
 
@@ -50,6 +50,7 @@ enum class Screen : uint8_t {
   kYearRange = 38,       // the flowering table's years
   kPictureText = 39,     // a line for a picture without a plant
   kSlideDelay = 40,      // the delay of the picture sequence
+  kFloweringChart = 41,  // the list screen's chart of the marked plants' flowering
 };
 
 // The number of a screen, as the help table and key scripts count them.

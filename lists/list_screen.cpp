@@ -158,6 +158,18 @@ void ListScreen::OpenListScreen() {
             case key::kF5: UnmarkAll(); break;
             case key::kF7: Information(); break;
             case key::kF8: PictureSequence(); break;
+            case key::kF9:
+              if (marked_ == 0) {
+                ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
+              } else if (!hooks.flowering_chart) {
+                Refuse();
+              } else {
+                DrawTitle(false);
+                hooks.flowering_chart();
+                ui.ShowKeyBar(true);
+                DrawTitle(true);
+              }
+              break;
             default: Refuse(); break;
           }
           // The list may have changed under the highlight; an empty one

@@ -50,6 +50,8 @@ struct ListHooks {
   // The picture viewer: the current plant alone, or the marked entries as
   // a sequence with a delay digit.
   std::function<void(bool sequence, uint8_t delay)> picture_viewer;
+  // F9: the chart of what the marked entries flowered when, over the list.
+  std::function<void()> flowering_chart;
 };
 
 class ListScreen : public ui::Feature {

@@ -2,6 +2,7 @@
 // connected to each other. A new feature is one line here (and its folder).
 #include <memory>
 
+#include "bloom/flowering_chart.h"
 #include "dictionary/species_dictionary.h"
 #include "edit/record_editor.h"
 #include "exchange/data_exchange.h"
@@ -11,6 +12,7 @@
 #include "notes/plant_notes.h"
 #include "pictures/picture_viewer.h"
 #include "print/print_output.h"
+#include "print/printer_guard.h"
 #include "records/record_rewrite.h"
 #include "search/search.h"
 #include "shell/dos_shell.h"
@@ -31,6 +33,10 @@ class PortPrinter : public platform::Printer {
   bool Write(const std::string& bytes) override { return m_.printer().Write(bytes); }
   bool EndJob(bool abandoned) override { return m_.printer().EndJob(abandoned); }
   std::string LastJobNotice() const override { return m_.printer().LastJobNotice(); }
+  bool Draws() const override { return m_.printer().Draws(); }
+  bool PrintDrawing(const std::vector<platform::DrawnPage>& pages) override {
+    return m_.printer().PrintDrawing(pages);
+  }
 
  private:
   platform::Machine& m_;
@@ -120,6 +126,22 @@ void Spinax::BuildFeatures() {
   lists.hooks.print = [printing, port](int format, const std::string& margin, uint8_t cd) {
     printing->Print(format, margin, cd);
   };
+
+  // F9 of the list screen: the chart of the marked plants' flowering, printed
+  // on the same printer, drawn where the printer renders, else as text.
+  auto chart = std::make_shared<bloom::FloweringChart>(
+      bloom::ChartContext{ui, state, list_file, info, config});
+  chart->printing.draws = [port] { return port->Draws(); };
+  chart->printing.print_text = [this, port](const platform::PrinterSequences& sequences, const std::string& bytes) {
+    print::PrinterGuard guard(ui, *port);
+    (void)(guard.WaitUntilReady() && guard.BeginJob(sequences) && guard.Write(bytes) &&
+           guard.EndJob(false));  // the guard told the collector what did not arrive
+  };
+  chart->printing.print_drawing = [this, port](const std::vector<platform::DrawnPage>& pages) {
+    print::PrinterGuard guard(ui, *port);
+    (void)guard.PrintDrawing(pages);  // likewise
+  };
+  lists.hooks.flowering_chart = [chart] { chart->Show(); };
 
   // The editor's "#" is the quick find for a plant number.
   editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };

@@ -24,9 +24,12 @@ struct KeyBarEntry {
   Count count;
   bool scroll;
   bool grey_f6_without_dictionary;
+  // A ninth button, F9, under the ESC button where others have their
+  // scroll buttons (label 9 of the set).
+  bool f9 = false;
 };
 
-constexpr std::array<KeyBarEntry, 14> kKeyBars{{
+constexpr std::array<KeyBarEntry, 15> kKeyBars{{
     {Screen::kBrowse, 0, 7, Count::kMapObjects, true, false},
     {Screen::kSearchForm, 2, 1, Count::kDictionary, false, false},
     {Screen::kPlantInformation, 7, 3, Count::kFixed, true, false},
@@ -39,7 +42,8 @@ constexpr std::array<KeyBarEntry, 14> kKeyBars{{
     {Screen::kNewRecordEntry, 10, 3, Count::kFixed, false, false},
     {Screen::kDataExchange, 4, 4, Count::kFixed, false, false},
     {Screen::kExportFileName, 4, 4, Count::kFixed, false, false},
-    {Screen::kListScreen, 5, 8, Count::kFixed, false, false},
+    {Screen::kListScreen, 5, 8, Count::kFixed, false, false, true},
+    {Screen::kFloweringChart, 5, 2, Count::kFixed, false, false},
     {Screen::kFilterForm, 3, 3, Count::kMapObjects, false, false},
 }};
 // Every other screen: F1 alone with the browse screen's label.
@@ -63,11 +67,14 @@ int Buttons(const KeyBarEntry& e, const base::ScreenState& st) {
 
 }  // namespace
 
+bool KeyBarHasF9(base::Screen mode) { return EntryFor(mode).f9; }
+
 void Ui::ShowKeyBar(bool with_background) {
   const KeyBarEntry& e = EntryFor(state_.ScreenMode);
   const int buttons = Buttons(e, state_);
   // Labels are drawn without their ground: others' would show through.
-  const KeyBarLook look{e.label_set, buttons, e.grey_f6_without_dictionary && !state_.DictionaryAvailable, e.scroll};
+  const KeyBarLook look{e.label_set, buttons, e.grey_f6_without_dictionary && !state_.DictionaryAvailable, e.scroll,
+                        e.f9};
   if (with_background || key_bar_shown_ != look) DrawPanel(569, 0, 639, 479, false);
   key_bar_shown_ = look;
   const auto caption = [&](int k, int y) {
@@ -89,6 +96,12 @@ void Ui::ShowKeyBar(bool with_background) {
   g_.SetColor(colour::kYellow);
   g_.OutTextXY(591, 370, "ESC");
   caption(8, 390);
+  if (e.f9) {
+    DrawBevel(kF9Button.x1, kF9Button.y1, kF9Button.x2, kF9Button.y2, false);
+    g_.SetColor(colour::kYellow);
+    g_.OutTextXY(597, 429, "F9");
+    caption(9, 449);
+  }
   if (e.scroll) {
     DrawBevel(586, 423, 620, 443, false);
     DrawBevel(586, 449, 620, 469, false);

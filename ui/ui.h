@@ -26,6 +26,12 @@ namespace spx::ui {
 constexpr int kNoMemory = 255;
 constexpr int kMaxWindows = 8;
 
+// The key bar's ninth button, F9, on the screens that have it (the list
+// screen): under the ESC button, where other screens have their scroll
+// buttons.
+constexpr Rect kF9Button{592, 423, 615, 441};
+bool KeyBarHasF9(base::Screen mode);
+
 // The printer's state from its status byte (class 0 ready .. 6 buffer
 // full, platform/printer.h) and its text.
 using platform::PrinterClass;
@@ -185,7 +191,7 @@ class Ui {
   // The look of the key bar on the screen: its label set and buttons.
   struct KeyBarLook {
     int label_set = 0, buttons = 0;
-    bool grey_f6 = false, scroll = false;
+    bool grey_f6 = false, scroll = false, f9 = false;
     bool operator==(const KeyBarLook&) const = default;
   };
   std::optional<KeyBarLook> key_bar_shown_;

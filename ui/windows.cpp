@@ -152,7 +152,7 @@ void Ui::ShowInfoScreen() {
   if (!window.opened()) return;
   g_.SetColor(colour::kBlack);
   const int number = base::ScreenNumber(state_.ScreenMode);
-  const int mode = number <= base::text_layout::kHelpEntries - 1 ? number : 0;
+  const int mode = number <= base::text_layout::kAllHelpEntries - 1 ? number : 0;
   for (int i = 0; i < 5; ++i) {
     std::string line = texts_.ContextHelp(mode, i);
     if (i == 1 && state_.ScreenMode == base::Screen::kPrinting) line = facts_ != nullptr ? facts_->PrinterName() : "";
