@@ -16,8 +16,7 @@
 namespace spx::bloom {
 
 // Whether a plant's notes record a flowering in month 1..12 of the year.
-// The one place the chart reads flowering: the notes record holds the
-// years 1990..2009, later years read as not flowered.
+// The one place the chart reads flowering: every year 1990..2089.
 bool FloweredIn(const store::InfoFields& notes, int year, int month);
 
 constexpr int kFirstYear = 1990;

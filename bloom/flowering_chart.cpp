@@ -6,6 +6,7 @@
 
 #include "base/keys.h"
 #include "base/text_utils.h"
+#include "bloom/bloom_screens.h"
 #include "bloom/bloom_texts.h"
 #include "bloom/chart_print.h"
 #include "ui/dialog_frame.h"
@@ -123,7 +124,7 @@ void FloweringChart::Print(const BloomChart& chart) {
     c_.ui.ErrorBeep();
     return;
   }
-  const ui::ScreenScope screen(c_.ui, base::Screen::kPrinting);
+  const ui::ScreenScope shown(c_.ui, base::Screen::kPrinting);
   if (printing.draws()) {
     if (printing.print_drawing) printing.print_drawing(ChartPages(chart, c_.ui.texts(), Date()));
     return;
@@ -139,7 +140,7 @@ void FloweringChart::Print(const BloomChart& chart) {
 void FloweringChart::Show() {
   ui::Ui& ui = c_.ui;
   const BloomChart chart = CountMarked();
-  const ui::ScreenScope screen(ui, base::Screen::kFloweringChart);
+  const ui::ScreenScope shown(ui, screen::kFloweringChart);
   std::vector<ui::Window> windows;
   windows.reserve(kStrips.size());
   const auto close = [&windows] {

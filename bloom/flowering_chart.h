@@ -16,6 +16,7 @@
 #include "platform/printer.h"
 #include "store/info_files.h"
 #include "store/list_file.h"
+#include "ui/hook.h"
 #include "ui/ui.h"
 
 namespace spx::bloom {
@@ -28,13 +29,13 @@ struct ChartContext {
   const base::ConfigRecord& config;  // the printer's sequences and margin
 };
 
-// The printer as the chart prints on it, filled by the program: whether it
+// The printer as the chart prints on it, the print's hooks: whether it
 // renders drawn pages, and each way of printing with the waits for a
 // printer that is not ready. An empty `draws` refuses F2.
 struct ChartPrinting {
-  std::function<bool()> draws;
-  std::function<void(const platform::PrinterSequences&, const std::string& bytes)> print_text;
-  std::function<void(const std::vector<platform::DrawnPage>&)> print_drawing;
+  ui::Hook<bool()> draws;
+  ui::Hook<void(const platform::PrinterSequences&, const std::string& bytes)> print_text;
+  ui::Hook<void(const std::vector<platform::DrawnPage>&)> print_drawing;
 };
 
 class FloweringChart {

@@ -4,6 +4,8 @@
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "edit/record_form.h"
 #include "ui/collection_windows.h"
 
@@ -34,7 +36,7 @@ void PlantEditing::Run() {
   if (!RunForm()) return;
   // An incomplete plant does not stay in the collection.
   if (!complete_ && hooks_.delete_record) hooks_.delete_record();
-  FinishForm(Screen::kRecordForm);
+  FinishForm(screen::kRecordForm);
   if (hooks_.remove_map_objects) hooks_.remove_map_objects();
 }
 
@@ -43,7 +45,7 @@ int PlantEditing::Lines() const { return entry_.on() ? entry_.Lines() : kEditLin
 int PlantEditing::Height() const { return entry_.on() ? entry_.Height() : 150; }
 
 std::string PlantEditing::Title() const {
-  return entry_.on() ? entry_.Title() : c_.ui.texts().Text(base::text::kRecordFormTitle);
+  return entry_.on() ? entry_.Title() : c_.ui.texts().Text(text::kRecordFormTitle);
 }
 
 void PlantEditing::DrawStatusLine() {
@@ -110,7 +112,7 @@ Leave PlantEditing::Sort() {
   return HandOver(Saving::kPlantFirst, [this] {
     hooks_.sort_collection();
     c_.ui.FlushKeyboard();
-    SetScreen(Screen::kRecordForm);
+    SetScreen(screen::kRecordForm);
   });
 }
 
@@ -121,7 +123,7 @@ Leave PlantEditing::Dictionary() {
   Leave leave = HandOver(Saving::kPlantFirst, [&] {
     ended = hooks_.consult_dictionary();
     if (ended == key::kEnter || ended == key::kEsc) st.NewRecordEntry = false;
-    SetScreen(entry_.on() ? Screen::kNewRecordEntry : Screen::kRecordForm);
+    SetScreen(entry_.on() ? Screen::kNewRecordEntry : screen::kRecordForm);
   });
   if (leave == Leave::kStay && ended == key::kF4 && entry_.on()) leave = entry_.NextPlant();
   set_line(std::min(line(), Lines() - 1));
@@ -133,7 +135,7 @@ Leave PlantEditing::Notes() {
   uint8_t back = 0;
   const Leave leave = HandOver(complete_ ? Saving::kPlantFirst : Saving::kNothing, [&] {
     back = hooks_.notes_window();
-    SetScreen(Screen::kRecordForm);
+    SetScreen(screen::kRecordForm);
   });
   // Left for a neighbour: step there, then open the notes again.
   if (leave == Leave::kStay && (back == key::kPgUp || back == key::kPgDn)) TakeNext({back, key::kF7});
@@ -150,7 +152,7 @@ Leave PlantEditing::QuickFind() {
   return HandOver(Saving::kPlantFirst, [this] {
     c_.state.LastKey = '#';
     hooks_.quick_find_number();
-    c_.state.ScreenMode = Screen::kRecordForm;
+    c_.state.ScreenMode = screen::kRecordForm;
     ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
   });
 }

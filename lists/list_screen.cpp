@@ -6,6 +6,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "lists/list_texts.h"
+#include "lists/lists_screens.h"
 #include "ui/collection_windows.h"
 #include "ui/dialog_frame.h"
 #include "ui/plant_header.h"
@@ -83,7 +84,7 @@ ui::AfterFeature ListScreen::OnBrowseKey(uint8_t) {
 void ListScreen::OpenListScreen() {
   base::State& st = c_.state;
   ui::Ui& ui = c_.ui;
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   const int16_t saved_index = st.CurrentIndex;
   // The list goes on every way out, a stop in the middle of it too.
   struct RemoveList {
@@ -427,7 +428,7 @@ bool ListScreen::NewSelection() {
     else selection.Normalise();
   }
   c_.card.HideMarker();
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   c_.card.ForgetShownLayout();
   if (!full_redraw_card_)
     full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current : selection.pattern);
@@ -446,7 +447,7 @@ int ListScreen::ChooseFormat() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  st.ScreenMode = Screen::kPrintFormat;
+  st.ScreenMode = screen::kPrintFormat;
   ui.ShowKeyBar(true);
   ui::DialogFrame window(ui, {.window = {140, 195, 498, 260}, .title = ui.texts().Text(base::text::kSelectionTitle)});
   if (!window.opened()) return -1;
@@ -489,7 +490,7 @@ void ListScreen::Print() {
   base::State& st = c_.state;
   DrawTitle(false);
   const auto done = [&] {
-    st.ScreenMode = Screen::kListScreen;
+    st.ScreenMode = screen::kListScreen;
     ui.ShowKeyBar(true);
     st.LastKey = 0;
     DrawTitle(true);
@@ -499,7 +500,7 @@ void ListScreen::Print() {
   print_format = format;
   if (!c_.jump_index.valid && format != 3) {
     // Groups follow the order: an unsorted collection is printed on request.
-    st.ScreenMode = Screen::kPrintQuestion;
+    st.ScreenMode = screen::kPrintQuestion;
     ui.ShowKeyBar(true);
     ui::DialogFrame ask(ui, {.window = {200, 185, 405, 250},
                              .title = ui.texts().Text(base::text::kNoteTitle),
@@ -518,7 +519,7 @@ void ListScreen::Print() {
     Refuse();
     return done();
   }
-  st.ScreenMode = Screen::kPrinting;
+  st.ScreenMode = base::Screen::kPrinting;
   const std::string margin = base::CharStr(' ', std::min<int>(c_.config.LeftMargin, 99));
   if (format < 3) {
     hooks.print(format, margin, 0);
@@ -556,10 +557,9 @@ void ListScreen::PictureSequence() {
     Refuse();
     return;
   }
-  st.ScreenMode = Screen::kSlideDelay;
-  ui.ShowKeyBar(true);
   uint8_t delay = '1';
   {
+    const ui::ScreenScope asking(ui, screen::kSlideDelay, screen::kListScreen);
     ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
     if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
@@ -582,8 +582,6 @@ void ListScreen::PictureSequence() {
       }
     }
   }
-  st.ScreenMode = Screen::kListScreen;
-  ui.ShowKeyBar(true);
   CloseWindows();
   hooks.picture_viewer(true, static_cast<uint8_t>(delay - '0'));
   (void)OpenWindows();  // without memory the list stays closed until the next key redraws it

@@ -11,6 +11,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "sort/sort_order.h"
+#include "sort/sort_screens.h"
 #include "sort/sort_texts.h"
 #include "ui/collection_windows.h"
 #include "ui/dialog_frame.h"
@@ -154,7 +155,7 @@ IoResult ReadBlocks(platform::DosFs& fs, platform::DosFile& file,
 
 // ------------------------------------------------------------- the choice
 
-void CollectionSort::ChooseSortOrder() {
+void CollectionSort::ChooseSortOrder(base::Screen back_to) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
@@ -163,9 +164,8 @@ void CollectionSort::ChooseSortOrder() {
   // The buttons show orders 0..4; plant-number order has none.
   uint8_t choice = c_.jump_index.sort_kind < kButtons ? c_.jump_index.sort_kind : kind_of::kGenus;
 
-  st.ScreenMode = Screen::kSortChoice;
-  ui.ShowKeyBar(true);
   {
+    const ui::ScreenScope shown(ui, screen::kSortChoice, back_to);
     ui::DialogFrame window(ui, {.window = kChoiceWindow, .title = t.Text(text::kSelectionTitle)});
     if (!window.opened()) {
       k = key::kEsc;  // no choice made
@@ -231,13 +231,11 @@ void CollectionSort::ChooseSortOrder() {
     }
   }
   c_.jump_index.sort_kind = choice;
-  st.ScreenMode = Screen::kRecordForm;
-  ui.ShowKeyBar(true);
 }
 
 // ---------------------------------------------------------------- the sort
 
-void CollectionSort::SortCollection() {
+void CollectionSort::SortCollection(base::Screen back_to) {
   store::JumpIndex& index = c_.jump_index;
   base::State& st = c_.state;
   ui::Ui& ui = c_.ui;
@@ -252,7 +250,7 @@ void CollectionSort::SortCollection() {
     index.sort_kind = kind_of::kGenus;
   }
   const uint8_t remembered = index.sort_kind;
-  ChooseSortOrder();
+  ChooseSortOrder(back_to);
   if (st.LastKey == key::kEsc) {
     index.sort_kind = remembered;
     return;
@@ -296,7 +294,7 @@ void CollectionSort::SortCollection() {
     const bool in_memory = count == 0 || !blocks.empty();
     if (in_memory) {
       r = ReadBlocks(fs, c_.collection.file(), blocks);
-    } else if (!SortOnFileAnswered()) {
+    } else if (!SortOnFileAnswered(back_to)) {
       ui::RedrawCard(ui, c_.card, c_.collection, false);
       return;
     }
@@ -346,12 +344,12 @@ bool CollectionSort::Backup() {
 }
 
 // The warning before a sort on the file; true for a yes.
-bool CollectionSort::SortOnFileAnswered() {
+bool CollectionSort::SortOnFileAnswered(base::Screen back_to) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const base::TextTable& t = ui.texts();
   bool yes = false;
-  st.ScreenMode = Screen::kSortWarning;
+  st.ScreenMode = screen::kSortWarning;
   {
     ui::DialogFrame window(
         ui, {.window = kWarnWindow, .title = t.Text(text::kAttentionTitle), .title_colour = colour::kLightRed});
@@ -366,7 +364,7 @@ bool CollectionSort::SortOnFileAnswered() {
       yes = base::InSet(st.YesSet, st.LastKey);
     }
   }
-  st.ScreenMode = Screen::kRecordForm;
+  st.ScreenMode = back_to;
   return yes;
 }
 

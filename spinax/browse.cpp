@@ -54,7 +54,7 @@ void Spinax::BrowseKey() {
       machine.Delay(100);
       break;
     default:
-      if (ui::Feature* feature = browse_keys_[k]; feature != nullptr) {
+      if (ui::Feature* feature = FeatureFor(k); feature != nullptr) {
         switch (feature->OnBrowseKey(k)) {
           case ui::AfterFeature::kShowRecord: break;
           case ui::AfterFeature::kRedrawMap: card.ForgetShownLayout(); break;

@@ -83,7 +83,6 @@ struct Needed {
 };
 
 // Indices of the flat arrays that some screen, printout or message draws.
-// S20b[6] is drawn nowhere.
 std::vector<Needed> NeededFlat() {
   auto range = [](int from, int to) {
     std::vector<int> v;
@@ -94,7 +93,7 @@ std::vector<Needed> NeededFlat() {
       {"S7", range(0, 12)},      {"S21", range(0, 8)},
       {"S20a", range(0, 6)},     {"S41", range(0, 17)},
       {"S23", range(0, 30)},     {"S32a", range(0, 16)},
-      {"S24", range(0, 24)},     {"S20b", range(0, 5)},
+      {"S24", range(0, 24)},     {"S20b", range(0, 6)},
       {"S32b", range(0, 34)},    {"S27", range(0, 10)},
       {"S40", range(0, 7)},
       {"Headings", range(0, 3)},

@@ -327,7 +327,7 @@ void Ui::MouseKeyBar() {
     }
   }
   if (mouse_y >= 364 && mouse_y <= 382) state_.LastKey = base::key::kEsc;
-  if (KeyBarHasF9(state_.ScreenMode) && kF9Button.Contains(mouse_x, mouse_y)) state_.LastKey = base::key::kF9;
+  if (screens_.KeyBarOf(state_.ScreenMode).f9 && kF9Button.Contains(mouse_x, mouse_y)) state_.LastKey = base::key::kF9;
 }
 
 void Ui::MouseScroll() {
