@@ -24,6 +24,8 @@ void PlugIn(ui::Seam& seam) {
     using Completing = SpeciesDictionary::Completing;
     return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
   });
+  // The import's rows: the files read once, the wait window shown once.
+  seam.Offer<std::shared_ptr<void>()>("dictionary.hold for rows", [species] { return species->HoldForRows(); });
 
   seam.DeclareScreen(
       {.screen = screen::kDictionaryQuestion, .key_bar = [] { return ui::KeyBarRow{.label_set = 2, .buttons = 2}; }});

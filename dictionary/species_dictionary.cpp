@@ -56,18 +56,14 @@ void TakePlace(store::PlantRecord& plant, const store::ControlRecord& r) {
 }
 
 // The wait window that stands while the dictionary's files are read.
-class Wait {
- public:
-  explicit Wait(ui::Ui& ui) : window_(ui, kWaitX1, kWaitY1, kWaitX2, kWaitY2, true) {
-    if (!window_.opened()) return;
+ui::Window WaitWindow(ui::Ui& ui) {
+  ui::Window window(ui, kWaitX1, kWaitY1, kWaitX2, kWaitY2, true);
+  if (window.opened()) {
     ui.g().SetColor(colour::kBlack);
     ui.g().OutTextXY(230, 220, ui.texts().Text(base::text::kPleaseWait));
   }
-  bool opened() const { return window_.opened(); }
-
- private:
-  ui::Window window_;
-};
+  return window;
+}
 
 }  // namespace
 
@@ -79,13 +75,29 @@ bool SpeciesDictionary::Lookup(const std::string& name, const std::string& spec)
 }
 
 bool SpeciesDictionary::LookupWithWait(const std::string& name, const std::string& spec) {
-  Wait wait(c_.ui);
+  if (rows_wait_) return Lookup(name, spec);
+  ui::Window wait = WaitWindow(c_.ui);
   if (!wait.opened()) {
-    c_.ui.ShowNoMemory();
+    c_.ui.ShowNoMemory();  // held for rows, the next row tries again
     found_ = false;
     return false;
   }
+  if (rows_held_) {
+    rows_wait_.emplace(std::move(wait));
+    return Lookup(name, spec);
+  }
   return Lookup(name, spec);
+}
+
+std::shared_ptr<void> SpeciesDictionary::HoldForRows() {
+  rows_held_ = true;
+  c_.dictionary.Hold();
+  return std::shared_ptr<void>(this, [](void* held) {
+    auto* self = static_cast<SpeciesDictionary*>(held);
+    self->rows_wait_.reset();
+    self->rows_held_ = false;
+    self->c_.dictionary.LetGo();
+  });
 }
 
 void SpeciesDictionary::Added() {
@@ -130,7 +142,7 @@ bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
   store::PlantRecord& plant = c_.collection.current;
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
   if (found) {
-    Wait wait(c_.ui);
+    const ui::Window wait = WaitWindow(c_.ui);
     (void)c_.dictionary.ListSynonymGroup(&list);  // an error leaves the list empty: no retry
   }
   plant.SPEC = saved_spec_;
@@ -524,7 +536,7 @@ void SpeciesDictionary::GroupRefresh() {
   ui::Ui& ui = c_.ui;
   store::Dictionary& d = c_.dictionary;
   store::PlantRecord& plant = c_.collection.current;
-  Wait wait(ui);
+  const ui::Window wait = WaitWindow(ui);
   for (size_t i = 1; i < slots_.size(); ++i) slots_[i].clear();
   if (found_) {
     plant.SPEC = saved_spec_;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,6 +55,10 @@ class SpeciesDictionary {
     kFamilyOfTheGenus,  // the genus alone looked up, the place left as it is
   };
   bool CompletePlant(Completing what);
+  // For the import's rows: until what this gives back goes, the files are
+  // read once and the wait window, opened at the first look-up, stands for
+  // all of them.
+  std::shared_ptr<void> HoldForRows();
 
  private:
   enum class Title { kDictionary, kSynonymGroup };
@@ -146,6 +151,8 @@ class SpeciesDictionary {
   int thumb_y_ = 190;
   std::vector<uint8_t> band_;     // the highlighted row's picture
   int band_row_ = -1;
+  bool rows_held_ = false;
+  std::optional<ui::Window> rows_wait_;  // the wait window standing for the rows
 };
 
 }  // namespace spx::dictionary

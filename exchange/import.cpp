@@ -370,6 +370,10 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   const RowSource source{table == nullptr, level};
   // The progress: the status line and the window with its bar.
   ui::Window progress = x.OpenProgress();
+  // The dictionary's files read once and its wait window shown once, over
+  // the progress window, for all the rows.
+  std::shared_ptr<void> dictionary_held = hold_dictionary ? hold_dictionary() : nullptr;
+  int bar_end = -1;  // the bar as drawn last
   Slots slots;
   std::vector<uint8_t> record;
   IoResult error = io::kOk;
@@ -380,7 +384,8 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   for (size_t i = 0; i < rows && reason == 0 && error.ok() && plants_.size() < size_t{kMaxRows}; ++i) {
     if (progress.opened() && expected > 0) {
       g.SetFillStyle(1, colour::kBlack);
-      g.Bar(220, 230, 220 + static_cast<int>(std::min<size_t>(i, expected) * 160 / expected), 240);
+      bar_end = 220 + static_cast<int>(std::min<size_t>(i, expected) * 160 / expected);
+      g.Bar(220, 230, bar_end, 240);
     }
     if (table == nullptr) {
       SplitWorksLine(lines[i], &slots);
@@ -390,6 +395,14 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
       SplitDbaseRecord(record, *table, &slots);
     }
     reason = ImportOne(slots, source, append);
+  }
+  // The wait window goes before anything else is shown; the bar it stood
+  // over is drawn again as the rows left it.
+  dictionary_held.reset();
+  if (bar_end >= 0) {
+    g.SetFillStyle(1, colour::kBlack);
+    g.Bar(220, 230, bar_end, 240);
+    g.SetFillStyle(1, colour::kMagenta);  // as the row count left it
   }
   if (table != nullptr) table->Close();
   if (reason == status::kBadNameOrBed || reason == status::kNumberUsed) {

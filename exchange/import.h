@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,9 @@ class Importer {
   // FamilyNumber) from the species dictionary: genus_only false the place
   // and the family, true the family only. Empty: no dictionary.
   ui::Hook<bool(bool genus_only)> consult_dictionary;
+  // The dictionary kept ready for all the rows of one import, until what it
+  // gives back goes. Empty: each consultation stands alone.
+  ui::Hook<std::shared_ptr<void>()> hold_dictionary;
   // The start of outside programs, for the text editor on a faulty line
   // (the file, the line number, the reason). Empty: the status message alone.
   ui::RunDosShellFn run_dos_shell;

@@ -21,6 +21,7 @@ void PlugIn(ui::Seam& seam) {
   auto importer = std::make_shared<Importer>(ImportContext{s.ui, s.state, s.collection, s.info, s.families, s.jump_index});
   exchange.import = [importer](DataExchange& x, bool append) { importer->Import(x, append); };
   seam.Use("dictionary.complete plant", importer->consult_dictionary);
+  seam.Use("dictionary.hold for rows", importer->hold_dictionary);
   importer->run_dos_shell = s.run_dos_shell;
 
   const auto exchange_keys = [] { return ui::KeyBarRow{.label_set = 4, .buttons = 4}; };

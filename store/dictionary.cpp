@@ -1,6 +1,7 @@
 #include "store/dictionary.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "base/pascal_string.h"
 #include "base/text_utils.h"
@@ -168,11 +169,99 @@ ControlRecord Dictionary::DataOf(const PlantRecord& r, uint8_t family, uint16_t 
                        link};
 }
 
-IoResult Dictionary::Load(std::vector<uint8_t>* names, std::vector<uint8_t>* control) const {
+// ---- Held in memory ----
+
+// The pair as a run of look-ups sees it, SPINAX.DCT decoded once: every
+// entry as the decoder reads it from the start of the file. An entry that
+// begins with count 0 decodes the same from there as from the start, so a
+// look-up that starts at one (every start Position finds in a sound file)
+// walks these instead of decoding again.
+struct Dictionary::Held {
+  struct Entry {
+    std::string key;
+    uint32_t offset = 0, after = 0;
+  };
+  bool names_read = false, control_read = false;
+  std::vector<uint8_t> names, control;
+  std::vector<Entry> entries;
+  std::vector<int32_t> entry_at;  // by byte offset: the entry that begins there, else -1
+  std::vector<uint32_t> run_end;  // from each entry, the last one of the ascending run it is in
+  std::array<bool, 256> positioned{};
+  std::array<std::pair<uint32_t, int32_t>, 256> position{};  // Position's result per initial
+
+  void Decode() {
+    entry_at.assign(names.size(), -1);
+    Decoder d{names, 0, -1, {}, 0};
+    while (!d.AtEnd()) {
+      const std::string& key = d.Next();
+      entry_at[d.entry_offset] = static_cast<int32_t>(entries.size());
+      entries.push_back({key, d.entry_offset, d.pos});
+    }
+    run_end.resize(entries.size());
+    for (size_t i = entries.size(); i-- > 0;) {
+      const bool ascending =
+          i + 1 < entries.size() && Compare(entries[i].key, entries[i + 1].key) != base::kGreater;
+      run_end[i] = ascending ? run_end[i + 1] : static_cast<uint32_t>(i);
+    }
+  }
+
+  // The look-up's walk from the entry `first`: the first entry from there
+  // that the key does not sort after, else the last one.
+  size_t Walk(const std::string& key, size_t first) const {
+    const auto after_it = [&](const Entry& e) { return Compare(key, e.key) == base::kGreater; };
+    for (size_t i = first; i < entries.size(); i = run_end[i] + 1) {
+      const auto begin = entries.begin() + static_cast<std::ptrdiff_t>(i);
+      const auto end = entries.begin() + static_cast<std::ptrdiff_t>(run_end[i]) + 1;
+      const auto it = std::partition_point(begin, end, after_it);
+      if (it != end) return static_cast<size_t>(it - entries.begin());
+    }
+    return entries.size() - 1;
+  }
+};
+
+IoResult Dictionary::Load(std::vector<uint8_t>* names, std::vector<uint8_t>* control) {
+  if (held_) {
+    if (names) {
+      Held* held = nullptr;
+      if (const IoResult r = HeldNames(&held); !r.ok()) return r;
+      *names = held->names;
+    }
+    if (control) {
+      const std::vector<uint8_t>* held = nullptr;
+      if (const IoResult r = HeldControl(&held); !r.ok()) return r;
+      *control = *held;
+    }
+    return io::kOk;
+  }
   if (names)
     if (const IoResult r = fs_.ReadWholeFile(kNameFile, names); !r.ok()) return r;
   if (control)
     if (const IoResult r = fs_.ReadWholeFile(kControlFile, control); !r.ok()) return r;
+  return io::kOk;
+}
+
+void Dictionary::Hold() { held_ = std::make_shared<Held>(); }
+
+void Dictionary::LetGo() { held_.reset(); }
+
+void Dictionary::Changed() {
+  if (held_) held_ = std::make_shared<Held>();
+}
+
+IoResult Dictionary::HeldNames(Held** held) {
+  *held = held_.get();
+  if (held_ == nullptr || held_->names_read) return io::kOk;
+  if (const IoResult r = fs_.ReadWholeFile(kNameFile, &held_->names); !r.ok()) return r;
+  held_->names_read = true;
+  held_->Decode();
+  return io::kOk;
+}
+
+IoResult Dictionary::HeldControl(const std::vector<uint8_t>** control) {
+  *control = held_ ? &held_->control : nullptr;
+  if (held_ == nullptr || held_->control_read) return io::kOk;
+  if (const IoResult r = fs_.ReadWholeFile(kControlFile, &held_->control); !r.ok()) return r;
+  held_->control_read = true;
   return io::kOk;
 }
 
@@ -235,32 +324,56 @@ bool Dictionary::LookupName(const std::string& name, const std::string& spec) {
   c.before_current.clear();
   c.beyond_end = false;
   c.control = {};
-  std::vector<uint8_t> names;
-  if (const IoResult r = Load(&names, nullptr); !r.ok()) {
+  std::vector<uint8_t> read;
+  Held* held = nullptr;
+  if (const IoResult r = held_ ? HeldNames(&held) : Load(&read, nullptr); !r.ok()) {
     error_code = r.code();
     return false;
   }
+  const std::vector<uint8_t>& names = held ? held->names : read;
   Decoder d{names, 0, -1, {}, 0};
-  Position(d, c.key);
-  c.offset = d.pos;
-  while (!d.AtEnd() && Compare(c.key, c.current) == base::kGreater) {
-    c.before_current = c.current;
-    c.current = d.Next();
-    c.offset = d.entry_offset;
+  const auto initial = static_cast<uint8_t>(c.key.empty() ? 0 : base::UpcaseChar(c.key[0]));
+  if (held && held->positioned[initial]) {
+    std::tie(d.pos, d.ordinal) = held->position[initial];
+  } else {
+    Position(d, c.key);
+    if (held) {
+      held->position[initial] = {d.pos, d.ordinal};
+      held->positioned[initial] = true;
+    }
   }
-  c.offset_after = d.pos;
-  c.ordinal = d.ordinal;
+  c.offset = d.pos;
+  const int32_t first = held && !d.AtEnd() ? held->entry_at[d.pos] : -1;
+  if (first >= 0 && Compare(c.key, c.current) == base::kGreater) {
+    const size_t at = held->Walk(c.key, static_cast<size_t>(first));
+    const Held::Entry& e = held->entries[at];
+    c.current = e.key;
+    if (at > static_cast<size_t>(first)) c.before_current = held->entries[at - 1].key;
+    c.offset = e.offset;
+    c.offset_after = e.after;
+    c.ordinal = d.ordinal + static_cast<int32_t>(at - static_cast<size_t>(first)) + 1;
+  } else {
+    while (!d.AtEnd() && Compare(c.key, c.current) == base::kGreater) {
+      c.before_current = c.current;
+      c.current = d.Next();
+      c.offset = d.entry_offset;
+    }
+    c.offset_after = d.pos;
+    c.ordinal = d.ordinal;
+  }
   const int order = Compare(c.key, c.current);
   if (order == base::kGreater) {
     c.beyond_end = true;
     return false;
   }
   if (order != base::kEqual) return false;
-  std::vector<uint8_t> control;
-  if (const IoResult r = Load(nullptr, &control); !r.ok()) {
+  std::vector<uint8_t> control_read;
+  const std::vector<uint8_t>* held_control = nullptr;
+  if (const IoResult r = held_ ? HeldControl(&held_control) : Load(nullptr, &control_read); !r.ok()) {
     error_code = r.code();
     return false;
   }
+  const std::vector<uint8_t>& control = held_control ? *held_control : control_read;
   if (c.ordinal < 0 || static_cast<uint32_t>(c.ordinal) >= Records(control)) {
     error_code = io::kReadError;
     return false;
@@ -274,6 +387,7 @@ IoResult Dictionary::Replace(const std::vector<uint8_t>& names, const std::vecto
   const IoResult r = fs_.ReplaceSet(kDictionaryMark, {{kNameFile, kNameFileCopy, names},
                                                       {kControlFile, kControlFileCopy, control}});
   if (!r.ok()) error_code = r.code();
+  Changed();
   BuildLetterTables();
   (void)Available();  // the entry count and the flag follow the files, whatever happened
   return r;
@@ -282,6 +396,7 @@ IoResult Dictionary::Replace(const std::vector<uint8_t>& names, const std::vecto
 IoResult Dictionary::RewriteControl(const std::vector<uint8_t>& control) {
   const IoResult r = fs_.WriteWholeFile(kControlFile, control);
   if (!r.ok()) error_code = r.code();
+  Changed();
   return r;
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,6 +96,11 @@ class Dictionary {
   // LookupName: positions the cursor for the name; true when it is there.
   // A file that cannot be read leaves its error in error_code.
   bool LookupName(const std::string& name, const std::string& spec);
+  // For a run of look-ups (the import's rows): until LetGo the two files
+  // are read once, at the first look-up, and looked up in memory with the
+  // same results; a change of the pair reads them again.
+  void Hold();
+  void LetGo();
   bool found() const { return found_; }
 
   // After a LookupName that did not find the name: adds it with `data` at
@@ -120,7 +126,13 @@ class Dictionary {
   int error_code = 0;  // the last failed operation's I/O result
 
  private:
-  platform::IoResult Load(std::vector<uint8_t>* names, std::vector<uint8_t>* control) const;
+  struct Held;
+  platform::IoResult Load(std::vector<uint8_t>* names, std::vector<uint8_t>* control);
+  // The files as held (read now when they are not yet); without a hold null.
+  platform::IoResult HeldNames(Held** held);
+  platform::IoResult HeldControl(const std::vector<uint8_t>** control);
+  // After a change of the pair a hold reads it again.
+  void Changed();
   platform::IoResult Replace(const std::vector<uint8_t>& names, const std::vector<uint8_t>& control);
   platform::IoResult RewriteControl(const std::vector<uint8_t>& control);
   // Looks up a display name and reads the control file for a change to it.
@@ -133,6 +145,7 @@ class Dictionary {
   int entry_count_ = 0;
   std::array<uint32_t, 27> first_ordinal_{};
   std::array<uint32_t, 27> first_offset_{};
+  std::shared_ptr<Held> held_;
 };
 
 }  // namespace spx::store

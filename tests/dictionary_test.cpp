@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -309,6 +312,93 @@ TEST(Dictionary, WhatMakesTheDictionaryUnavailable) {
     // Whatever the files, a lookup answers.
     (void)d.LookupName("Bb", "");
   }
+}
+
+// What a look-up leaves for the operations after it.
+std::string CursorText(const Dictionary& d, bool found) {
+  const DictionaryCursor& c = d.cursor;
+  std::string control(8, '\0');
+  c.control.Put(reinterpret_cast<uint8_t*>(control.data()));
+  return std::to_string(found) + " " + Escaped(c.key) + " | " + Escaped(c.current) + " | " +
+         Escaped(c.before_current) + " | " + std::to_string(c.ordinal) + " " + std::to_string(c.offset) + " " +
+         std::to_string(c.offset_after) + " " + std::to_string(c.beyond_end) + " " + Escaped(control) + " " +
+         std::to_string(d.error_code);
+}
+
+std::string ShippedFile(const char* name) {
+  std::ifstream in(std::string(SPINAX_DIST_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Dictionary, AHeldPairLooksUpAsTheFilesDo) {
+  const std::string sound = std::string("\0Aa_", 4) + std::string("\3b", 2) + std::string("\0Bb_", 4) +
+                            std::string("\0Cc_x", 5);
+  const std::string control = Control('N', 1, 0) + Control('S', 2, 1) + Control('A', 3, 0) + Control('N', 4, 0);
+  const struct {
+    const char* what;
+    std::string names, control;
+  } pairs[] = {
+      {"the shipped dictionary", ShippedFile("spinax.10"), ShippedFile("spinax.9")},
+      {"a small sound pair", sound, control},
+      {"names out of order", std::string("\0Cc_", 4) + std::string("\0Aa_", 4) + std::string("\0Bb_", 4) +
+                                 std::string("\2x", 2), control},
+      {"a file that begins inside a key", "Zz" + sound, control},
+      {"a control file too short", sound, Control('N', 1, 0)},
+      {"an empty name file", "", control},
+  };
+  for (const auto& pair : pairs) {
+    Installation inst(pair.names, pair.control);
+    // Every name of the file, and beside each one names just before and
+    // after it, in other cases, cut short and past the ends.
+    std::vector<std::pair<std::string, std::string>> names = {
+        {"", ""}, {"A", ""}, {"aa", ""}, {"Zzzz", "zz"}, {"0", "x"}, {"\x8e", ""}, {"Bb", "x y"}};
+    for (const std::string& display : inst.Names()) {
+      std::string name, spec;
+      SplitDisplayName(display, &name, &spec);
+      for (const std::string& n : {name, name + "a", name.substr(0, name.size() / 2)})
+        for (const std::string& s : {spec, spec + "a", spec.substr(0, spec.size() / 2), std::string("SPEC")})
+          names.emplace_back(n, s);
+      std::string lower = name;
+      for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      names.emplace_back(lower, spec);
+    }
+    std::vector<std::string> from_files;
+    for (const auto& [n, s] : names) {
+      inst.dict.error_code = 0;
+      const bool found = inst.dict.LookupName(n, s);
+      from_files.push_back(CursorText(inst.dict, found));
+    }
+    inst.dict.Hold();
+    for (size_t i = 0; i < names.size(); ++i) {
+      inst.dict.error_code = 0;
+      const bool found = inst.dict.LookupName(names[i].first, names[i].second);
+      EXPECT_EQ(CursorText(inst.dict, found), from_files[i]) << pair.what << ": " << Escaped(names[i].first) << " "
+                                                               << Escaped(names[i].second);
+    }
+    inst.dict.LetGo();
+  }
+}
+
+TEST(Dictionary, AHeldPairIsReadOnceAndAgainAfterAChange) {
+  Installation inst;
+  for (const char* n : {"Mammillaria", "Mammillaria bocasana", "Rebutia"}) inst.Add(n);
+  inst.dict.Hold();
+  EXPECT_TRUE(inst.Find("Mammillaria bocasana"));
+  // The files are gone, the held pair still answers.
+  const std::string names = inst.dir.Read(kNameFile), control = inst.dir.Read(kControlFile);
+  inst.dir.Write(kNameFile, "");
+  inst.dir.Write(kControlFile, "");
+  EXPECT_TRUE(inst.Find("Rebutia"));
+  EXPECT_EQ(inst.dict.cursor.ordinal, 2);
+  // A change of the pair is seen by the look-ups after it.
+  inst.dir.Write(kNameFile, names);
+  inst.dir.Write(kControlFile, control);
+  inst.Add("Rebutia heliosa", 7);
+  EXPECT_TRUE(inst.Find("Rebutia heliosa"));
+  EXPECT_EQ(inst.dict.cursor.control.family, 7);
+  inst.dict.LetGo();
+  inst.dir.Write(kNameFile, "");
+  EXPECT_FALSE(inst.Find("Rebutia"));
 }
 
 TEST(Dictionary, AFullNameFileTakesNoMoreNames) {

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
         using Completing = dictionary::SpeciesDictionary::Completing;
         return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
       };
+      importer->hold_dictionary = [species] { return species->HoldForRows(); };
       // The editor is not started by this program: the tests read what it
       // would have been given.
       if (const char* log = std::getenv("IMPORT_EDITOR_LOG"); log != nullptr && *log != '\0') {

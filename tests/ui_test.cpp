@@ -1,6 +1,9 @@
 // Windows, notices, keys and the line editors on a headless machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "tests/support/desk.h"
 #include "ui/ui.h"
 
@@ -12,6 +15,7 @@ using platform::InputEvent;
 using Kind = InputEvent::Kind;
 
 using testing::Desk;
+using testing::TempDir;
 
 TEST(PrinterStatus, ClassesOfTheStatusByte) {
   struct Case {
@@ -114,7 +118,78 @@ TEST(Windows, ZoomEndsWithTheFullWindow) {
   ASSERT_TRUE(a.opened());
   ASSERT_TRUE(b.opened());
   EXPECT_EQ(zoom.m.vga.pixels, plain.m.vga.pixels);
-  EXPECT_EQ(zoom.m.Milliseconds(), 21u * 5);  // 21 frames, first one at the centre
+}
+
+// A machine whose every shown frame takes the display `pace` ms, and
+// which notes the panel's width in each frame it shows.
+struct PacedMachine : platform::HeadlessMachine {
+  explicit PacedMachine(platform::Environment env, uint32_t pace) : HeadlessMachine(std::move(env)), pace_(pace) {}
+  void Delay(uint32_t delay_ms) override {
+    int width = 0;
+    for (int x = 0; x < 640; ++x) width += vga.pixels[150 * 640 + static_cast<size_t>(x)] == colour::kLightGrey;
+    widths.push_back(width);
+    HeadlessMachine::Delay(std::max(delay_ms, pace_));
+  }
+  std::vector<int> widths;
+  uint32_t pace_;
+};
+
+TEST(Windows, TheZoomShowsGrowingPanelsWithinThirtyMilliseconds) {
+  const struct {
+    uint32_t pace;
+    size_t least_frames;
+  } cases[] = {{0, 20}, {4, 6}, {16, 2}, {40, 1}};
+  for (const auto& c : cases) {
+    TempDir dir;
+    PacedMachine m({{"SPINAX_DRIVE_C", dir.path()}}, c.pace);
+    ui::Graphics g(m);
+    base::TextTable texts;
+    base::State state;
+    ui::MouseService mouse(m);
+    ui::Ui u(m, g, texts, state, mouse);
+    ASSERT_EQ(g.RegisterDriver(), ui::gr::kOk);
+    ASSERT_EQ(g.InitGraph(), ui::gr::kOk);
+    state.ZoomWindows = true;
+    Window w(u, 100, 100, 300, 200, true);
+    ASSERT_TRUE(w.opened());
+    // The zoom is over within its time, or one frame later on a slow display.
+    EXPECT_LE(m.Milliseconds(), ui::kZoomMs + c.pace) << c.pace;
+    EXPECT_GE(m.widths.size(), c.least_frames) << c.pace;
+    EXPECT_TRUE(std::is_sorted(m.widths.begin(), m.widths.end())) << c.pace;
+    EXPECT_LT(m.widths.back(), 201) << c.pace;  // the full panel comes with the window's content
+  }
+}
+
+TEST(Windows, TheWindowsThatAnswerOneKeyShareTheZoomsTime) {
+  TempDir dir;
+  PacedMachine m({{"SPINAX_DRIVE_C", dir.path()}}, 0);
+  ui::Graphics g(m);
+  base::TextTable texts;
+  base::State state;
+  ui::MouseService mouse(m);
+  ui::Ui u(m, g, texts, state, mouse);
+  ASSERT_EQ(g.RegisterDriver(), ui::gr::kOk);
+  ASSERT_EQ(g.InitGraph(), ui::gr::kOk);
+  state.ZoomWindows = true;
+  {
+    Window a(u, 100, 100, 300, 200, true), b(u, 120, 110, 280, 190, true), c(u, 50, 50, 500, 400, true);
+    EXPECT_LE(m.Milliseconds(), static_cast<uint64_t>(ui::kZoomMs));
+    EXPECT_GE(m.widths.size(), 20u);  // the first one's frames
+  }
+  // After a key the next window zooms again, and so does one long after the last.
+  for (const bool key : {true, false}) {
+    if (key) {
+      m.Feed(InputEvent{Kind::kKey, {13, 28}});
+      u.WaitKey(true);
+    } else {
+      m.Delay(100);
+    }
+    m.widths.clear();
+    const uint64_t start = m.Milliseconds();
+    Window d(u, 100, 100, 300, 200, true);
+    EXPECT_GE(m.Milliseconds() - start, static_cast<uint64_t>(ui::kZoomMs) - 2) << key;
+    EXPECT_GE(m.widths.size(), 20u) << key;
+  }
 }
 
 TEST(Windows, NoticesBeepWaitAndCloseThemselves) {

@@ -100,6 +100,7 @@ bool Ui::WaitKeyOrMotion() {
 }
 
 void Ui::WaitKey(bool wait_for_release) {
+  zoom_answering_ = false;  // the windows after the key answer it
   if (state_.ReplayMode) {
     uint8_t b = 0;
     if (machine_.files.Read(replay_file_, &b, 1) != platform::io::kOk || b == 26) {

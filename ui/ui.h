@@ -26,6 +26,9 @@ namespace spx::ui {
 
 constexpr int kNoMemory = 255;
 constexpr int kMaxWindows = 8;
+// How long the zooms of the windows that answer one key take together at
+// most, their panels shown on the way.
+constexpr int kZoomMs = 30;
 
 // The key bar's ninth button, F9, on the screens that have it (the list
 // screen): under the ESC button, where other screens have their scroll
@@ -199,6 +202,10 @@ class Ui {
   MouseService& mouse_;
   DacDimmer dimmer_;
   std::vector<platform::Block> stack_;
+  // The zooms since the last key wait share kZoomMs from the first one's
+  // start; a zoom that comes kZoomMs after the last one ended starts anew.
+  bool zoom_answering_ = false;
+  uint64_t zoom_start_ = 0, zoom_end_ = 0;
   bool cursor_shown_ = false;
   int cursor_x_ = 0, cursor_y_ = 0;
   platform::DosFile record_file_;

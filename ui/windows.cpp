@@ -55,11 +55,24 @@ int Ui::OpenWindow(int x1, int y1, int x2, int y2, bool shadow) {
     DrawPanel(x1, y1, x2, y2, shadow);
     return 0;
   }
+  // The 21 panels within what is left of kZoomMs for this answer, each
+  // shown at its moment when the display is ready for it; one that would
+  // come late is drawn but not waited for. The last one shows with what
+  // the window draws in it.
+  const uint64_t start = machine_.Milliseconds();
+  if (!zoom_answering_ || start >= zoom_end_ + kZoomMs) zoom_start_ = start;
+  zoom_answering_ = true;
+  const uint64_t budget_end = zoom_start_ + kZoomMs;
+  const uint64_t span = budget_end > start ? budget_end - start : 0;
   for (int n = 20; n >= 0; --n) {
     const int dx = ((x2 - x1) / 2 * n) / 20, dy = ((y2 - y1) / 2 * n) / 20;
     DrawPanel(x1 + dx, y1 + dy, x2 - dx, y2 - dy, shadow);
-    machine_.Delay(5);  // long enough to be seen opening
+    if (n == 0) break;
+    const uint64_t due = start + span * static_cast<uint64_t>(21 - n) / 21;
+    const uint64_t now = machine_.Milliseconds();
+    if (now < due) machine_.Delay(static_cast<uint32_t>(due - now));  // shows the frame
   }
+  zoom_end_ = machine_.Milliseconds();
   return 0;
 }
 
