@@ -96,6 +96,9 @@ class TextTable {
   // The 32-byte set of characters that answer yes.
   std::array<uint8_t, 32> YesSet() const;
   uint8_t DateFormatLetter() const { return bytes_[text_layout::kDateFormatLetter]; }
+  // What groups the digits of large numbers: the English set's comma
+  // (539,656), the German point (539.656) of every other set.
+  char ThousandsSeparator() const { return DateFormatLetter() == 'E' ? ',' : '.'; }
 
   const std::array<uint8_t, text_layout::kExtendedSize>& bytes() const { return bytes_; }
 

@@ -101,22 +101,22 @@ std::string TwoDigits(int n) {
 
 std::string ZeroPad(const std::string& s, int n) { return PadLeft(s, n - 1, '0'); }
 
-std::string FormatThousands(uint32_t n) { return FormatThousands(uint64_t{n}); }
+std::string FormatThousands(uint32_t n, char separator) { return FormatThousands(uint64_t{n}, separator); }
 
-std::string FormatThousands(uint64_t n) {
+std::string FormatThousands(uint64_t n, char separator) {
   std::string text = std::to_string(n);
   for (int k = static_cast<int>(text.size()) - 3; k > 0; k -= 3) {
-    text.insert(static_cast<size_t>(k), 1, '.');
+    text.insert(static_cast<size_t>(k), 1, separator);
   }
   return text;
 }
 
-std::string FitThousands(uint64_t n, int width, int unit) {
+std::string FitThousands(uint64_t n, int width, int unit, char separator) {
   static const char* const kUnits[] = {"", "K", "M", "G", "T", "P"};
   constexpr int kLast = static_cast<int>(std::size(kUnits)) - 1;
   std::string text;
   for (int u = std::clamp(unit, 0, kLast); u <= kLast; ++u) {
-    text = FormatThousands(n) + kUnits[u];
+    text = FormatThousands(n, separator) + kUnits[u];
     if (static_cast<int>(text.size()) <= width) break;
     n /= 1024;
   }

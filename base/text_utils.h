@@ -84,15 +84,16 @@ std::string IntToText(int16_t n);
 std::string TwoDigits(int n);
 // s with '0' prepended until it is n - 1 characters long.
 std::string ZeroPad(const std::string& s, int n);
-// Decimal text with '.' between groups of three digits: 1234567 -> 1.234.567.
-std::string FormatThousands(uint32_t n);
-std::string FormatThousands(uint64_t n);
+// Decimal text with '.' (or `separator`) between groups of three digits:
+// 1234567 -> 1.234.567.
+std::string FormatThousands(uint32_t n, char separator = '.');
+std::string FormatThousands(uint64_t n, char separator = '.');
 // FormatThousands of n when it fits in width characters; else of n in the
 // first larger unit that fits, K, M, G, T or P (1024 each), with the unit's
 // letter after it: 123.456.789.012 bytes in 10 columns are "117.737M".
 // With `unit` 1 (K), 2 (M), ... n is counted in that unit and always shows
 // its letter: 64.232 megabytes are "64.232M" in 7 columns, "62G" in 6.
-std::string FitThousands(uint64_t n, int width, int unit = 0);
+std::string FitThousands(uint64_t n, int width, int unit = 0, char separator = '.');
 
 // The value of a text of decimal digits; `otherwise` when it is empty or
 // holds anything but digits.

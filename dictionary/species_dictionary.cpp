@@ -738,9 +738,9 @@ uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::strin
     case kCtrlY:
     case key::kF2: line.clear(); return k;
     case key::kEsc: line = remembered; return k;
-    // The key it ends with is the one last read: the genus question's
-    // answer when that was asked.
-    case key::kEnter: return LineAccepted(slot, line) ? k : 0;
+    // Enter ends the line even when the genus question was answered on the
+    // way: the old name is unlinked all the same.
+    case key::kEnter: return LineAccepted(slot, line) ? key::kEnter : 0;
     case key::kF1: ui.ShowInfoScreen(); return 0;
     default: ui.ErrorBeep(); return 0;
   }

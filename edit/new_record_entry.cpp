@@ -33,7 +33,7 @@ std::optional<Leave> NewRecordEntry::Key(uint8_t k) {
     case key::kF2: e_.MoveWindow(); return Leave::kStay;
     case key::kF3:
       if (!e_.hooks_.picture_view) return e_.Refused();
-      return e_.HandOver(FormWindow::Saving::kNothing,
+      return e_.HandOver(PlantEditing::Saving::kNothing,
                          [this] { e_.hooks_.picture_view(e_.c_.collection.current); });
     case key::kF7: return e_.Refused();  // no notes while new plants are entered
     default: return std::nullopt;

@@ -48,29 +48,28 @@ void DrawDrives(SetupUi& s, const std::vector<Drive>& drives, size_t chosen) {
     s.Bar(220, y, 420, y + 19, q == chosen ? kWhite : kMagenta);
     s.Text(272, 190 + 20 * static_cast<int>(q),
            ShortOfSpace(drives[q].free_bytes) ? kLightRed : kBlack,
-           DriveRowText(drives[q].letter, drives[q].free_bytes));
+           DriveRowText(drives[q].letter, drives[q].free_bytes, s.t().thousands));
   }
 }
 
 void DrivePrompt(SetupUi& s) {
-  s.Prompt(170, 357, 477, 397, 170, Cp("Wählen Sie das Laufwerk mit den Tasten"),
-           "Auf/Ab oder durch den Buchstaben! ", Cp("Bestätigen Sie mit der ENTER-Taste!"), 170);
+  const auto& p = s.t().drive_prompt;
+  s.Prompt(170, 357, 477, 397, 170, Cp(p[0]), Cp(p[1]), Cp(p[2]), 170);
 }
 
 void PathPrompt(SetupUi& s) {
-  s.Prompt(170, 357, 477, 397, 170, "Geben Sie das Unterverzeichnis ein!",
-           Cp("Korrigieren Sie mit der Rücktaste und"), Cp("bestätigen Sie mit der ENTER-Taste!"),
-           170);
+  const auto& p = s.t().path_prompt;
+  s.Prompt(170, 357, 477, 397, 170, Cp(p[0]), Cp(p[1]), Cp(p[2]), 170);
 }
 
 void ExistingPrompt(SetupUi& s) {
-  s.Prompt(170, 357, 477, 397, 170, "Das Programm ist bereits Installiert!",
-           "Wenn Sie Ihre alte Datenbank bereits", "exportiert haben, geben Sie J(a) ein.", 170);
+  const auto& p = s.t().existing_prompt;
+  s.Prompt(170, 357, 477, 397, 170, Cp(p[0]), Cp(p[1]), Cp(p[2]), 170);
 }
 
 void DrawPath(SetupUi& s, const std::string& path) {
   s.Bar(214, 288, 431, 300, kMagenta);
-  s.Text(216, 290, kBlack, "Pfad: " + path + "_");
+  s.Text(216, 290, kBlack, Cp(s.t().path) + path + "_");
 }
 
 bool SameDosPath(const std::string& a, const std::string& b) {
@@ -137,7 +136,7 @@ PathOutcome EnterPath(SetupUi& s, char letter, std::string* accepted, bool* exis
     bool accept = false;
     if (!SameDosPath(now, path)) {
       (void)files.ChDir(remembered);  // the distribution's own directory, just left
-      s.Message("Unterverzeichnis fehlerhaft!", 210);
+      s.Message(Cp(s.t().bad_directory), 210);
       path = default_path;
     } else if (files.Exists(path + (path.back() == '\\' ? "" : "\\") + "SPINAX.EXE")) {
       (void)files.ChDir(remembered);  // as above
@@ -147,9 +146,9 @@ PathOutcome EnterPath(SetupUi& s, char letter, std::string* accepted, bool* exis
       if (!question.opened()) {
         outcome = PathOutcome::kBackToDrives;
       } else {
-        s.Text(210, 220, kLightRed, Cp("Alte Version überschreiben?"));
+        s.Text(210, 220, kLightRed, Cp(s.t().overwrite_question));
         const uint8_t answer = s.ReadKey();
-        accept = answer == 'J' || answer == 'Y';
+        accept = answer == s.t().yes || answer == s.t().other_yes;
         question.Close();
         if (!accept) PathPrompt(s);
         *existing = accept;
@@ -172,14 +171,14 @@ bool ChooseTarget(SetupUi& s, std::string* path, bool* existing) {
   ui::Window list(s.ui, 200, 140, 440, 320, true);
   if (!list.opened()) return false;
   s.Bar(202, 142, 438, 159, kRed);
-  s.Text(216, 150, kWhite, "Auswahl des Ziellaufwerkes");
+  s.Text(216, 150, kWhite, Cp(s.t().drive_title));
   ui::Window prompt(s.ui, 160, 350, 480, 400, true);
   if (!prompt.opened()) return false;
   ui::Window cancel(s.ui, 500, 350, 605, 400, true);
   if (!cancel.opened()) return false;
-  s.Text(510, 363, kLightGreen, "Abbruch mit");
-  s.Text(510, 378, kLightGreen, "Taste ESC");
-  s.Text(216, 170, kBlack, kDriveHeading);
+  s.Text(510, 363, kLightGreen, Cp(s.t().cancel_with));
+  s.Text(510, 378, kLightGreen, Cp(s.t().cancel_key));
+  s.Text(216, 170, kBlack, Cp(s.t().drive_heading));
 
   const std::vector<Drive> drives = OfferedDrives(s.machine.files);
   size_t chosen = 0;
@@ -217,7 +216,7 @@ bool ChooseTarget(SetupUi& s, std::string* path, bool* existing) {
 
 void Aborted(SetupUi& s) {
   s.g.CloseGraph();
-  s.machine.WriteText("Installation abgebrochen!\n");
+  s.machine.WriteText(Cp(s.t().aborted));
 }
 
 // Copies the table and the optional files; false (and the text screen with
@@ -226,7 +225,7 @@ bool CopyAll(SetupUi& s, const std::string& prefix) {
   platform::DosFs& files = s.machine.files;
   ui::Window window(s.ui, 200, 200, 400, 250, true);
   if (window.opened()) {
-    s.Text(240, 210, kBlack, "kopiere Dateien");
+    s.Text(240, 210, kBlack, Cp(s.t().copying));
     s.Bar(220, 230, 380, 240, kBlue);
   }
   bool ok = true;
@@ -250,7 +249,7 @@ bool CopyAll(SetupUi& s, const std::string& prefix) {
   }
   if (!ok) {
     s.g.CloseGraph();
-    s.machine.WriteText("Fehler beim Kopieren\a\n");
+    s.machine.WriteText(Cp(s.t().copy_failed));
   }
   return ok;
 }
@@ -284,13 +283,13 @@ std::string HowToStart(platform::DosFs& files, const std::string& path, const st
 
 }  // namespace
 
-std::string DriveRowText(char letter, int64_t free_bytes) {
+std::string DriveRowText(char letter, int64_t free_bytes, char thousands) {
   const int64_t free_mb = std::max<int64_t>(free_bytes, 0) / kMegabyte;
   const int64_t rest = ShortOfSpace(free_bytes) ? free_mb : free_mb - 2;
   // 18 columns from x 272 to the bar's end: each value in at most 7,
   // right-aligned under "Frei" and "Rest" with blanks before it.
-  const auto value = [](int64_t mb, int columns) {
-    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(mb), 7, 2), columns);
+  const auto value = [thousands](int64_t mb, int columns) {
+    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(mb), 7, 2, thousands), columns);
   };
   return std::string(1, letter) + value(free_mb, 8) + value(rest, 9);
 }
@@ -308,7 +307,7 @@ int Install(SetupUi& s) {
   std::string kept;
   if (existing && !KeepOldData(files, path, &kept).ok()) {
     s.g.CloseGraph();
-    s.machine.WriteText("Fehler beim Kopieren\a\n");
+    s.machine.WriteText(Cp(s.t().copy_failed));
     return 0;
   }
   if (!CopyAll(s, prefix)) return 0;
@@ -319,9 +318,8 @@ int Install(SetupUi& s) {
   }
   for (const unsigned hz : {400u, 800u, 1200u}) s.ui.Tone(hz, 250);
   s.g.SetTextStyle(0, 0, 2);
-  const std::array<std::string, 3> lines = {"Das Programm ist jetzt Installiert!",
-                                            Cp("Aktuelle Hinweise und Änderungen ent-"),
-                                            "nehmen Sie bitte der Datei README.TXT!"};
+  const std::array<std::string, 3> lines = {Cp(s.t().installed[0]), Cp(s.t().installed[1]),
+                                            Cp(s.t().installed[2])};
   for (size_t i = 0; i < lines.size(); ++i) {
     const int y = 347 + 25 * static_cast<int>(i);
     s.Text(23, y + 3, kBlack, lines[i]);
@@ -332,7 +330,7 @@ int Install(SetupUi& s) {
   s.g.CloseGraph();
   (void)files.ChDir(path);  // the installation is there; only this program's own directory changes
   s.machine.WriteText(HowToStart(files, path, prefix));
-  if (!kept.empty()) s.machine.WriteText("Die alten Daten liegen in " + kept + "\n");
+  if (!kept.empty()) s.machine.WriteText(Cp(s.t().old_data_in) + kept + "\n");
   return 0;
 }
 

@@ -63,19 +63,16 @@ CodeParse ParseCodeTexts(const std::array<std::string, 9>& texts, const std::str
   return CodeParse::kOk;
 }
 
-std::string CodeRowLabel(int row) {
-  static const std::array<const char*, 10> kLabels = {
-      "Reset     : ", "NLQ ein   : ", "Pica      : ", "Elite     : ", "Fett ein  : ",
-      "Fett aus  : ", "Schmal ein: ", "Schmal aus: ", "Zeilenzahl: ", "Rand links: "};
-  return kLabels[static_cast<size_t>(std::clamp(row, 1, 10) - 1)];
+std::string CodeRowLabel(int row, const SetupTexts& t) {
+  return t.code_rows[static_cast<size_t>(std::clamp(row, 1, 10) - 1)];
 }
 
-std::string CodeErrorText(CodeParse why, int row) {
-  std::string label = CodeRowLabel(row);
+std::string CodeErrorText(CodeParse why, int row, const SetupTexts& t) {
+  std::string label = CodeRowLabel(row, t);
   // "Fett ein  : " names its row as "Fett ein".
   label = label.substr(0, label.find_last_not_of(" :") + 1);
   return label + ": " +
-         (why == CodeParse::kTooManyValues ? "zu viele Werte (max.7)!" : "Eingabefehler!");
+         (why == CodeParse::kTooManyValues ? t.too_many_values : t.input_error);
 }
 
 bool PhotoCdAccepts(int row, uint8_t key) {

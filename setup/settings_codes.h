@@ -2,10 +2,14 @@
 // editor shows and reads them, and the characters each Photo-CD row takes.
 #pragma once
 
+#include "setup/setup_texts.h"
 #include <array>
+#include "setup/setup_texts.h"
 #include <cstdint>
+#include "setup/setup_texts.h"
 #include <string>
 
+#include "setup/setup_texts.h"
 #include "base/settings.h"
 
 namespace spx::setup {
@@ -29,11 +33,11 @@ CodeParse ParseCodeTexts(const std::array<std::string, 9>& texts, const std::str
 
 // The label of a code editor row (1..10) as the editor shows it before
 // the row's text: "NLQ ein   : ".
-std::string CodeRowLabel(int row);
+std::string CodeRowLabel(int row, const SetupTexts& t = GermanTexts());
 
 // What the editor says about a refused row (1..10): the row's label and
 // what is wrong ("NLQ ein: Eingabefehler!"), in CP437.
-std::string CodeErrorText(CodeParse why, int row);
+std::string CodeErrorText(CodeParse why, int row, const SetupTexts& t = GermanTexts());
 
 // Whether a character may be typed on a row (1..11) of the Photo-CD screen.
 bool PhotoCdAccepts(int row, uint8_t key);

@@ -10,14 +10,12 @@ namespace key = base::key;
 using colour::kBlack, colour::kLightGreen, colour::kLightGrey, colour::kMagenta, colour::kRed,
     colour::kWhite;
 
-const char* const kSaveLine = "Beenden und Speichern mit ENTER-Taste!";
-
 bool IsLetterOrDigit(uint8_t k) { return (k >= 'A' && k <= 'Z') || (k >= '0' && k <= '9'); }
 
 // The cancel box beside every prompt box.
 void DrawCancelBox(SetupUi& s) {
-  s.Text(510, 363, kLightGreen, "Abbruch mit");
-  s.Text(510, 378, kLightGreen, "Taste ESC");
+  s.Text(510, 363, kLightGreen, Cp(s.t().cancel_with));
+  s.Text(510, 378, kLightGreen, Cp(s.t().cancel_key));
 }
 
 void DrawTitleBar(SetupUi& s, int x1, int y1, int x2, int y2, int x, int y,
@@ -25,22 +23,6 @@ void DrawTitleBar(SetupUi& s, int x1, int y1, int x2, int y2, int x, int y,
   s.Bar(x1, y1, x2, y2, kRed);
   s.Text(x, y, kWhite, title);
 }
-
-struct MainRow {
-  const char* line1;
-  const char* line2;
-};
-
-const std::array<MainRow, 8> kMainPrompts = {{
-    {"Wählen Sie das Standardformat mit der", "Leertaste! Weiter mit Tasten Auf/Ab!"},
-    {"Geben Sie den Dateinamen für das dBase-", "Format ein! Weiter mit Tasten Auf/Ab!"},
-    {"Geben Sie den Dateinamen für das WORKS-", "Format ein! Weiter mit Tasten Auf/Ab!"},
-    {"Geben Sie den Dateinamen für d. Listen-", "Export ein! Weiter mit Tasten Auf/Ab!"},
-    {"Sollen die Fenster gezoomt werden?", "(Leertaste) Weiter mit Tasten Auf/Ab!"},
-    {"Zeit bis zum Abdunkeln des Monitors?", "(0..9 [Min]) Weiter mit Tasten Auf/Ab!"},
-    {"Wählen Sie Ihren Druckertyp mit der", "Leertaste! Weiter mit Tasten Auf/Ab!"},
-    {"Wählen Sie die Bilderdateien mit der", "Leertaste! Weiter mit Tasten Auf/Ab!"},
-}};
 
 int Wrap(int row, int delta, int rows) { return (row - 1 + delta + rows) % rows + 1; }
 
@@ -75,29 +57,30 @@ void SettingsEditor::DrawMainRows(int selected) {
   s.Bar(205, 161, 435, 316, kMagenta);
   s.Bar(205, 141 + 20 * selected, 435, 156 + 20 * selected, kWhite);
   const base::ConfigRecord& c = working;
+  const auto& label = s.t().main_rows;
   const std::array<std::string, 8> rows = {
-      "Standardformat : " + std::string(c.ExportFormat == 0 ? "dBase" : "WORKS"),
-      "Dateiname dBase: " + c.ExportNames[0].str(),
-      "Dateiname WORKS: " + c.ExportNames[1].str(),
-      "Dateiname Liste: " + c.ExportNames[2].str(),
-      "Fenster zoomen : " + std::string(c.ZoomWindows != 0 ? "Ja" : "Nein"),
-      "Bildschirmzeit : " + base::IntToText(static_cast<int16_t>(c.BlankDelay / 60)),
-      "Druckertyp     : " + c.PrinterName.str().substr(0, 10),
-      "Photo-CD Einstellungen",
+      Cp(label[0]) + std::string(c.ExportFormat == 0 ? "dBase" : "WORKS"),
+      Cp(label[1]) + c.ExportNames[0].str(),
+      Cp(label[2]) + c.ExportNames[1].str(),
+      Cp(label[3]) + c.ExportNames[2].str(),
+      Cp(label[4]) + Cp(c.ZoomWindows != 0 ? s.t().yes_word : s.t().no_word),
+      Cp(label[5]) + base::IntToText(static_cast<int16_t>(c.BlankDelay / 60)),
+      Cp(label[6]) + c.PrinterName.str().substr(0, 10),
+      Cp(label[7]),
   };
   for (int r = 0; r < 8; ++r) s.Text(216, 165 + 20 * r, kBlack, rows[static_cast<size_t>(r)]);
 }
 
 void SettingsEditor::DrawMainPrompt(int selected) {
-  const MainRow& p = kMainPrompts[static_cast<size_t>(selected - 1)];
+  const auto& p = s.t().main_prompts[static_cast<size_t>(selected - 1)];
   const int x = selected >= 2 && selected <= 4 ? 165 : 170;
-  s.Prompt(165, 355, 475, 395, x, Cp(p.line1), Cp(p.line2), kSaveLine, 170);
+  s.Prompt(165, 355, 475, 395, x, Cp(p[0]), Cp(p[1]), Cp(s.t().save_line), 170);
 }
 
 uint8_t SettingsEditor::MainScreen() {
   ui::Window main(s.ui, 200, 140, 440, 320, true);
   if (!main.opened()) return key::kEsc;
-  DrawTitleBar(s, 202, 142, 438, 159, 208, 150, "Auswahl der Standardvorgaben");
+  DrawTitleBar(s, 202, 142, 438, 159, 208, 150, Cp(s.t().main_title));
   ui::Window prompt(s.ui, 160, 350, 480, 400, true);
   if (!prompt.opened()) return key::kEsc;
   ui::Window cancel(s.ui, 500, 350, 605, 400, true);
@@ -152,9 +135,9 @@ void SettingsEditor::PrinterList() {
   {
     ui::Window list(s.ui, 450, 140, 608, 320, true);
     if (!list.opened()) return;
-    DrawTitleBar(s, 452, 142, 606, 164, 487, 153, "Druckername");
-    s.Prompt(165, 355, 475, 395, 170, Cp("Wählen Sie den gewünschten Drucker"),
-             "mit den Tasten Auf/Ab und ENTER!", kSaveLine, 170);
+    DrawTitleBar(s, 452, 142, 606, 164, 487, 153, Cp(s.t().printer_title));
+    s.Prompt(165, 355, 475, 395, 170, Cp(s.t().printer_prompt[0]), Cp(s.t().printer_prompt[1]),
+             Cp(s.t().save_line), 170);
     const std::vector<PrinterEntry> entries = LoadPrinterTable(s.machine.files, table);
     if (entries.size() < kPrinterEntries) {
       // No table to choose from: the codes are edited as they are.
@@ -213,7 +196,7 @@ void SettingsEditor::CodeEditor() {
   ui::Window editor(s.ui, 200, 140, 540, 320, true);
   if (!editor.opened()) return;
   DrawTitleBar(s, 202, 142, 538, 159, 225, 150,
-               "Druckersequenzen (" + base::Trim(working.PrinterName.str()) + ")");
+               Cp(s.t().codes_title) + " (" + base::Trim(working.PrinterName.str()) + ")");
   // Esc gives these back: the codes that belong to the name in the title.
   const auto opened_with = working.PrinterCodes;
   std::array<std::string, 9> texts;
@@ -225,16 +208,11 @@ void SettingsEditor::CodeEditor() {
     s.Bar(205, 146 + 15 * row, 535, 161 + 15 * row, kWhite);
     for (size_t i = 0; i < texts.size(); ++i) {
       const int r = static_cast<int>(i) + 1;
-      s.Text(213, 150 + 15 * r, kBlack, CodeRowLabel(r) + texts[i]);
+      s.Text(213, 150 + 15 * r, kBlack, Cp(CodeRowLabel(r, s.t()).c_str()) + texts[i]);
     }
-    s.Text(213, 300, kBlack, CodeRowLabel(10) + margin);
-    if (row <= 9) {
-      s.Prompt(165, 355, 475, 395, 170, Cp("Die Steuercodes des Druckers können"),
-               Cp("Sie ggf. verändern ! Beisp.: 27/112/18"), kSaveLine, 170);
-    } else {
-      s.Prompt(165, 355, 475, 395, 170, Cp("Geben Sie die Größe des linken Blatt-"),
-               Cp("randes ein! (gilt nicht für Etiketten)"), kSaveLine, 170);
-    }
+    s.Text(213, 300, kBlack, Cp(CodeRowLabel(10, s.t()).c_str()) + margin);
+    const auto& p = row <= 9 ? s.t().codes_prompt : s.t().margin_prompt;
+    s.Prompt(165, 355, 475, 395, 170, Cp(p[0]), Cp(p[1]), Cp(s.t().save_line), 170);
     std::string& text = row <= 9 ? texts[static_cast<size_t>(row - 1)] : margin;
     const size_t limit = row <= 9 ? 28 : 2;
     const uint8_t k = s.ReadKey();
@@ -260,7 +238,7 @@ void SettingsEditor::CodeEditor() {
       if (result == CodeParse::kOk) return;
       // The message names the row, as wide as the editor so that the
       // longest label and message fit; the selection goes to that row.
-      const std::string message = CodeErrorText(result, faulty);
+      const std::string message = Cp(CodeErrorText(result, faulty, s.t()).c_str());
       if (!s.Message(message, 370 - 4 * static_cast<int>(message.size()), 540)) return;
       row = faulty;
     } else if (k == key::kEsc) {
@@ -282,43 +260,26 @@ void SettingsEditor::PhotoCdScreen() {
   int row = 1;
   for (;;) {
     s.Bar(204, 150, 434, 330, kMagenta);
-    DrawTitleBar(s, 202, 142, 438, 158, 208, 150, "Parameter zur Kodak Photo-CD");
+    DrawTitleBar(s, 202, 142, 438, 158, 208, 150, Cp(s.t().photo_cd_title));
     s.Bar(204, 148 + 15 * row, 436, 163 + 15 * row, kWhite);
     base::ConfigRecord& c = working;
-    s.Text(213, 167, kBlack, "Format   : " + c.PictureExt.str());
-    s.Text(213, 182, kBlack, "CDROM-LW : " + c.CdDrive.str());
-    s.Text(213, 197, kBlack, "Bild-Pfad: " + c.PicturePath.str());
-    s.Text(213, 212, kBlack, "Viewer   : " + c.ViewerPath.str());
-    s.Text(213, 227, kBlack, "Parameter: " + c.ViewerParams.str());
+    const auto& label = s.t().photo_cd_rows;
+    s.Text(213, 167, kBlack, Cp(label[0]) + c.PictureExt.str());
+    s.Text(213, 182, kBlack, Cp(label[1]) + c.CdDrive.str());
+    s.Text(213, 197, kBlack, Cp(label[2]) + c.PicturePath.str());
+    s.Text(213, 212, kBlack, Cp(label[3]) + c.ViewerPath.str());
+    s.Text(213, 227, kBlack, Cp(label[4]) + c.ViewerParams.str());
     for (int k = 1; k <= 6; ++k)
       s.Text(213, 227 + 15 * k, kBlack,
-             "Name CD " + std::to_string(k) + ": " + c.CdNames[static_cast<size_t>(k - 1)].str());
+             Cp(label[5]) + std::to_string(k) + ": " + c.CdNames[static_cast<size_t>(k - 1)].str());
 
-    std::string line1, line2;
+    // The prompt of the row (the names of CDs share one), or the notice
+    // that the row matters for the Photo-CD alone.
     const bool only_photo_cd = row == 2 || row == 3 || row >= 6;
-    if (only_photo_cd && c.PictureExt.str() != ".PCD") {
-      line1 = "Ein Eintrag ist nur bei der Photo-CD";
-      line2 = "notwendig! Weiter mit Tasten Auf/Ab!";
-    } else if (row == 1) {
-      line1 = "Welches Format haben die Bilddateien";
-      line2 = "(\".PCD\")? Weiter mit Tasten Auf/Ab!";
-    } else if (row == 2) {
-      line1 = "Welchen Buchstaben hat das CD-ROM-";
-      line2 = "Laufwerk? Weiter mit Tasten Auf/Ab!";
-    } else if (row == 3) {
-      line1 = "In welchem Pfad sind die Bilddateien?";
-      line2 = "(\\....\\) Weiter mit Tasten Auf/Ab!";
-    } else if (row == 4) {
-      line1 = "Wo befindet sich der Bildbetrachter?";
-      line2 = "Weiter mit Tasten Auf/Ab!";
-    } else if (row == 5) {
-      line1 = Cp("Parameter für den Bildbetrachter?");
-      line2 = "Weiter mit Tasten Auf/Ab!";
-    } else {
-      line1 = "Geben Sie den Namen der Photo-CD an!";
-      line2 = "z.B.PCD0815. Weiter mit Tasten Auf/Ab!";
-    }
-    s.Prompt(165, 355, 475, 395, 170, line1, line2, kSaveLine, 170);
+    const auto& p = s.t().photo_cd_prompts[only_photo_cd && c.PictureExt.str() != ".PCD"
+                                               ? 0
+                                               : static_cast<size_t>(std::min(row, 6))];
+    s.Prompt(165, 355, 475, 395, 170, Cp(p[0]), Cp(p[1]), Cp(s.t().save_line), 170);
 
     const uint8_t k = s.ReadKey();
     if (k == key::kEnter || k == key::kEsc) return;

@@ -26,12 +26,15 @@ int RunSetup(platform::Machine& machine) {
   SetupUi s(toolkit);
 
   const bool settings_mode = IsSettingsMode(machine.program_path);
+  // The language of the texts the installation has, or, installing, of
+  // those the distribution brings.
+  s.texts = &TextsOfTable(machine.files, settings_mode ? CopyTable()[6].target : CopyTable()[6].source);
   if (!settings_mode) {
     // Still in text mode: a distribution that lacks a file is not begun.
     for (const std::string& name : DistributionFiles()) {
       platform::DosFile f;
       if (!machine.files.Reset(f, name, 1, platform::OpenMode::kRead).ok()) {
-        machine.WriteText(Cp("Dateien unvollständig") + "\a\n");
+        machine.WriteText(Cp(s.t().files_incomplete) + "\a\n");
         return 0;
       }
       (void)machine.files.Close(f);  // only its presence was asked
@@ -43,7 +46,7 @@ int RunSetup(platform::Machine& machine) {
     return 1;
   }
   if (!g.DetectVgaHi() || g.InitGraph() != ui::gr::kOk || g.GraphResult() != ui::gr::kOk) {
-    machine.WriteText("Programm erfordert VGA\n");
+    machine.WriteText(Cp(s.t().needs_vga));
     return 1;
   }
   ui::LoadPcxPicture(g, settings_mode ? "SPINAX.T" : "spinax.2");
@@ -56,7 +59,7 @@ int RunSetup(platform::Machine& machine) {
   if (!settings_mode) return Install(s);
   const uint8_t last = EditSettings(s, "", "DRUCKER.DAT");
   g.CloseGraph();
-  if (last == base::key::kEsc) machine.WriteText("Installation abgebrochen!\n");
+  if (last == base::key::kEsc) machine.WriteText(Cp(s.t().aborted));
   return 0;
 }
 

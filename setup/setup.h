@@ -19,8 +19,8 @@ bool IsSettingsMode(const std::string& program_path);
 // the letter, the free space and the rest left after the installation, each
 // value in M, or G and larger where M does not fit, so that the two stay
 // apart on any disk.
-std::string DriveRowText(char letter, int64_t free_bytes);
-inline constexpr const char* kDriveHeading = "  Laufwerk  Frei     Rest";
+std::string DriveRowText(char letter, int64_t free_bytes, char thousands = '.');
+// (The heading is SetupTexts::drive_heading.)
 
 // The whole run; returns the exit code.
 int RunSetup(platform::Machine& machine);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "setup/setup_texts.h"
 #include "ui/ui.h"
 
 namespace spx::setup {
@@ -24,6 +25,9 @@ class SetupUi {
   ui::Ui& ui;
   ui::Graphics& g;
   platform::Machine& machine;
+  // The texts of the installation's language (German until chosen).
+  const SetupTexts* texts = &GermanTexts();
+  const SetupTexts& t() const { return *texts; }
 
   // A key as every screen of setup reads it: ASCII letters upper-cased,
   // an extended key as 128 + its scan code. Kept in LastKey too.

@@ -9,8 +9,9 @@ namespace spx::spinax {
 std::array<std::string, 6> ProductFacts::ProductPage() const {
   // Each number right-aligned in its 10 columns; a disk too large for them
   // is shown in K, M, G, ... rather than running over the window's edge.
-  const auto number = [](int64_t n) {
-    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(n < 0 ? 0 : n), 10), 10);
+  const char separator = texts_.ThousandsSeparator();
+  const auto number = [separator](int64_t n) {
+    return base::PadLeft(base::FitThousands(static_cast<uint64_t>(n < 0 ? 0 : n), 10, 0, separator), 10);
   };
   const std::string temp = state_.TempDir.empty() ? "C" : state_.TempDir.substr(0, 1);
   const int temp_drive = base::UpcaseChar(temp[0]) - 'A' + 1;

@@ -9,6 +9,7 @@
 #include "base/memory.h"
 #include "base/settings.h"
 #include "base/state.h"
+#include "base/text_table.h"
 #include "platform/machine.h"
 #include "ui/ui.h"
 
@@ -18,9 +19,10 @@ class ProductFacts : public ui::InfoScreenFacts {
  public:
   enum class MapMemory { kNone, kExpanded, kExtended };
 
-  ProductFacts(platform::Machine& machine, const base::State& state, const base::ConfigRecord& config,
-              base::ExpandedMemory& ems, base::ExtendedMemory& xms)
-      : machine_(machine), state_(state), config_(config), ems_(ems), xms_(xms) {}
+  // The numbers are grouped as the text set groups them.
+  ProductFacts(platform::Machine& machine, const base::TextTable& texts, const base::State& state,
+               const base::ConfigRecord& config, base::ExpandedMemory& ems, base::ExtendedMemory& xms)
+      : machine_(machine), texts_(texts), state_(state), config_(config), ems_(ems), xms_(xms) {}
 
   // Which memory the record card spills its maps to, set at start.
   void SetMapMemory(MapMemory m) { map_memory_ = m; }
@@ -30,6 +32,7 @@ class ProductFacts : public ui::InfoScreenFacts {
 
  private:
   platform::Machine& machine_;
+  const base::TextTable& texts_;
   const base::State& state_;
   const base::ConfigRecord& config_;
   base::ExpandedMemory& ems_;

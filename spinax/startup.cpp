@@ -36,7 +36,7 @@ Spinax::Spinax(platform::Machine& m, const ui::FeatureList& features)
       card(ui, state.TempDir),
       dictionary(m.files),
       list_file(m.files),
-      product_facts(m, state, config, ems, xms) {
+      product_facts(m, texts, state, config, ems, xms) {
   ui.SetInfoScreenFacts(&product_facts);
   BuildFeatures(features);
 }
@@ -325,8 +325,9 @@ void Spinax::RebuildInfoFiles() {
         machine.files.Read(collection.file(), buf.data(), 1) != io::kOk)
       break;
     const uint16_t n = store::PlantRecord::Decode(buf.data()).InfoNumber();
-    // Number 0 belongs to no plant; such a record keeps no notes.
-    if (n == 0) continue;
+    // Number 0 belongs to no plant, and a number past the bitmap (a
+    // damaged record) to none it can hold: such a record keeps no notes.
+    if (n == 0 || !store::InfoFiles::HoldsNumber(n)) continue;
     // Growing the file writes the record too; the write below reports.
     (void)info.UseInfoSlot(n);
     info.info = info.EmptyRecord(n).fields;

@@ -1,5 +1,12 @@
 #include "spinaxed/start_state.h"
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "base/text_table.h"
+
 namespace spx::spinaxed {
 
 int16_t ReadNumber(const std::string& text) {
@@ -36,7 +43,23 @@ StartState ReadCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string MessageText(const StartState& s) {
+  if (s.english) return "\x03" "Error: " + s.message + "\r\r\x03" "in line " + s.line_text;
   return "\x03" "Fehler: " + s.message + "\r\r\x03" "in Zeile " + s.line_text;
+}
+
+bool EnglishTextTableIn(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, e)) {
+    std::string name = entry.path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (name != "SPINAX.HLP" || !entry.is_regular_file(e)) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    base::TextTable table;
+    return table.LoadBytes(bytes) && table.DateFormatLetter() == 'E';
+  }
+  return false;
 }
 
 EventStep StepEvent(StartState& s) {

@@ -21,7 +21,14 @@ struct StartState {
   // One argument: the file opened at the start in place of the About box,
   // as every editor takes its one argument (a host path, not cut).
   std::string open_first;
+  // The installation speaks English (its text table is the English set):
+  // the box says "Error: ... in line".
+  bool english = false;
 };
+
+// Whether the text table SPINAX.HLP in the host directory `dir` (any case
+// of its name) is the English set; false without one.
+bool EnglishTextTableIn(const std::string& dir);
 
 // `args` are the arguments after the program name.
 StartState ReadCommandLine(const std::vector<std::string>& args);
@@ -30,8 +37,8 @@ StartState ReadCommandLine(const std::vector<std::string>& args);
 // the range of a 16-bit integer; anything else reads 0.
 int16_t ReadNumber(const std::string& text);
 
-// Text of the box that tells where the fault is: character 3 centres a line,
-// a carriage return breaks one.
+// Text of the box that tells where the fault is, in the installation's
+// language: character 3 centres a line, a carriage return breaks one.
 std::string MessageText(const StartState& s);
 
 // What becomes of one event the application receives.

@@ -264,6 +264,7 @@ IoResult InfoFiles::ClearInfoRecord(uint16_t n) {
 }
 
 IoResult InfoFiles::UseInfoSlot(uint16_t n) {
+  if (!HoldsNumber(n)) return platform::io::kWriteError;
   bitmap_[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
   uint32_t records = 0;
   IoResult r = files_.FileSize(inf_, &records);
@@ -274,9 +275,11 @@ IoResult InfoFiles::UseInfoSlot(uint16_t n) {
   return r;
 }
 
-void InfoFiles::FreeInfoSlot(uint16_t n) { bitmap_[n / 8] &= static_cast<uint8_t>(~(1 << (n % 8))); }
+void InfoFiles::FreeInfoSlot(uint16_t n) {
+  if (HoldsNumber(n)) bitmap_[n / 8] &= static_cast<uint8_t>(~(1 << (n % 8)));
+}
 
-bool InfoFiles::InfoSlotUsed(uint16_t n) const { return (bitmap_[n / 8] >> (n % 8)) & 1; }
+bool InfoFiles::InfoSlotUsed(uint16_t n) const { return HoldsNumber(n) && ((bitmap_[n / 8] >> (n % 8)) & 1) != 0; }
 
 IoResult InfoFiles::NewInfoRecord(uint16_t* n) {
   for (size_t byte = 0; byte < kBitmapSize; ++byte) {

@@ -37,6 +37,9 @@ class InfoFiles {
  public:
   static constexpr size_t kBitmapSize = 1024;
   using Bitmap = std::array<uint8_t, kBitmapSize>;
+  // Whether the bitmap has a place for plant number n (below 8192): a
+  // damaged record may carry a number up to 16383, which keeps no notes.
+  static constexpr bool HoldsNumber(uint16_t n) { return n < kBitmapSize * 8; }
 
   explicit InfoFiles(platform::DosFs& files) : files_(files) {}
   ~InfoFiles();
@@ -83,7 +86,9 @@ class InfoFiles {
   // first, then the record to SPINAX.INF (see LaterBloomRecord).
   platform::IoResult WriteInfoRecord(uint16_t n);
   platform::IoResult ClearInfoRecord(uint16_t n);
-  // Marks n used; the file grows with empty records up to n.
+  // Marks n used; the file grows with empty records up to n. A number the
+  // bitmap does not hold is refused (io::kWriteError), never used, and
+  // freeing it does nothing.
   platform::IoResult UseInfoSlot(uint16_t n);
   void FreeInfoSlot(uint16_t n);
   bool InfoSlotUsed(uint16_t n) const;

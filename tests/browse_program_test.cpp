@@ -212,6 +212,27 @@ TEST(StartUp, MissingInfoFilesAreRebuiltFromTheCollection) {
   EXPECT_EQ(fs::file_size(inst.Path("SPINAX.INF")), static_cast<uintmax_t>(highest) * 199);
 }
 
+// A plant whose number lies past the bitmap (a damaged record) has no
+// place in the info files: the rebuild gives it no notes record and marks
+// nothing for it, and the other plants get theirs as always.
+TEST(StartUp, ARebuildPassesAPlantNumberPastTheBitmapBy) {
+  Installation inst;
+  std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
+  auto p = store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()));
+  p.IDENT = 9000;
+  p.Encode(reinterpret_cast<uint8_t*>(dat.data()));
+  inst.drive_c().Write("SPINDEX/spinax.DAT", dat);
+  fs::remove(inst.Path("spinax.IDX"));
+  fs::remove(inst.Path("spinax.INF"));
+  const RunResult r = inst.Run("spinax.EXE", {}, "Enter\nEsc\ntext j\n");
+  EXPECT_EQ(r.exit_code, 0) << r.err << r.out;
+  int highest = 0;
+  for (size_t i = 66; i + 66 <= dat.size(); i += 66)
+    highest = std::max<int>(highest, store::PlantRecord::Decode(reinterpret_cast<const uint8_t*>(dat.data()) + i).InfoNumber());
+  EXPECT_EQ(fs::file_size(inst.Path("SPINAX.INF")), static_cast<uintmax_t>(highest) * 199);
+  EXPECT_EQ(fs::file_size(inst.Path("SPINAX.IDX")), 1024u);
+}
+
 TEST(StartUp, TheJumpIndexIsKeptAcrossRunsAndDroppedAfterAReplay) {
   Installation inst;
   std::string ind(203, '\xff');

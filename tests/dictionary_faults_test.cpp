@@ -159,6 +159,9 @@ FaultSweep Change(const std::string& name, size_t cases, const Scenario& sc) {
     ASSERT_EQ(Read(inst, &after), "");
     ASSERT_NE(before, after);
     ASSERT_GT(CountLines(log), 6);
+    // The pair and its mark reach the medium before they take their names.
+    for (const char* file : {"spinax.DCT", "spinax.CTL", "SPINAX.$DC"})
+      EXPECT_GE(ExpectDurableReplacements(log, inst.Path(file)), 1u) << file;
     ref.Set("new.dct", inst.drive_c().Read("SPINDEX/spinax.DCT"));
     ref.Set("new.ctl", inst.drive_c().Read("SPINDEX/spinax.CTL"));
     ref.SetPoints(Range(1, CountLines(log)));
@@ -269,6 +272,9 @@ FaultSweep WindowChange(const std::string& name, size_t cases, const Rewrite& w)
     ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat"));
     const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
     ASSERT_GT(op.last, op.first + 3);
+    // A promotion rewrites the control file alone; a new name, the pair.
+    EXPECT_GE(ExpectDurableReplacements(whole_log, whole.Path("spinax.CTL")), 1u);
+    for (const char* file : {"spinax.DCT", "SPINAX.$DC"}) (void)ExpectDurableReplacements(whole_log, whole.Path(file));
     ref.SetPoints(Range(static_cast<long>(op.first), static_cast<long>(op.last)));
     ref.SetLog(whole_log, whole.dir());
   };

@@ -384,6 +384,43 @@ TEST(DictionaryProgram, ASynonymTypedIntoTheGroupIsAddedLinkedToTheAcceptedName)
   EXPECT_EQ(EntryCount(inst), 9);
 }
 
+// A synonym line typed over with a genus alone, yes to the question that
+// asks for it: the line's old name leaves the group, as with a two-word
+// name. A genus the dictionary holds joins the group; a new one is added
+// unlinked, as every new genus is.
+TEST(DictionaryProgram, ASynonymLineRetypedAsAGenusAloneLeavesTheGroup) {
+  const std::vector<Entry> names = {{"Echinocactus ottonis", kNorth}, {"Malacocarpus ottonis", kNorth},
+                                    {"Notocactus ottonis", kNorth},   {"Parodia", kNorth},
+                                    {"Parodia ottonis", kNorth}};
+  const std::vector<std::pair<const char*, const char*>> group = {{"Malacocarpus ottonis", "Parodia ottonis"},
+                                                                  {"Notocactus ottonis", "Parodia ottonis"}};
+  // Up from the plant's own line is Malacocarpus ottonis.
+  const std::string line = "Enter\nDown*" + std::to_string(kNotocactusOttonis) + "\nF2\nF6\nUp\nF2\nBackspace*20\n";
+  const struct {
+    const char* what;
+    const char* genus;
+    std::string answers;  // after Enter: the genus question, and the adding of a new name
+    bool joins;
+  } cases[] = {
+      {"a genus the dictionary holds", "Parodia", "text j\n", true},
+      {"a new genus", "Pseudolobivia", "text j\ntext j\n", false},
+  };
+  for (const auto& c : cases) {
+    Installation inst;
+    WriteDictionary(inst, names, group);
+    const int accepted = Lookup(inst, "Notocactus ottonis").data.link;
+    ASSERT_NE(accepted, 0);
+    const RunResult r =
+        inst.Run("spinax.EXE", {}, line + "text " + c.genus + "\nEnter\n" + c.answers + "Enter\nEnter\n");
+    ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
+    const Held genus = Lookup(inst, c.genus);
+    ASSERT_TRUE(genus.found) << c.what;
+    EXPECT_EQ(genus.data.link, c.joins ? accepted : 0) << c.what;
+    EXPECT_EQ(Lookup(inst, "Malacocarpus ottonis").data.link, 0) << c.what;
+    EXPECT_EQ(Lookup(inst, "Notocactus ottonis").data.link, accepted) << c.what;
+  }
+}
+
 TEST(DictionaryProgram, NewPlantsAreEnteredOneAfterAnotherWithTheDictionaryBetween) {
   Installation inst;
   WriteDictionary(inst, SmallDictionary());

@@ -153,6 +153,10 @@ void Measure(const Scenario& sc, Reference& ref) {
   ASSERT_EQ(w.exit_code, sc.end_exit) << w.err;
   const Files new_files = Read(whole);
   const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
+  // A rewritten collection and jump index reach the medium before they
+  // take the old ones' names.
+  ref.SetNumber("dat.renames", static_cast<long>(ExpectDurableReplacements(whole_log, whole.Path("spinax.DAT"))));
+  (void)ExpectDurableReplacements(whole_log, whole.Path("spinax.IND"));
   ref.Set("old.dat", old_files.dat);
   ref.Set("old.inf", old_files.inf);
   ref.Set("old.blx", old_files.blx);

@@ -100,6 +100,7 @@ FaultSweep SaveSweep(const std::string& name, size_t cases, bool existing) {
     ASSERT_GT(rename, 0) << "no rename among the changes";
     ASSERT_TRUE(synced_before) << "the new file is not flushed before the rename";
     ASSERT_TRUE(dir_synced_after) << "the directory is not flushed after the rename";
+    EXPECT_EQ(ExpectDurableReplacements(log, inst.Path(kFile)), 1u);
     ref.SetNumber("rename", rename);
     ref.SetPoints(Range(1, static_cast<long>(lines.size())));
     ref.SetLog(log, inst.dir());

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "tests/support/temp_dir.h"
+
 namespace spx::spinaxed {
 namespace {
 
@@ -51,6 +55,31 @@ TEST(EditorStart, LongArgumentsAreCut) {
 TEST(EditorStart, MessageTextCentresBothLinesAndKeepsTheNumberAsTyped) {
   StartState s = ReadCommandLine({"A.TXT", "+07", "Feld_fehlt"});
   EXPECT_EQ(MessageText(s), "\x03" "Fehler: Feld fehlt\r\r\x03" "in Zeile +07");
+  s = ReadCommandLine({"A.TXT", "1", "Field_missing"});
+  s.english = true;
+  EXPECT_EQ(MessageText(s), "\x03" "Error: Field missing\r\r\x03" "in line 1");
+}
+
+// The language is the installation's: that of the text table beside the
+// program, whatever the case of its name; German without one.
+TEST(EditorStart, TheInstallationsTextTableTellsTheLanguage) {
+  const std::filesystem::path texts = std::filesystem::path(SPINAX_DIST_DIR).parent_path() / "texts";
+  const struct {
+    const char* what;
+    const char* table;  // under build/texts; empty: none
+    const char* name;
+    bool english;
+  } cases[] = {
+      {"the English set", "english/SPINAX.HLP", "spinax.HLP", true},
+      {"the English set, upper case", "english/SPINAX.HLP", "SPINAX.HLP", true},
+      {"the German set", "SPINAX.HLP", "spinax.HLP", false},
+      {"no table", "", "", false},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    if (*c.table != '\0') std::filesystem::copy_file(texts / c.table, dir / c.name);
+    EXPECT_EQ(EnglishTextTableIn(dir.path()), c.english) << c.what;
+  }
 }
 
 // One string per event: O open, D line down, S line start, . unchanged;

@@ -214,6 +214,7 @@ FaultSweep Export(const std::string& name, size_t cases, const std::string& keys
     ASSERT_EQ(r.exit_code, 99) << r.err;
     ref.Set("new", inst.drive_c().Read("SPINDEX/" + file));
     ASSERT_NE(ref.Get("new"), old_bytes);
+    EXPECT_EQ(ExpectDurableReplacements(log, inst.Path(file)), 1u);
     ref.SetPoints(Range(1, CountLines(log)));
     ref.SetLog(log, inst.dir());
   };

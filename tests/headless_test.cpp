@@ -58,6 +58,9 @@ TEST(InputScript, BadLinesAreNamed) {
       {"key 300 1\n", "line 1: key needs a character and a scan code, 0..255"},
       {"Down*0\n", "line 1: bad count in 'Down*0'"},
       {"jump 1 2\n", "line 1: unknown command 'jump'"},
+      {"Enter\ntext\n", "line 2: text needs a blank, then what to type"},
+      {"text\r\n", "line 1: text needs a blank, then what to type"},
+      {"text", "line 1: text needs a blank, then what to type"},
   };
   for (const Case& k : cases) {
     std::vector<InputEvent> ev;

@@ -143,6 +143,9 @@ FaultSweep Import(const std::string& name, size_t cases, const Scenario& sc) {
     ref.Set("new.blx", Blx(inst));
     ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat")) << "the import made no change";
     ASSERT_GT(CountLines(log), 10);  // the backups, the mark, the notes, the file, the end
+    // The notes' backup and the mark that names the backup to go back to.
+    for (const char* file : {"SPINAX.IN!", "SPINAX.$RS"})
+      EXPECT_GE(ExpectDurableReplacements(log, inst.Path(file)), 1u) << file;
     ref.SetPoints(Range(1, CountLines(log)));
     ref.SetLog(log, inst.dir());
   };

@@ -434,6 +434,8 @@ TEST(ImportProgram, ARejectedRowLeavesTheCollectionAsItWas) {
        5, 0},
       {"a number past the bitmap in a table", "a", "",
        {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "8192"}}, 6, 0},
+      {"a number past the bitmap in a table replacing", "r", "",
+       {{"Echinopsis", "spec", "N"}, {"Rebutia", "minuscula", "N", "", "", "", "", "", "8192"}}, 6, 0},
   };
   for (const auto& c : cases) {
     Installation inst;
@@ -477,6 +479,7 @@ TEST(ImportProgram, TheRowsBecomePlantsByTheirRules) {
     std::string works;
     size_t added;  // plants after the sample's (append) or in all (replace)
     std::vector<Want> last;
+    std::vector<std::vector<std::string>> table = {};  // a dBase table in place of an empty Works file
   } cases[] = {
       {"an empty number gets the first free one", "a", "Echinopsis\tspec\tn\tB\tC\t1\t2\t5\t\r\n", 1,
        {{"Echinopsis", "spec", "NBC12", "5", -1}}},
@@ -491,6 +494,8 @@ TEST(ImportProgram, TheRowsBecomePlantsByTheirRules) {
        {{"Echinopsis", "spec", "NOO11", "99", 12}, {"Gymno", "x", "NOO11", "99", 1}}},
       {"the highest number the bitmap holds", "r", "Echinopsis\tspec\tN\t\t\t\t\t\t8191\r\n", 1,
        {{"Echinopsis", "spec", "NOO11", "99", 8191}}},
+      {"the highest number the bitmap holds in a table", "r", "", 1, {{"Echinopsis", "spec", "NOO11", "99", 8191}},
+       {{"Echinopsis", "spec", "N", "", "", "", "", "", "8191"}}},
       {"a line of 91 characters", "a", "Echinopsis\tspec\tN\t\t\t\t\t\t\t" + std::string(67, 'x') + "\r\n", 1,
        {{"Echinopsis", "spec", "NOO11", "99", -1}}},
   };
@@ -499,12 +504,15 @@ TEST(ImportProgram, TheRowsBecomePlantsByTheirRules) {
     // Without the species dictionary nothing completes a row.
     fs::remove(inst.Path("spinax.DCT"));
     fs::remove(inst.Path("spinax.CTL"));
-    inst.drive_c().Write("SPINDEX/IMPORT.TXT", c.works);
-    const RunResult r = RunImport(inst, Keys(c.action, true));
+    const bool works = c.table.empty();
+    if (works) inst.drive_c().Write("SPINDEX/IMPORT.TXT", c.works);
+    else WriteTable(inst, 27, c.table);
+    const RunResult r = RunImport(inst, Keys(c.action, works));
     ASSERT_EQ(r.exit_code, 99) << c.what << r.err;
     const std::vector<PlantRecord> now = Plants(inst);
     const size_t kept = std::string(c.action) == "a" ? sample.size() : 0;
-    ASSERT_EQ(now.size(), kept + c.added) << c.what;
+    EXPECT_EQ(now.size(), kept + c.added) << c.what;
+    if (now.size() != kept + c.added) continue;  // the next case still tells its own
     for (size_t i = 0; i < kept; ++i) EXPECT_EQ(now[i], sample[i]) << c.what;
     for (size_t i = 0; i < c.last.size(); ++i) {
       const PlantRecord& p = now[kept + i];

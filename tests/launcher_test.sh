@@ -36,9 +36,11 @@ run() {
   CODE=$?
 }
 
-# language INST SET WHAT: the installation's texts and pictures are SET's.
+# language INST SET WHAT: the installation's texts, pictures, sample notes
+# and map objects are SET's.
 language() {
-  for f in spinax.HLP spinax.T spinax.N spinax.S spinax.A; do
+  for f in spinax.HLP spinax.T spinax.N spinax.S spinax.A spinax.INF spinax.ND spinax.NO spinax.SD spinax.SO \
+      spinax.AD spinax.AO; do
     cmp -s "$DIST/$2/$f" "$1/$f" || { fail "$3: $f is not the $2 one"; return; }
   done
 }
@@ -106,6 +108,17 @@ printf 'older package' > "$INST/spinax.S"
 echo "$(md5sum < "$INST/spinax.S" | cut -d' ' -f1) spinax.S" >> "$INST/SPINAX.SUM"
 run spinax "$H" "$WORK" -- --german
 same "$DIST/DEUTSCH/spinax.S" "$INST/spinax.S" "a map an older package put there was not replaced"
+# Notes of the collector's own stay when the language changes; the map
+# objects' names follow it.
+printf 'own notes' >> "$INST/spinax.INF"
+cp "$INST/spinax.INF" "$WORK/own-notes"
+run spinax "$H" "$WORK" -- --english
+same "$WORK/own-notes" "$INST/spinax.INF" "the collector's own notes were replaced by the sample's"
+same "$DIST/ENGLISH/spinax.ND" "$INST/spinax.ND" "the map objects did not change language with the notes kept"
+# Back to German with the sample's notes, as the installation was.
+cp "$DIST/DEUTSCH/spinax.INF" "$INST/spinax.INF"
+run spinax "$H" "$WORK" -- --german
+language "$INST" DEUTSCH "back to --german"
 
 # --- the programs of the launcher's installation come from the package ---
 printf 'old' >> "$INST/spinax.EXE"
@@ -128,11 +141,11 @@ mkdir -p "$H2"
 cp -Rp "$INST" "$H2/SPINDEX"
 rm -f "$H2/SPINDEX/SPINAX.SUM" "$H2/SPINDEX/SPINAX.LNG"
 printf 'their own' > "$H2/SPINDEX/README.TXT"
-(cd "$H2/SPINDEX" && find . -type f ! -name 'spinax.[HTNSA]*' -exec md5sum {} + | sort) > "$WORK/spindex-before"
+(cd "$H2/SPINDEX" && find . -type f ! -name 'spinax.[HTNSA]*' ! -name 'spinax.INF' -exec md5sum {} + | sort) > "$WORK/spindex-before"
 run spinax "$H2" "$WORK" --
 [ "$CODE" -eq 99 ] || fail "~/SPINDEX: exit $CODE: $(cat "$WORK/err")"
 [ -e "$H2/.local/share/spinax" ] && fail "~/SPINDEX: a second installation was laid out"
-(cd "$H2/SPINDEX" && find . -type f ! -name 'spinax.[HTNSA]*' -exec md5sum {} + | sort) > "$WORK/spindex-after"
+(cd "$H2/SPINDEX" && find . -type f ! -name 'spinax.[HTNSA]*' ! -name 'spinax.INF' -exec md5sum {} + | sort) > "$WORK/spindex-after"
 cmp -s "$WORK/spindex-before" "$WORK/spindex-after" || fail "~/SPINDEX: its files were changed"
 
 # --- --here: the current directory's installation -------------------------

@@ -159,6 +159,7 @@ const std::vector<FaultSweep>& Sweeps() {
       const long first = FirstChangeOf(probe, PlantList("Neu") + "Esc\n", PdfPrinter(probe), "druck.pdf", &total);
       ASSERT_GT(first, 0);
       ASSERT_GE(total, first + 3);  // the new file, its bytes, its flush, the rename
+      EXPECT_EQ(ExpectDurableReplacements(probe.drive_c().path() + "/count.txt", probe.Path("druck.pdf")), 1u);
       ref.SetPoints(Range(first, total));
       ref.SetLog(probe.drive_c().path() + "/count.txt", probe.dir());
     };

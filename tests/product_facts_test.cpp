@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
 
+#include "base/text_table.h"
 #include "base/text_utils.h"
 #include "platform/headless/headless_machine.h"
 #include "tests/support/temp_dir.h"
@@ -45,7 +51,8 @@ TEST(ProductPage, EveryLineFitsTheWindowAndShowsTheRealFreeSpace) {
   base::ConfigRecord config;
   base::ExpandedMemory ems(m.ems);
   base::ExtendedMemory xms(m.xms);
-  const spinax::ProductFacts facts(m, state, config, ems, xms);
+  const base::TextTable texts;
+  const spinax::ProductFacts facts(m, texts, state, config, ems, xms);
   // Other programs write to the same disk while the page is made, so the
   // free space is measured on both sides and the shown value must lie between.
   const int64_t free_before = m.files.DiskFree(0);
@@ -73,6 +80,30 @@ TEST(ProductPage, EveryLineFitsTheWindowAndShowsTheRealFreeSpace) {
   // The same figure, formatted as the page does, for a disk that held still.
   if (free_before == free_after) {
     EXPECT_EQ(shown, base::PadLeft(base::FitThousands(static_cast<uint64_t>(free_before), 10), 10));
+  }
+}
+
+// The numbers grouped as the text set groups them: points in the German
+// set, commas in the English one.
+TEST(ProductPage, TheNumbersAreGroupedAsTheTextSetGroupsThem) {
+  testing::TempDir c;
+  platform::HeadlessMachine m(platform::Environment{{"SPINAX_DRIVE_C", c.path()}, {"SPINAX_MEMORY", "539656"}});
+  base::State state;
+  base::ConfigRecord config;
+  base::ExpandedMemory ems(m.ems);
+  base::ExtendedMemory xms(m.xms);
+  for (const auto& [table, separator] : {std::pair{"texts/SPINAX.HLP", '.'}, std::pair{"texts/english/SPINAX.HLP", ','}}) {
+    std::ifstream in(std::filesystem::path(SPINAX_DIST_DIR).parent_path() / table, std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    base::TextTable texts;
+    ASSERT_TRUE(texts.LoadBytes(bytes)) << table;
+    const spinax::ProductFacts facts(m, texts, state, config, ems, xms);
+    const std::string memory = facts.ProductPage()[2];
+    const uint64_t free = m.heap.MaxAvail();
+    ASSERT_GE(free, 1000u) << memory;
+    EXPECT_EQ(memory, "Memory :" + base::PadLeft(base::FitThousands(free, 10, 0, separator), 10)) << table;
+    EXPECT_NE(memory.find(separator), std::string::npos) << memory;
+    EXPECT_EQ(memory.find(separator == '.' ? ',' : '.'), std::string::npos) << memory;
   }
 }
 

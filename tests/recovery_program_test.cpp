@@ -198,6 +198,8 @@ const std::vector<FaultSweep>& Sweeps() {
       ASSERT_EQ(r.exit_code, 0) << r.err;
       EXPECT_EQ(set.State(inst), "restored");
       ASSERT_GT(CountLines(log), 8);  // the mark, three files, the working copy's removal
+      for (const char* file : {"spinax.DAT", "spinax.INF", "SPINAX.$RS"})
+        EXPECT_GE(ExpectDurableReplacements(log, inst.Path(file)), 1u) << file;
       ref.SetPoints(Range(1, CountLines(log)));
       ref.SetLog(log, inst.dir());
     };

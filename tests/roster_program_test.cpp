@@ -564,6 +564,7 @@ const std::vector<FaultSweep>& Sweeps() {
       ASSERT_EQ(run(inst, CountingEnv(inst, log)).exit_code, 0);
       ASSERT_GT(CountLines(log), 0);
       EXPECT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.ALL"), new_list);
+      EXPECT_EQ(ExpectDurableReplacements(log, inst.Path("SPINAX.ALL")), 1u);
       ref.SetPoints(Range(1, CountLines(log)));
       ref.SetLog(log, inst.dir());
     };

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <utility>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "mapobjects/object_list.h"
 #include "store/family_table.h"
 #include "store/info_record.h"
 #include "store/plant_record.h"
@@ -435,6 +438,64 @@ TEST(ShippedSample, PlantsStandOnBedsAndBenches) {
   EXPECT_EQ(per_map.size(), 3u);
   EXPECT_GT(without_place, 0);
   EXPECT_GT(without_marker, 0);
+}
+
+}  // namespace
+}  // namespace spx
+
+namespace spx {
+namespace {
+
+std::string BuiltFile(const std::string& name) {
+  std::ifstream in(std::string(SPINAX_DIST_DIR) + "/../" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The demo of an English installation: the same plants, numbers, places
+// and families, every note in English; the map objects the same pictures
+// under English names, in the alphabetical order of those.
+TEST(EnglishDemo, TheSameCollectionWithEveryNoteInEnglish) {
+  for (const char* same : {"SPINAX.DAT", "SPINAX.IDX", "SPINAX.FAM"})
+    EXPECT_EQ(BuiltFile(std::string("sample/english/") + same), BuiltFile(std::string("sample/") + same)) << same;
+  const std::string de = BuiltFile("sample/SPINAX.INF"), en = BuiltFile("sample/english/SPINAX.INF");
+  ASSERT_FALSE(de.empty());
+  ASSERT_EQ(en.size(), de.size());
+  size_t notes = 0;
+  for (size_t at = 0; at + store::InfoRecord::kSize <= de.size(); at += store::InfoRecord::kSize) {
+    const auto g = store::InfoRecord::Decode(reinterpret_cast<const uint8_t*>(de.data()) + at).fields;
+    const auto e = store::InfoRecord::Decode(reinterpret_cast<const uint8_t*>(en.data()) + at).fields;
+    EXPECT_EQ(e.FamilyNumber, g.FamilyNumber) << at;
+    const std::string blank(40, ' ');
+    for (const auto& [gl, el] : {std::pair{g.INFO1.str(), e.INFO1.str()}, std::pair{g.INFO2.str(), e.INFO2.str()},
+                                 std::pair{g.INFO3.str(), e.INFO3.str()}, std::pair{g.INFO4.str(), e.INFO4.str()}}) {
+      EXPECT_EQ(el.size(), 40u);
+      if (gl == blank || gl.empty()) {
+        EXPECT_EQ(el, gl);
+      } else {
+        ++notes;
+        EXPECT_NE(el, gl) << "not translated: " << gl;
+      }
+    }
+  }
+  EXPECT_GT(notes, 200u);
+  for (const char map : {'N', 'S', 'A'}) {
+    const std::string d = std::string("SPINAX.") + map + "D", o = std::string("SPINAX.") + map + "O";
+    const std::string gd = BuiltFile("mapobjects/" + d), ed = BuiltFile("mapobjects/english/" + d);
+    const auto german = mapobjects::DecodeObjectList(std::vector<uint8_t>(gd.begin(), gd.end()));
+    const auto english = mapobjects::DecodeObjectList(std::vector<uint8_t>(ed.begin(), ed.end()));
+    ASSERT_FALSE(german.empty()) << d;
+    ASSERT_EQ(english.size(), german.size()) << d;
+    EXPECT_EQ(BuiltFile("mapobjects/english/" + o).size(), BuiltFile("mapobjects/" + o).size()) << o;
+    std::set<std::string> german_names;
+    for (const auto& g : german) german_names.insert(g.name);
+    for (size_t i = 0; i < english.size(); ++i) {
+      EXPECT_EQ(german_names.count(english[i].name), english[i].name == "Thermometer" ? 1u : 0u)
+          << d << ": " << english[i].name;
+      if (i > 0) {
+        EXPECT_LT(mapobjects::FoldName(english[i - 1].name), mapobjects::FoldName(english[i].name)) << d;
+      }
+    }
+  }
 }
 
 }  // namespace

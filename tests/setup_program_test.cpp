@@ -13,11 +13,15 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "base/settings.h"
 #include "platform/module_loader.h"
 #include "setup/install_copy.h"
+#include "platform/cp437.h"
+#include "platform/headless/headless_machine.h"
 #include "setup/setup.h"
+#include "ui/graphics.h"
 #include "tests/support/faults.h"
 #include "tests/support/host_file.h"
 #include "tests/support/installation.h"
@@ -315,11 +319,16 @@ TEST(SetupProgram, TheDriveRowsKeepFreeAndRestApartOnAnyDisk) {
     EXPECT_EQ(setup::DriveRowText('C', c.free_bytes), c.row) << c.free_bytes;
     EXPECT_EQ(c.row.size(), 18u) << "from x 272 to the bar's end at 420";
   }
+  // In English the digits are grouped with commas.
+  EXPECT_EQ(setup::DriveRowText('C', int64_t{4} << 40, setup::EnglishTexts().thousands), "C  4,096G   4,095G");
   // The heading (from x 216, the rows from 272: 7 columns on) has its
   // words end over the values' last columns.
-  const std::string heading = setup::kDriveHeading;
-  EXPECT_EQ(heading.find("Frei") + 4, 7 + cases[0].row.find('M') + 1) << heading;
-  EXPECT_EQ(heading.find("Rest") + 4, 7 + cases[0].row.size()) << heading;
+  for (const auto& [set, free, rest] : {std::tuple{&setup::GermanTexts(), "Frei", "Rest"},
+                                        std::tuple{&setup::EnglishTexts(), "Free", "Left"}}) {
+    const std::string heading = set->drive_heading;
+    EXPECT_EQ(heading.find(free) + 4, 7 + cases[0].row.find('M') + 1) << heading;
+    EXPECT_EQ(heading.find(rest) + 4, 7 + cases[0].row.size()) << heading;
+  }
 
   // And on the screen, with this machine's own disk: three groups of the
   // text's ink (letter, free, rest) with a blank between, none past the bar.
@@ -417,6 +426,83 @@ TEST(SetupProgram, TheOptionalViewerAndPhotosComeAlong) {
   EXPECT_EQ(inst.drive_c().Read("SPINDEX/CD2/P0003.PCX"), "three");
 }
 
+// Whether the screen shows a line of text (UTF-8) at x, y as setup draws
+// it: ink on the paper of its bar, glyph for glyph.
+bool ShowsLine(const RunResult& r, int x, int y, int ink, int paper, const std::string& utf8) {
+  const std::string cp437 = platform::Utf8ToCp437(utf8);
+  platform::HeadlessMachine m({});
+  ui::Graphics g(m);
+  if (g.RegisterDriver() != ui::gr::kOk || g.InitGraph() != ui::gr::kOk) return false;
+  const int w = 8 * static_cast<int>(cp437.size());
+  g.SetFillStyle(1, paper);
+  g.Bar(x, y, x + w - 1, y + 7);
+  g.SetColor(ink);
+  g.OutTextXY(x, y, cp437);
+  for (int row = y; row < y + 8; ++row)
+    for (int col = x; col < x + w; ++col) {
+      const size_t at = static_cast<size_t>(row * 640 + col);
+      if (r.screen.pixels[at] != m.vga.pixels[at]) return false;
+    }
+  return true;
+}
+
+// INSTALL.EXE speaks the language of the text table the distribution
+// brings, SETUP.EXE that of the installation's; the German words are those
+// setup always had, and in English the yes key is Y.
+TEST(SetupProgram, SetupSpeaksTheLanguageOfTheTextTable) {
+  const fs::path english = fs::path(SPINAX_DIST_DIR).parent_path() / "texts/english/SPINAX.HLP";
+  const std::string english_table = ReadHostText(english);
+  ASSERT_FALSE(english_table.empty()) << english;
+  constexpr int kBlack = 0, kRed = 4, kGrey = 7, kWhite = 15;
+  struct Line {
+    int x, y, ink, paper;
+    const char* text;
+  };
+  const struct {
+    const char* what;
+    bool english, installer, over_an_installation;
+    std::vector<Line> lines;
+  } cases[] = {
+      {"INSTALL.EXE, German", false, true, false,
+       {{216, 150, kWhite, kRed, "Auswahl des Ziellaufwerkes"},
+        {170, 357, kBlack, kGrey, "Wählen Sie das Laufwerk mit den Tasten"}}},
+      {"INSTALL.EXE, English", true, true, false,
+       {{216, 150, kWhite, kRed, "Choice of the target drive"},
+        {170, 357, kBlack, kGrey, "Choose the drive with the Up/Down keys"},
+        {216, 170, kBlack, setup::colour::kLightGrey, "  Drive     Free     Left"}}},
+      {"INSTALL.EXE over an installation, German", false, true, true,
+       {{210, 220, setup::colour::kLightRed, setup::colour::kLightGrey, "Alte Version überschreiben?"},
+        {170, 387, kBlack, kGrey, "exportiert haben, geben Sie J(a) ein."}}},
+      {"INSTALL.EXE over an installation, English", true, true, true,
+       {{210, 220, setup::colour::kLightRed, setup::colour::kLightGrey, "Overwrite the old version?"},
+        {170, 387, kBlack, kGrey, "database already, type Y(es)."}}},
+      {"SETUP.EXE, German", false, false, true,
+       {{208, 150, kWhite, kRed, "Auswahl der Standardvorgaben"},
+        {216, 285, kBlack, setup::colour::kMagenta, "Druckertyp     : "}}},
+      {"SETUP.EXE, English", true, false, true,
+       {{208, 150, kWhite, kRed, "Choice of the defaults"},
+        {216, 285, kBlack, setup::colour::kMagenta, "Printer type   : "},
+        {170, 387, kBlack, kGrey, "Finish and save with the ENTER key!"}}},
+  };
+  for (const auto& c : cases) {
+    const Installation inst(c.over_an_installation ? Installation::Start::kInstalled
+                                                   : Installation::Start::kEmptyDrive);
+    RunResult r;
+    if (c.installer) {
+      const MadeDistribution dist("", c.english ? std::map<std::string, std::string>{{"spinax.7", english_table}}
+                                                : std::map<std::string, std::string>{});
+      // On to the question over an installation; the keys end there.
+      r = inst.RunInstallerIn(dist.path(), "INSTALL.EXE", c.over_an_installation ? "Enter\nEnter\n" : "");
+    } else {
+      if (c.english) fs::copy_file(english, inst.Path("spinax.HLP"), fs::copy_options::overwrite_existing);
+      r = inst.Run("SETUP.EXE", {}, "");
+    }
+    EXPECT_EQ(r.exit_code, 99) << c.what << r.out << r.err;
+    ASSERT_TRUE(r.has_screen) << c.what;
+    for (const Line& l : c.lines) EXPECT_TRUE(ShowsLine(r, l.x, l.y, l.ink, l.paper, l.text)) << c.what << ": " << l.text;
+  }
+}
+
 TEST(SetupProgram, SetupExeEditsTheSettingsOfItsInstallation) {
   const Installation inst;
   const std::string before = inst.drive_c().Read("SPINDEX/SPINAX.CFG");
@@ -510,6 +596,8 @@ const std::vector<FaultSweep>& Sweeps() {
       std::vector<long> writes, kills;
       const std::vector<long> changes = ChangesToTry(log, &writes, &kills);
       ASSERT_GT(changes.size(), 4 * setup::kCopySteps);
+      for (const char* file : {"SPINAX.EXE", "SPINAX.CFG"})
+        EXPECT_GE(ExpectDurableReplacements(log, inst.Path(file)), 1u) << file;
       ref.SetPoints(FaultMode::kEio, changes);
       ref.SetPoints(FaultMode::kEnospc, writes);
       ref.SetPoints(FaultMode::kKill, kills);
@@ -550,6 +638,7 @@ const std::vector<FaultSweep>& Sweeps() {
       ASSERT_EQ(run(inst, CountingEnv(inst, log)).exit_code, 0);
       ASSERT_EQ(inst.drive_c().Read("SPINDEX/SPINAX.CFG"), NewSettings());
       ASSERT_GE(CountLines(log), 3);  // the new file, its bytes, its taking the old one's place
+      EXPECT_EQ(ExpectDurableReplacements(log, inst.Path("SPINAX.CFG")), 1u);
       ref.SetPoints(Range(1, CountLines(log)));
       ref.SetLog(log, inst.dir());
     };

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/texts.h"
 #include "platform/machine.h"
 #include "tests/support/temp_dir.h"
 #include "tools/text_source.h"
@@ -230,6 +235,28 @@ TEST(TextTable, IndexOutsideItsArrayStopsWithRangeError) {
       ADD_FAILURE() << "call " << i << " returned";
     } catch (const platform::Halt& h) {
       EXPECT_EQ(h.code, 201) << "call " << i;
+    }
+  }
+}
+
+// The hints before the shell and at a second start name the word that
+// leaves the shell as the shell takes it: run, it ends the shell without
+// an error (a command shell does not know "EXIT").
+TEST(TextSets, TheShellHintsNameTheWordTheShellTakes) {
+  for (const char* file : {"spinax_de.txt", "spinax_en.txt"}) {
+    TextTable texts;
+    ASSERT_TRUE(texts.LoadBytes(Build(ReadSource(file)))) << file;
+    for (const TextId id : {text::kBackWithExit, text::kTypeExit}) {
+      const std::string hint = texts.Text(id);
+      std::string word;
+      for (size_t at = 0; at + 4 <= hint.size(); ++at) {
+        std::string w = hint.substr(at, 4);
+        for (char& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (w == "exit") word = hint.substr(at, 4);
+      }
+      ASSERT_FALSE(word.empty()) << file << ": " << hint;
+      const int status = std::system(("sh -c '" + word + "' 2>/dev/null").c_str());
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file << ": " << hint;
     }
   }
 }

@@ -27,4 +27,21 @@ add_custom_command(
           ${SPINAX_SAMPLE_DATA_DIR}/sample/collection.txt
   COMMENT "Building the family table and the sample collection")
 
-add_custom_target(sample ALL DEPENDS ${SPINAX_SAMPLE_FILES})
+# The same collection with its notes in English, for the demo of an English
+# installation (scripts/run-demo --english).
+set(SPINAX_ENGLISH_SAMPLE_FILES
+  ${SPINAX_SAMPLE_DIR}/english/SPINAX.DAT
+  ${SPINAX_SAMPLE_DIR}/english/SPINAX.INF
+  ${SPINAX_SAMPLE_DIR}/english/SPINAX.IDX
+  ${SPINAX_SAMPLE_DIR}/english/SPINAX.FAM)
+add_custom_command(
+  OUTPUT ${SPINAX_ENGLISH_SAMPLE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SPINAX_SAMPLE_DIR}/english
+  COMMAND make_sample --translate ${SPINAX_SAMPLE_DATA_DIR}/sample/notes_en.txt
+          ${SPINAX_SAMPLE_DATA_DIR}/families.txt ${SPINAX_SAMPLE_DATA_DIR}/sample/collection.txt
+          ${SPINAX_SAMPLE_DIR}/english
+  DEPENDS make_sample ${SPINAX_SAMPLE_DATA_DIR}/families.txt
+          ${SPINAX_SAMPLE_DATA_DIR}/sample/collection.txt ${SPINAX_SAMPLE_DATA_DIR}/sample/notes_en.txt
+  COMMENT "Building the sample collection with English notes")
+
+add_custom_target(sample ALL DEPENDS ${SPINAX_SAMPLE_FILES} ${SPINAX_ENGLISH_SAMPLE_FILES})

@@ -48,7 +48,9 @@ bool ParseInputScript(const std::string& text, std::vector<InputEvent>* events,
     InputEvent e;
     if (word == "text") {
       // The text starts after exactly one blank, so leading blanks can be typed.
-      const std::string typed = raw.substr(raw.find("text") + 5);
+      const size_t blank = raw.find("text") + 4;
+      if (blank >= raw.size() || raw[blank] != ' ') return fail("text needs a blank, then what to type");
+      const std::string typed = raw.substr(blank + 1);
       std::string cp437 = Utf8ToCp437(typed);
       while (!cp437.empty() && cp437.back() == '\r') cp437.pop_back();
       for (char c : cp437) {

@@ -14,6 +14,7 @@
 #include "spinaxed/start_state.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/program_path.h"
 
 namespace spx::spinaxed {
 
@@ -606,6 +607,8 @@ void Desktop::Command(Cmd c) {
 int RunSpinaxed(int argc, char* argv[], const std::map<std::string, std::string>& env) {
   std::vector<std::string> args(argv + 1, argv + argc);
   StartState start = ReadCommandLine(args);
+  // The installation's language: that of the text table beside the program.
+  start.english = EnglishTextTableIn(platform::ProgramFileDirectory());
   platform::DosFs fs(env);
   // The library reads its own options from the command line; the
   // program's arguments are its business only. In an xterm the library

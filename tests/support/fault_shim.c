@@ -7,7 +7,9 @@
  *   SPINAX_FAULT_AT      the change to act on, 1-based; 0 or unset: count only
  *   SPINAX_FAULT_ACTION  kill (SIGKILL before the call), eio or enospc (the
  *                        call fails with that error, later ones go through)
- *   SPINAX_FAULT_LOG     file that gets one line per change: "N call path"
+ *   SPINAX_FAULT_LOG     file that gets one line per change: "N call path",
+ *                        for a rename "N rename to from from", so that a
+ *                        test can follow a new file to the name it takes
  *
  * File changes: creating or truncating opens, write and pwrite, ftruncate,
  * truncate, rename, unlink, mkdir, fsync and fdatasync. */
@@ -58,7 +60,7 @@ static int fd_under_dir(int fd) {
   return under_dir(path);
 }
 
-static void log_change(const char* call, const char* path) {
+static void log_change(const char* call, const char* path, const char* from) {
   const char* log = getenv("SPINAX_FAULT_LOG");
   if (!log || !*log) return;
   static int (*real_open)(const char*, int, ...);
@@ -66,15 +68,16 @@ static void log_change(const char* call, const char* path) {
   const int fd = real_open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   char line[PATH_MAX + 64];
-  const int len = snprintf(line, sizeof line, "%ld %s %s\n", changes, call, path ? path : "");
+  const int len = from ? snprintf(line, sizeof line, "%ld %s %s from %s\n", changes, call, path ? path : "", from)
+                       : snprintf(line, sizeof line, "%ld %s %s\n", changes, call, path ? path : "");
   if (len > 0) (void)real_write(fd, line, (size_t)len);
   close(fd);
 }
 
 /* One more change; returns the errno to fail it with, or 0. */
-static int change(const char* call, const char* path) {
+static int change_from(const char* call, const char* path, const char* from) {
   ++changes;
-  log_change(call, path);
+  log_change(call, path, from);
   const char* at = getenv("SPINAX_FAULT_AT");
   if (!at || atol(at) != changes) return 0;
   const char* action = getenv("SPINAX_FAULT_ACTION");
@@ -95,14 +98,15 @@ static const char* fd_path(int fd, char* buf, size_t size) {
   static type(*real) args;     \
   if (!real) real = (type(*) args)dlsym(RTLD_NEXT, name)
 
-#define FAIL_IF(call, path)             \
-  do {                                  \
-    const int e = change(call, path);   \
-    if (e) {                            \
-      errno = e;                        \
-      return -1;                        \
-    }                                   \
+#define FAIL_IF_FROM(call, path, from)         \
+  do {                                         \
+    const int e = change_from(call, path, from); \
+    if (e) {                                   \
+      errno = e;                               \
+      return -1;                               \
+    }                                          \
   } while (0)
+#define FAIL_IF(call, path) FAIL_IF_FROM(call, path, NULL)
 
 static int changes_file(int flags) { return (flags & (O_CREAT | O_TRUNC)) != 0; }
 
@@ -193,13 +197,13 @@ int truncate(const char* path, off_t length) {
 
 int rename(const char* from, const char* to) {
   NEXT(int, "rename", (const char*, const char*));
-  if (under_dir(from) || under_dir(to)) FAIL_IF("rename", to);
+  if (under_dir(from) || under_dir(to)) FAIL_IF_FROM("rename", to, from);
   return real(from, to);
 }
 
 int renameat(int from_dir, const char* from, int to_dir, const char* to) {
   NEXT(int, "renameat", (int, const char*, int, const char*));
-  if (under_dir(from) || under_dir(to)) FAIL_IF("rename", to);
+  if (under_dir(from) || under_dir(to)) FAIL_IF_FROM("rename", to, from);
   return real(from_dir, from, to_dir, to);
 }
 

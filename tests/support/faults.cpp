@@ -67,6 +67,78 @@ std::vector<std::string> Changes(const std::string& log, const std::string& dir)
   return v;
 }
 
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string DirectoryOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+// A path as the injector's readlink names it: links and dots resolved, no
+// slash at the end.
+std::string Plain(const std::string& path) {
+  std::error_code ec;
+  std::string p = fs::weakly_canonical(path, ec).string();
+  if (ec) p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+
+struct LoggedChange {
+  long n = 0;
+  std::string call, path, from;
+};
+
+std::vector<LoggedChange> ParseLog(const std::string& log) {
+  std::vector<LoggedChange> v;
+  for (const std::string& line : LogLines(log)) {
+    LoggedChange c;
+    std::istringstream fields(line);
+    fields >> c.n >> c.call;
+    std::getline(fields >> std::ws, c.path);
+    if (const size_t from = c.path.find(" from "); c.call == "rename" && from != std::string::npos) {
+      c.from = Plain(c.path.substr(from + 6));
+      c.path.erase(from);
+    }
+    c.path = Plain(c.path);
+    v.push_back(c);
+  }
+  return v;
+}
+
+}  // namespace
+
+size_t ExpectDurableReplacements(const std::string& log, const std::string& file) {
+  const std::vector<LoggedChange> changes = ParseLog(log);
+  const std::string dir = DirectoryOf(Plain(file));
+  size_t renames = 0;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const LoggedChange& r = changes[i];
+    if (r.call != "rename" || Lower(r.path) != Lower(Plain(file))) continue;
+    ++renames;
+    // Back from the rename: a sync of the new file before any change to it.
+    bool synced = false;
+    for (size_t j = i; j-- > 0 && !synced;) {
+      if (changes[j].path != r.from) continue;
+      if (changes[j].call == "fsync") synced = true;
+      else break;
+    }
+    EXPECT_TRUE(synced) << r.from << " is renamed onto " << file << " (change " << r.n
+                        << ") without its bytes synced after its last change";
+    bool dir_synced = false;
+    for (size_t j = i + 1; j < changes.size() && !dir_synced; ++j) {
+      if (changes[j].call == "fsync" && changes[j].path == dir) dir_synced = true;
+      else if (changes[j].call == "unlink" && DirectoryOf(changes[j].path) == dir) break;
+    }
+    EXPECT_TRUE(dir_synced) << "the directory of " << file << " is not synced after the rename (change " << r.n
+                            << ") before a name is next removed from it";
+  }
+  return renames;
+}
+
 ChangeRange OperationChanges(const std::vector<std::string>& before, const std::vector<std::string>& all) {
   size_t head = 0;
   while (head < before.size() && head < all.size() && before[head] == all[head]) ++head;

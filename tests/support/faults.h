@@ -63,6 +63,13 @@ inline long CountLines(const std::string& log) { return static_cast<long>(LogLin
 // compare.
 std::vector<std::string> Changes(const std::string& log, const std::string& dir);
 
+// The crash-safe replacements of `file` (a host path, any case) in a
+// counting run's log, held to what makes them last a power cut: the file
+// renamed onto it is synced after its last change and before the rename, and
+// the directory is synced after the rename, before a name is next removed
+// from it. Gtest expectations for each; returns how many renames there were.
+size_t ExpectDurableReplacements(const std::string& log, const std::string& file);
+
 // The changes an operation makes, numbered as the injector counts them:
 // those where the changes of the whole run depart from the changes of the
 // same keys stopped before the operation, after those the two share at the

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#include "fuzz/slide_script_run.h"
 #include "platform/font.h"
 #include "tests/support/temp_dir.h"
 #include "tests/viewer/pictures.h"
@@ -118,6 +121,18 @@ TEST(SlideScript, TellsAScriptFromAPicture) {
       {"control bytes", "BIN", std::string("P:\x01\x02", 4), false},
   };
   for (const Case& k : cases) EXPECT_EQ(IsSlideScript(k.file, k.head), k.script) << k.name;
+}
+
+// The fuzz target's seeds (fuzz/corpus/slide_script) hold as it checks them.
+TEST(SlideScript, TheFuzzSeedsHold) {
+  const Drives d;
+  size_t seeds = 0;
+  for (const auto& e : std::filesystem::directory_iterator(SPINAX_SOURCE_DIR "/fuzz/corpus/slide_script")) {
+    std::ifstream in(e.path(), std::ios::binary);
+    EXPECT_TRUE(fuzz::SlideScriptHolds(d.files, std::string(std::istreambuf_iterator<char>(in), {}))) << e.path();
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 3u);
 }
 
 TEST(SlideShow, KeysAndSteps) {

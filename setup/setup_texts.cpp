@@ -1,0 +1,137 @@
+#include "setup/setup_texts.h"
+
+#include "base/text_table.h"
+
+namespace spx::setup {
+
+const SetupTexts& GermanTexts() {
+  static const SetupTexts t{
+      .drive_prompt = {"Wählen Sie das Laufwerk mit den Tasten", "Auf/Ab oder durch den Buchstaben! ",
+                       "Bestätigen Sie mit der ENTER-Taste!"},
+      .path_prompt = {"Geben Sie das Unterverzeichnis ein!", "Korrigieren Sie mit der Rücktaste und",
+                      "bestätigen Sie mit der ENTER-Taste!"},
+      .existing_prompt = {"Das Programm ist bereits Installiert!", "Wenn Sie Ihre alte Datenbank bereits",
+                          "exportiert haben, geben Sie J(a) ein."},
+      .path = "Pfad: ",
+      .bad_directory = "Unterverzeichnis fehlerhaft!",
+      .overwrite_question = "Alte Version überschreiben?",
+      .drive_title = "Auswahl des Ziellaufwerkes",
+      .drive_heading = "  Laufwerk  Frei     Rest",
+      .thousands = '.',  // as the German text set groups them
+      .cancel_with = "Abbruch mit",
+      .cancel_key = "Taste ESC",
+      .aborted = "Installation abgebrochen!\n",
+      .copying = "kopiere Dateien",
+      .copy_failed = "Fehler beim Kopieren\a\n",
+      .installed = {"Das Programm ist jetzt Installiert!", "Aktuelle Hinweise und Änderungen ent-",
+                    "nehmen Sie bitte der Datei README.TXT!"},
+      .old_data_in = "Die alten Daten liegen in ",
+      .files_incomplete = "Dateien unvollständig",
+      .needs_vga = "Programm erfordert VGA\n",
+      .yes = 'J',
+      .other_yes = 'Y',
+      .save_line = "Beenden und Speichern mit ENTER-Taste!",
+      .main_prompts = {{{"Wählen Sie das Standardformat mit der", "Leertaste! Weiter mit Tasten Auf/Ab!"},
+                        {"Geben Sie den Dateinamen für das dBase-", "Format ein! Weiter mit Tasten Auf/Ab!"},
+                        {"Geben Sie den Dateinamen für das WORKS-", "Format ein! Weiter mit Tasten Auf/Ab!"},
+                        {"Geben Sie den Dateinamen für d. Listen-", "Export ein! Weiter mit Tasten Auf/Ab!"},
+                        {"Sollen die Fenster gezoomt werden?", "(Leertaste) Weiter mit Tasten Auf/Ab!"},
+                        {"Zeit bis zum Abdunkeln des Monitors?", "(0..9 [Min]) Weiter mit Tasten Auf/Ab!"},
+                        {"Wählen Sie Ihren Druckertyp mit der", "Leertaste! Weiter mit Tasten Auf/Ab!"},
+                        {"Wählen Sie die Bilderdateien mit der", "Leertaste! Weiter mit Tasten Auf/Ab!"}}},
+      .main_rows = {"Standardformat : ", "Dateiname dBase: ", "Dateiname WORKS: ", "Dateiname Liste: ",
+                    "Fenster zoomen : ", "Bildschirmzeit : ", "Druckertyp     : ", "Photo-CD Einstellungen"},
+      .yes_word = "Ja",
+      .no_word = "Nein",
+      .main_title = "Auswahl der Standardvorgaben",
+      .printer_title = "Druckername",
+      .printer_prompt = {"Wählen Sie den gewünschten Drucker", "mit den Tasten Auf/Ab und ENTER!"},
+      .codes_title = "Druckersequenzen",
+      .codes_prompt = {"Die Steuercodes des Druckers können", "Sie ggf. verändern ! Beisp.: 27/112/18"},
+      .margin_prompt = {"Geben Sie die Größe des linken Blatt-", "randes ein! (gilt nicht für Etiketten)"},
+      .code_rows = {"Reset     : ", "NLQ ein   : ", "Pica      : ", "Elite     : ", "Fett ein  : ",
+                    "Fett aus  : ", "Schmal ein: ", "Schmal aus: ", "Zeilenzahl: ", "Rand links: "},
+      .too_many_values = "zu viele Werte (max.7)!",
+      .input_error = "Eingabefehler!",
+      .photo_cd_title = "Parameter zur Kodak Photo-CD",
+      .photo_cd_rows = {"Format   : ", "CDROM-LW : ", "Bild-Pfad: ", "Viewer   : ", "Parameter: ", "Name CD "},
+      .photo_cd_prompts = {{{"Ein Eintrag ist nur bei der Photo-CD", "notwendig! Weiter mit Tasten Auf/Ab!"},
+                            {"Welches Format haben die Bilddateien", "(\".PCD\")? Weiter mit Tasten Auf/Ab!"},
+                            {"Welchen Buchstaben hat das CD-ROM-", "Laufwerk? Weiter mit Tasten Auf/Ab!"},
+                            {"In welchem Pfad sind die Bilddateien?", "(\\....\\) Weiter mit Tasten Auf/Ab!"},
+                            {"Wo befindet sich der Bildbetrachter?", "Weiter mit Tasten Auf/Ab!"},
+                            {"Parameter für den Bildbetrachter?", "Weiter mit Tasten Auf/Ab!"},
+                            {"Geben Sie den Namen der Photo-CD an!", "z.B.PCD0815. Weiter mit Tasten Auf/Ab!"}}},
+  };
+  return t;
+}
+
+const SetupTexts& EnglishTexts() {
+  static const SetupTexts t{
+      .drive_prompt = {"Choose the drive with the Up/Down keys", "or by typing its letter! ",
+                       "Confirm with the ENTER key!"},
+      .path_prompt = {"Type the directory!", "Correct with the Backspace key and",
+                      "confirm with the ENTER key!"},
+      .existing_prompt = {"The program is installed already!", "If you have exported your old",
+                          "database already, type Y(es)."},
+      .path = "Path: ",
+      .bad_directory = "Directory not valid!",
+      .overwrite_question = "Overwrite the old version?",
+      .drive_title = "Choice of the target drive",
+      .drive_heading = "  Drive     Free     Left",
+      .thousands = ',',
+      .cancel_with = "Cancel with",
+      .cancel_key = "the ESC key",
+      .aborted = "Installation cancelled!\n",
+      .copying = "copying files",
+      .copy_failed = "Error while copying\a\n",
+      .installed = {"The program is installed now!", "Please read the latest notes and",
+                    "changes in the file README.TXT!"},
+      .old_data_in = "The old data are in ",
+      .files_incomplete = "Files incomplete",
+      .needs_vga = "Program needs VGA\n",
+      .yes = 'Y',
+      .other_yes = 'J',
+      .save_line = "Finish and save with the ENTER key!",
+      .main_prompts = {{{"Choose the standard format with the", "Space bar! Go on with Up/Down keys!"},
+                        {"Type the file name for the dBase", "format! Go on with Up/Down keys!"},
+                        {"Type the file name for the WORKS", "format! Go on with Up/Down keys!"},
+                        {"Type the file name for the list", "export! Go on with Up/Down keys!"},
+                        {"Shall the windows be zoomed?", "(Space bar) Go on with Up/Down keys!"},
+                        {"Time until the monitor is darkened?", "(0..9 [min]) Go on with Up/Down keys!"},
+                        {"Choose your printer type with the", "Space bar! Go on with Up/Down keys!"},
+                        {"Choose the picture files with the", "Space bar! Go on with Up/Down keys!"}}},
+      .main_rows = {"Standard format: ", "File name dBase: ", "File name WORKS: ", "File name list : ",
+                    "Zoom windows   : ", "Screen time    : ", "Printer type   : ", "Photo-CD settings"},
+      .yes_word = "Yes",
+      .no_word = "No",
+      .main_title = "Choice of the defaults",
+      .printer_title = "Printer name",
+      .printer_prompt = {"Choose the printer you want", "with the Up/Down keys and ENTER!"},
+      .codes_title = "Printer codes",
+      .codes_prompt = {"You may change the printer's control", "codes if need be! E.g.: 27/112/18"},
+      .margin_prompt = {"Type the width of the left margin", "of the sheet! (not for labels)"},
+      .code_rows = {"Reset     : ", "NLQ on    : ", "Pica      : ", "Elite     : ", "Bold on   : ",
+                    "Bold off  : ", "Narrow on : ", "Narrow off: ", "Lines     : ", "Left edge : "},
+      .too_many_values = "too many values (max.7)!",
+      .input_error = "Input error!",
+      .photo_cd_title = "Settings of the Kodak Photo-CD",
+      .photo_cd_rows = {"Format   : ", "CD drive : ", "Pic. path: ", "Viewer   : ", "Options  : ", "Name CD "},
+      .photo_cd_prompts = {{{"An entry is needed for the Photo-CD", "only! Go on with Up/Down keys!"},
+                            {"Which format have the picture files", "(\".PCD\")? Go on with Up/Down keys!"},
+                            {"Which letter has the CD-ROM drive?", "Go on with Up/Down keys!"},
+                            {"In which path are the picture files?", "(\\....\\) Go on with Up/Down keys!"},
+                            {"Where is the picture viewer?", "Go on with Up/Down keys!"},
+                            {"Options for the picture viewer?", "Go on with Up/Down keys!"},
+                            {"Type the name of the Photo-CD!", "e.g. PCD0815. Go on with Up/Down keys!"}}},
+  };
+  return t;
+}
+
+const SetupTexts& TextsOfTable(platform::DosFs& files, const std::string& table) {
+  base::TextTable texts;
+  if (!texts.Load(files, table).ok()) return GermanTexts();
+  return texts.DateFormatLetter() == 'E' ? EnglishTexts() : GermanTexts();
+}
+
+}  // namespace spx::setup
