@@ -312,7 +312,7 @@ bool SpeciesDictionary::Click(uint8_t& k) {
     ui.machine().Delay(100);
     return true;
   }
-  ui.MouseKeyBar();
+  (void)ui.MouseKeyBar(ui.state().LastKey);
   return k != key::kClick;
 }
 
@@ -649,7 +649,7 @@ bool SpeciesDictionary::LineClickGivesKey(const std::string& line) {
     }
     return false;
   }
-  ui.MouseKeyBar();
+  (void)ui.MouseKeyBar(ui.state().LastKey);
   if (st.LastKey != key::kClick) return true;
   ui.ErrorBeep();
   return false;
@@ -680,7 +680,7 @@ bool SpeciesDictionary::TypeIntoLine(std::string& line) {
       return true;
     }
   }
-  ui.OverKey(line, store::kMaxKey);
+  ui.OverKey(line, store::kMaxKey, ui.state().LastKey);
   return true;
 }
 
@@ -863,7 +863,7 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
           if (button != 0) {
             k = button;
           } else {
-            ui.MouseKeyBar();
+            (void)ui.MouseKeyBar(ui.state().LastKey);
             if (k == key::kClick) continue;
           }
         }

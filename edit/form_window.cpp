@@ -209,12 +209,12 @@ void FormWindow::MoveWindow() {
   outline();
   uint8_t& k = st.LastKey;
   for (bool done = false; !done;) {
-    if (ui.WaitKeyOrMotion()) {
+    if (!ui.WaitKeyOrMotion()) {
       follow_mouse();
       continue;
     }
     if (k == key::kClick) {
-      ui.MouseKeyBar();
+      (void)ui.MouseKeyBar(ui.state().LastKey);
       if (k == key::kClick) {
         follow_mouse();
         continue;
@@ -328,10 +328,10 @@ std::optional<Leave> FormWindow::Click(uint8_t& k) {
     return Leave::kStay;
   }
   if (MapClick(mx, my)) return Leave::kStay;
-  ui.MouseScroll();
+  (void)ui.MouseScroll(ui.state().LastKey);
   if (k == key::kUp) k = key::kPgUp;
   else if (k == key::kDown) k = key::kPgDn;
-  else ui.MouseKeyBar();
+  else (void)ui.MouseKeyBar(ui.state().LastKey);
   if (k == key::kClick) return Refused();
   return std::nullopt;
 }

@@ -111,7 +111,7 @@ void DataExchange::OpenDataExchange(bool list) {
             if (x >= 161 && x <= 489 && y >= 170 && y <= 205) k = 'R';
             else if (x >= 161 && x <= 489 && y >= 210 && y <= 245) k = 'A';
             else if (x >= 161 && x <= 489 && y >= 250 && y <= 285) k = 'W';
-            else ui.MouseKeyBar();
+            else (void)ui.MouseKeyBar(ui.state().LastKey);
             if (k == key::kClick) continue;
           }
           const uint8_t up = k < 128 ? Upper(k) : k;
@@ -241,7 +241,7 @@ bool DataExchange::FileNameInput() {
       if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) {
         k = key::kEnter;
       } else {
-        ui.MouseKeyBar();
+        (void)ui.MouseKeyBar(ui.state().LastKey);
         if (k == key::kClick) continue;
       }
     }
@@ -333,7 +333,7 @@ void DataExchange::DirectoryInput() {
     ui.WaitKey(true);
     if (k == key::kClick) {
       if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) k = key::kEnter;
-      else ui.MouseKeyBar();
+      else (void)ui.MouseKeyBar(ui.state().LastKey);
       if (k == key::kClick) continue;
     }
     if (k == key::kEnter) {
@@ -402,7 +402,7 @@ void DataExchange::FilePicker() {
     if (k == key::kClick) {
       const ui::ListClick click = view.Click(ui.mouse_x, ui.mouse_y);
       if (click == ui::ListClick::kOnHighlight) k = key::kEnter;
-      else if (click == ui::ListClick::kMissed) ui.MouseKeyBar();
+      else if (click == ui::ListClick::kMissed) (void)ui.MouseKeyBar(ui.state().LastKey);
       if (k == key::kClick) continue;
     }
     if (view.Key(k).taken) continue;
@@ -449,7 +449,7 @@ void DataExchange::FormatSwitch() {
             if (box == chosen) k = key::kEnter;
             else chosen = box;
           } else {
-            ui.MouseKeyBar();
+            (void)ui.MouseKeyBar(ui.state().LastKey);
           }
           if (k == key::kClick) continue;
         }

@@ -342,7 +342,7 @@ bool ListScreen::Click(uint8_t& k) {
     case ui::ListClick::kNoEntry: return false;
     case ui::ListClick::kMissed: break;
   }
-  ui.MouseKeyBar();
+  (void)ui.MouseKeyBar(ui.state().LastKey);
   return k != key::kClick;
 }
 
@@ -458,7 +458,7 @@ int ListScreen::ChooseFormat() {
         chosen = box;
         continue;
       }
-      ui.MouseKeyBar();
+      (void)ui.MouseKeyBar(ui.state().LastKey);
       if (k == key::kClick) continue;
     }
     switch (k) {

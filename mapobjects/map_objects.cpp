@@ -246,7 +246,7 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
         }
         continue;
       } else {
-        ui.MouseKeyBar();
+        (void)ui.MouseKeyBar(ui.state().LastKey);
         if (k == key::kClick) {
           ui.ErrorBeep();
           continue;

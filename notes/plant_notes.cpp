@@ -45,7 +45,7 @@ void Beeps(ui::Ui& ui, const ui::FormStep& step) {
 
 // A click on the key bar, where only help and leaving mean anything.
 void HelpOrLeaveClick(ui::Ui& ui) {
-  ui.MouseKeyBar();
+  (void)ui.MouseKeyBar(ui.state().LastKey);
   uint8_t& k = ui.state().LastKey;
   if (k != key::kF1 && k != key::kEsc) k = key::kClick;
 }
@@ -140,8 +140,8 @@ uint8_t PlantNotes::InformationWindow() {
             k = OnYearBackButton(ui.mouse_x, ui.mouse_y) ? key::kPgUp : key::kPgDn;
             ui.machine().Delay(kPauseMs);
           } else {
-            ui.MouseScroll();
-            if (k == key::kClick) ui.MouseKeyBar();
+            (void)ui.MouseScroll(ui.state().LastKey);
+            if (k == key::kClick) (void)ui.MouseKeyBar(ui.state().LastKey);
           }
         }
         if (HandedBackAsIs(k)) {
@@ -270,10 +270,10 @@ uint8_t PlantNotes::NotesWindow() {
         } else if (y >= 218 && y <= 229 && x >= 235 && x <= 351) {
           k = key::kF4;
         } else {
-          ui.MouseScroll();
+          (void)ui.MouseScroll(ui.state().LastKey);
           if (k == key::kUp) k = key::kPgUp;
           if (k == key::kDown) k = key::kPgDn;
-          if (k == key::kClick) ui.MouseKeyBar();
+          if (k == key::kClick) (void)ui.MouseKeyBar(ui.state().LastKey);
         }
         if (k == key::kClick) {
           ui.ErrorBeep();

@@ -48,7 +48,7 @@ void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length
     ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, true);
     ui.WaitKey(true);
     if (k == key::kClick && Inside(ui, in.click[0], in.click[1], in.click[2], in.click[3])) break;
-    ui.EditKey(line, max_length);
+    (void)ui.EditKey(line, max_length, ui.state().LastKey);
     if (k == key::kEnter || k == key::kEsc) break;
   }
   ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, false);
@@ -139,7 +139,7 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
         activate(1);
         continue;
       }
-      ui.MouseKeyBar();
+      (void)ui.MouseKeyBar(ui.state().LastKey);
     }
     std::string& field = fields[active];
     if (k >= '0' && k <= '9') {

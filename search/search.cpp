@@ -282,7 +282,7 @@ void Search::QuickFindPrompt(bool started_by_digit) {
     g.OutTextXY(216, 230, text);
     ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, true);
     ui.WaitKey(true);
-    if (k == key::kClick) ui.MouseKeyBar();
+    if (k == key::kClick) (void)ui.MouseKeyBar(ui.state().LastKey);
     if (IsDigit(k)) {
       const size_t limit = digit_mode ? kMaxBowlDigits : number_mode ? kMaxNumberDigits : 0;
       if (text.size() < limit) {
@@ -590,7 +590,7 @@ void Search::ExtendedSearchForm() {
     if (k == key::kClick) {
       const int x = ui.mouse_x, y = ui.mouse_y;
       if (x < 160 || x > 490) {
-        ui.MouseKeyBar();
+        (void)ui.MouseKeyBar(ui.state().LastKey);
       } else if (y >= 196 && y <= 204) {
         k = key::kEnter;  // the title bar
       } else if (const int l = FormLineAt(y); l >= 0) {

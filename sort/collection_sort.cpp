@@ -189,7 +189,7 @@ void CollectionSort::ChooseSortOrder() {
 
         ui.WaitKey(true);
         if (k == key::kClick) {
-          ui.MouseKeyBar();
+          (void)ui.MouseKeyBar(ui.state().LastKey);
           if (k == key::kClick) {
             const bool on_buttons =
                 ui.mouse_y >= 237 && ui.mouse_y <= 252 && ui.mouse_x >= 144 && ui.mouse_x <= 491;

@@ -20,8 +20,8 @@ void Spinax::BrowseKey() {
     // Holding a scroll button repeats Up and Down.
     ui.WaitKey(previous_key_ != key::kUp && previous_key_ != key::kDown);
   }
-  if (k == key::kClick) ui.MouseScroll();
-  if (k == key::kClick) ui.MouseKeyBar();
+  if (k == key::kClick) (void)ui.MouseScroll(ui.state().LastKey);
+  if (k == key::kClick) (void)ui.MouseKeyBar(ui.state().LastKey);
   if (k == key::kClick && card.MouseOnCard()) k = key::kEnter;
   previous_key_ = k;
 
