@@ -43,9 +43,6 @@ struct State : ScreenState {
   // The data exchange's format, 0 dBase or 1 Works: the settings' at the
   // start, then the last one the format switch chose.
   uint8_t ExchangeFormat = 0;
-  // New plants are being entered one after another, the dictionary window
-  // between them: set by that window, read and cleared by the record editor.
-  bool NewRecordEntry = false;
 };
 
 }  // namespace spx::base

@@ -103,25 +103,23 @@ bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
   return true;
 }
 
-uint8_t SpeciesDictionary::OpenWindow() {
-  base::State& st = c_.state;
+ui::DialogEnd SpeciesDictionary::OpenWindow(Consulting consulting) {
   if (!TakeUpPlant(NameLookedUp::kWholeName)) {
-    st.LastKey = 0;
-    return 0;
+    c_.ui.TakeKey();
+    return ui::DialogEnd::NotOpened();
   }
+  consulting_ = consulting;
   store::PlantRecord& plant = c_.collection.current;
   // Esc gives the plant back the family it has now, whatever the window
   // does (only a family chosen for a name added keeps on Esc).
   restore_family_ = c_.info.info.FamilyNumber;
   (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
-  DictionaryWindow();
-  const uint8_t ended = st.LastKey;
+  const ui::DialogEnd ended = DictionaryWindow();
   ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
   if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
   if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
       c_.jump_index.sort_kind == store::sort_kind::kFamily)
     c_.jump_index.valid = 0;
-  st.LastKey = ended;
   return ended;
 }
 
@@ -274,9 +272,9 @@ void SpeciesDictionary::End() {
   }
 }
 
-bool SpeciesDictionary::Click(uint8_t& k) {
+bool SpeciesDictionary::Click(const ui::KeyEvent& e, uint8_t& k) {
   ui::Ui& ui = c_.ui;
-  const int x = ui.mouse_x, y = ui.mouse_y;
+  const int x = e.x, y = e.y;
   if (y >= kY1 && y <= 150 && x >= 21 && x <= 552) {
     k = key::kEnter;
     return true;
@@ -312,7 +310,7 @@ bool SpeciesDictionary::Click(uint8_t& k) {
     ui.machine().Delay(100);
     return true;
   }
-  (void)ui.MouseKeyBar(ui.state().LastKey);
+  k = ui.MouseKeyBar(k);
   return k != key::kClick;
 }
 
@@ -365,7 +363,7 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
       ui.machine().Delay(200);
       return AfterKey::kStay;
     case key::kF2:
-      if (!st.NewRecordEntry && (name_missing_ || index() == 0 || index() == own_)) {
+      if (consulting_ != Consulting::kBetweenNewPlants && (name_missing_ || index() == 0 || index() == own_)) {
         ui.ErrorBeep();
         return AfterKey::kStay;
       }
@@ -376,7 +374,7 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
       return AfterKey::kStay;
     case key::kF3: Promote(); return AfterKey::kStay;
     case key::kF4:
-      st.NewRecordEntry = true;
+      // New plants are entered from here on: the form's screen follows.
       st.ScreenMode = Screen::kNewRecordEntry;
       return AfterKey::kLeave;
     default: MoveKey(k); return AfterKey::kStay;
@@ -445,21 +443,21 @@ void SpeciesDictionary::PageDown() {
   }
 }
 
-void SpeciesDictionary::DictionaryWindow() {
+ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const Screen saved_mode = st.ScreenMode;
   st.ScreenMode = Screen::kDictionaryWindow;
   ui.ShowKeyBar(true);
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   {
     ui::Window window(ui, kX1, kY1, kX2, kY2, true);
     if (!window.opened()) {
       ui.ShowNoMemory();
-      k = 0;
+      ui.TakeKey();
       st.ScreenMode = saved_mode;
       ui.ShowKeyBar(true);
-      return;
+      return ui::DialogEnd::NotOpened();
     }
     DrawFrame();
     refresh_ = true;
@@ -475,15 +473,16 @@ void SpeciesDictionary::DictionaryWindow() {
       DrawThumb();
       refresh_ = false;
       if (!slots_[static_cast<size_t>(last_)].empty() && last_ < kLastSlot) ++last_;
-      ui.WaitKey(true);
-      if (k == key::kClick && !Click(k)) continue;
+      const ui::KeyEvent e = ui.WaitKey(true);
+      k = e.key;
+      if (e.click() && !Click(e, k)) continue;
       after = Key(k);
     }
     Unhighlight();
-    // The window closes here; the key it ended with stays for the editor.
   }
   if (st.ScreenMode != Screen::kNewRecordEntry) st.ScreenMode = saved_mode;
   ui.ShowKeyBar(true);
+  return ui::DialogEnd::By(k);
 }
 
 void SpeciesDictionary::AskPosition(std::string* before, std::string* after) const {
@@ -617,7 +616,6 @@ uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std:
   base::State& st = c_.state;
   const int y = kBandY + kLineHeight * row_;
   int copied = slot;  // Up and Down copy the lines around this one
-  uint8_t& k = st.LastKey;
   uint8_t ended = 0;
   while (ended == 0) {
     DrawLineTitle();
@@ -627,20 +625,21 @@ uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std:
     g.OutTextXY(kListX, kListY + kLineHeight * row_, line);
     st.CursorPos = static_cast<int>(std::clamp<int>(st.CursorPos, 1, static_cast<int>(line.size()) + 1));
     ui.DrawCursor(106 + 8 * st.CursorPos, 169 + kLineHeight * row_, colour::kBlack, colour::kWhite, true);
-    ui.WaitKey(true);
-    if (k == key::kClick && !LineClickGivesKey(line)) continue;
-    if (TypeIntoLine(line)) continue;
-    ended = LineKey(slot, line, remembered, copied);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click() && !LineClickGivesKey(e, line, k)) continue;
+    if (TypeIntoLine(line, k)) continue;
+    ended = LineKey(slot, line, remembered, copied, k);
   }
   return ended;
 }
 
-bool SpeciesDictionary::LineClickGivesKey(const std::string& line) {
+bool SpeciesDictionary::LineClickGivesKey(const ui::KeyEvent& e, const std::string& line, uint8_t& k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const int y = kBandY + kLineHeight * row_;
-  if (ui.mouse_x >= kListX && ui.mouse_x <= 539 && ui.mouse_y >= y && ui.mouse_y <= y + kLineHeight) {
-    const int column = (ui.mouse_x - kListX) / 8 + 1;
+  if (e.x >= kListX && e.x <= 539 && e.y >= y && e.y <= y + kLineHeight) {
+    const int column = (e.x - kListX) / 8 + 1;
     if (column > static_cast<int>(line.size()) + 1) {
       ui.ErrorBeep();
       st.CursorPos = static_cast<int>(line.size() + 1);
@@ -649,16 +648,15 @@ bool SpeciesDictionary::LineClickGivesKey(const std::string& line) {
     }
     return false;
   }
-  (void)ui.MouseKeyBar(ui.state().LastKey);
-  if (st.LastKey != key::kClick) return true;
+  k = ui.MouseKeyBar(k);
+  if (k != key::kClick) return true;
   ui.ErrorBeep();
   return false;
 }
 
-bool SpeciesDictionary::TypeIntoLine(std::string& line) {
+bool SpeciesDictionary::TypeIntoLine(std::string& line, uint8_t k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  uint8_t& k = st.LastKey;
   if (!(k >= 32 && k <= 126 && k != ',' && k != ';')) return false;
   const int column = st.CursorPos;
   if (column == 1) k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
@@ -680,14 +678,14 @@ bool SpeciesDictionary::TypeIntoLine(std::string& line) {
       return true;
     }
   }
-  ui.OverKey(line, store::kMaxKey, ui.state().LastKey);
+  ui.OverKey(line, store::kMaxKey, k);
   return true;
 }
 
-uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::string& remembered, int& copied) {
+uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::string& remembered, int& copied,
+                                   uint8_t k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  const uint8_t& k = st.LastKey;
   const int column = st.CursorPos;
   switch (k) {
     case key::kBackspace:
@@ -726,38 +724,36 @@ uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::strin
     case kCtrlY:
     case key::kF2: line.clear(); return k;
     case key::kEsc: line = remembered; return k;
-    // The key it ends with is the one last read: the genus question's
-    // answer when that was asked.
-    case key::kEnter: return LineAccepted(slot, line) ? k : 0;
+    case key::kEnter: return LineAccepted(slot, line);
     case key::kF1: ui.ShowInfoScreen(); return 0;
     default: ui.ErrorBeep(); return 0;
   }
 }
 
-bool SpeciesDictionary::LineAccepted(int slot, std::string& line) {
+uint8_t SpeciesDictionary::LineAccepted(int slot, std::string& line) {
   ui::Ui& ui = c_.ui;
-  if (line.empty()) return true;
+  if (line.empty()) return key::kEnter;
   line = base::Trim(line);
   if (!line.empty()) line[0] = base::UpcaseChar(line[0]);
+  uint8_t ended = key::kEnter;
   if (line.find(' ') == std::string::npos) {
     ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-    const uint8_t answer = AddQuestion("", "", line, Question::kGenusAlone);
-    if (!base::InSet(c_.state.YesSet, answer)) return false;
+    ended = AddQuestion("", "", line, Question::kGenusAlone);
+    if (!base::InSet(c_.state.YesSet, ended)) return 0;
   }
   for (int i = 0; i <= kLastSlot; ++i)
     if (i != slot && slots_[static_cast<size_t>(i)] == line) {
       ui.ErrorBeep();
-      return false;
+      return 0;
     }
-  return true;
+  return ended;
 }
 
 void SpeciesDictionary::StoreGroupLine(uint8_t ended, std::string& line, const std::string& remembered) {
   bool unlinked = true;
   if (ended == key::kF2) {
     DimTitle(Title::kSynonymGroup);
-    AskDeletion();
-    if (base::InSet(c_.state.YesSet, c_.state.LastKey)) {
+    if (base::InSet(c_.state.YesSet, AskDeletion())) {
       (void)UnlinkName(remembered);  // the name goes all the same, and its link with it
       std::string name, spec;
       store::SplitDisplayName(remembered, &name, &spec);
@@ -785,15 +781,15 @@ bool SpeciesDictionary::UnlinkName(const std::string& name) {
   return r.ok();
 }
 
-void SpeciesDictionary::AskDeletion() {
+uint8_t SpeciesDictionary::AskDeletion() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
   ui::Window ask(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
   if (!ask.opened()) {
     ui.ShowNoMemory();
-    st.LastKey = 0;
-    return;
+    ui.TakeKey();
+    return 0;
   }
   const std::string ask_title = ui.texts().Text(base::text::kNoteTitle);
   ui.DrawTitle(kAskX1, kAskY1, kAskX2, ask_title, true, colour::kLightRed);
@@ -803,9 +799,9 @@ void SpeciesDictionary::AskDeletion() {
   g.OutTextXY(230, 215, ui.texts().Text(base::text::kPleaseConfirm));
   g.OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
   ui.Tone(1500, 100);
-  st.LastKey = 0;
-  ui.WaitAnswer(true, 200, 250, kAskX1, kAskY1, kAskX2, ask_title, colour::kLightRed);
+  const uint8_t answer = ui.WaitAnswer(true, 200, 250, kAskX1, kAskY1, kAskX2, ask_title, colour::kLightRed);
   st.ScreenMode = mode;
+  return answer;
 }
 
 void SpeciesDictionary::LinkTypedName(const std::string& line) {
@@ -838,7 +834,6 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
   const Screen saved_mode = st.ScreenMode;
   st.ScreenMode = with_position ? Screen::kDictionaryQuestion : Screen::kGenusQuestion;
   ui.ShowKeyBar(true);
-  uint8_t& k = st.LastKey;
   uint8_t answer = 0;
   {
     ui::Window window(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
@@ -857,13 +852,13 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
       ui::Window buttons = ui.AskYesNo(200, 250);
       ui.Tone(1500, 100);
       for (;;) {
-        ui.WaitKey(true);
+        uint8_t k = ui.WaitKey(true).key;
         if (k == key::kClick) {
           const uint8_t button = ui.YesNoClick(200, 250);
           if (button != 0) {
             k = button;
           } else {
-            (void)ui.MouseKeyBar(ui.state().LastKey);
+            k = ui.MouseKeyBar(k);
             if (k == key::kClick) continue;
           }
         }
@@ -910,8 +905,8 @@ void SpeciesDictionary::NeighboursView(const std::string& before, const std::str
   g.OutTextXY(210, 325, store::DisplayForm(added));
   g.SetColor(colour::kBlack);
   g.OutTextXY(210, 340, store::DisplayForm(after));
-  ui.WaitKey(true);
-  c_.state.LastKey = 0;
+  (void)ui.WaitKey(true);  // any key closes it
+  ui.TakeKey();
 }
 
 }  // namespace spx::dictionary

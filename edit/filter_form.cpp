@@ -15,11 +15,13 @@ using base::Screen;
 
 }  // namespace
 
-void FilterForm::Run() {
+ui::DialogEnd FilterForm::Run() {
   place_.y = std::min(place_.y, 225);  // the taller form stays on the screen
   SetScreen(Screen::kFilterForm);
-  if (!RunForm()) return;
+  const std::optional<uint8_t> ended = RunForm();
+  if (!ended) return ui::DialogEnd::NotOpened();
   FinishForm(Screen::kListScreen);
+  return ui::DialogEnd::By(*ended);
 }
 
 std::string FilterForm::Title() const { return c_.ui.texts().Text(base::text::kSelectionFormTitle); }

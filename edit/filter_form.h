@@ -23,8 +23,8 @@ class FilterForm : public FormWindow {
              store::SelectionRecord& selection)
       : FormWindow(context, hooks, place), s_(selection) {}
 
-  // Ends with Enter or Esc in LastKey.
-  void Run();
+  // Ends with Enter (the pattern taken) or Esc.
+  ui::DialogEnd Run();
 
  private:
   int Lines() const override { return kFilterLines; }

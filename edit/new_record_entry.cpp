@@ -13,7 +13,6 @@ using base::Screen;
 
 }  // namespace
 
-bool NewRecordEntry::on() const { return e_.c_.state.NewRecordEntry; }
 
 int NewRecordEntry::Lines() const { return kNewEntryLines; }
 
@@ -69,7 +68,7 @@ Leave NewRecordEntry::NextPlant() {
     st.CursorPos = 1;
     return Leave::kStay;
   }
-  st.NewRecordEntry = false;
+  on_ = false;
   e_.CloseWindow();
   e_.SetScreen(Screen::kRecordForm);
   return e_.OpenWindow() ? Leave::kStay : Leave::kDiscard;

@@ -34,6 +34,7 @@ void PlantEditing::Run() {
   if (!RunForm()) return;
   // An incomplete plant does not stay in the collection.
   if (!complete_ && hooks_.delete_record) hooks_.delete_record();
+  entry_.Stop();  // the window closes as editing's
   FinishForm(Screen::kRecordForm);
   if (hooks_.remove_map_objects) hooks_.remove_map_objects();
 }
@@ -116,14 +117,15 @@ Leave PlantEditing::Sort() {
 
 Leave PlantEditing::Dictionary() {
   if (!complete_ || !hooks_.consult_dictionary) return Refused();
-  base::State& st = c_.state;
-  uint8_t ended = 0;
+  ui::DialogEnd ended = ui::DialogEnd::NotOpened();
   Leave leave = HandOver(Saving::kPlantFirst, [&] {
-    ended = hooks_.consult_dictionary();
-    if (ended == key::kEnter || ended == key::kEsc) st.NewRecordEntry = false;
+    ended = hooks_.consult_dictionary(entry_.on() ? DictionaryFor::kNewRecordEntry : DictionaryFor::kEditing);
+    // F4 there starts new-record entry; Enter and Esc end it.
+    if (ended.by(key::kF4)) entry_.Start();
+    if (ended.by(key::kEnter) || ended.by(key::kEsc)) entry_.Stop();
     SetScreen(entry_.on() ? Screen::kNewRecordEntry : Screen::kRecordForm);
   });
-  if (leave == Leave::kStay && ended == key::kF4 && entry_.on()) leave = entry_.NextPlant();
+  if (leave == Leave::kStay && ended.by(key::kF4) && entry_.on()) leave = entry_.NextPlant();
   set_line(std::min(line(), Lines() - 1));
   return leave;
 }
@@ -148,7 +150,6 @@ Leave PlantEditing::PictureView() {
 Leave PlantEditing::QuickFind() {
   if (!complete_ || !hooks_.quick_find_number) return Refused();
   return HandOver(Saving::kPlantFirst, [this] {
-    c_.state.LastKey = '#';
     hooks_.quick_find_number();
     c_.state.ScreenMode = Screen::kRecordForm;
     ui::RedrawCard(c_.ui, c_.card, c_.collection, false);

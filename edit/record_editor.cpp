@@ -19,11 +19,11 @@ void RecordEditor::EditCurrentRecord() {
   PlantEditing(c_, hooks, place_).Run();
   if (!ui::ReadCurrentRecord(c_.ui, c_.collection).ok()) c_.ui.ShowError(ui::IoErrorText(152));
   c_.card.ForgetShownLayout();
-  st.LastKey = 0;
+  c_.ui.TakeKey();
 }
 
-void RecordEditor::OpenFilterForm(store::SelectionRecord& selection) {
-  FilterForm(c_, hooks, place_, selection).Run();
+ui::DialogEnd RecordEditor::OpenFilterForm(store::SelectionRecord& selection) {
+  return FilterForm(c_, hooks, place_, selection).Run();
 }
 
 }  // namespace spx::edit

@@ -244,24 +244,24 @@ ui::AfterFeature Search::OnBrowseKey(uint8_t k) {
       QuickFindRun(true);
     }
   } else {
-    QuickFindPrompt(IsDigit(k));
+    QuickFindPrompt(k);
   }
   return ui::AfterFeature::kShowRecord;
 }
 
 // ---------------------------------------------------------------- quick find
 
-void Search::QuickFindPrompt(bool started_by_digit) {
+void Search::QuickFindPrompt(uint8_t first_key) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
   ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
   if (!window.opened()) return;
-  const bool number_mode = st.LastKey == '#';
-  const bool digit_mode = !number_mode && started_by_digit;
+  const bool number_mode = first_key == '#';
+  const bool digit_mode = !number_mode && IsDigit(first_key);
   const bool letter_mode = !number_mode && !digit_mode;
-  std::string text = number_mode ? "" : std::string(1, static_cast<char>(st.LastKey));
+  std::string text = number_mode ? "" : std::string(1, static_cast<char>(first_key));
   size_t cursor = text.size();
 
   st.ScreenMode = digit_mode    ? Screen::kDigitPrompt
@@ -273,7 +273,7 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   if (number_mode) g.OutTextXY(228, 210, t.Text(base::text::kFindNumber));
   if (letter_mode) g.OutTextXY(260, 210, t.Text(base::text::kFindName));
 
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   bool done = false;
   while (!done) {
     g.SetFillStyle(1, colour::kWhite);
@@ -281,8 +281,8 @@ void Search::QuickFindPrompt(bool started_by_digit) {
     g.SetColor(colour::kBlack);
     g.OutTextXY(216, 230, text);
     ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, true);
-    ui.WaitKey(true);
-    if (k == key::kClick) (void)ui.MouseKeyBar(ui.state().LastKey);
+    k = ui.WaitKey(true).key;
+    if (k == key::kClick) k = ui.MouseKeyBar(k);
     if (IsDigit(k)) {
       const size_t limit = digit_mode ? kMaxBowlDigits : number_mode ? kMaxNumberDigits : 0;
       if (text.size() < limit) {
@@ -332,8 +332,7 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
   if (k == key::kEsc) {
-    // Back on the browse screen; an Esc left here would end the program.
-    k = 0;
+    ui.TakeKey();
     return;
   }
   QuickFindText = text.substr(0, kMaxQuickText);
@@ -581,16 +580,16 @@ void Search::ExtendedSearchForm() {
   };
   form.Select(0, 1);
 
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   bool leave = false;
   while (!leave) {
     ui::DrawForm(ui, layout, form, labels, values());
-    ui.WaitKey(true);
-
-    if (k == key::kClick) {
-      const int x = ui.mouse_x, y = ui.mouse_y;
+    const ui::KeyEvent e = ui.WaitKey(true);
+    k = e.key;
+    if (e.click()) {
+      const int x = e.x, y = e.y;
       if (x < 160 || x > 490) {
-        (void)ui.MouseKeyBar(ui.state().LastKey);
+        k = ui.MouseKeyBar(k);
       } else if (y >= 196 && y <= 204) {
         k = key::kEnter;  // the title bar
       } else if (const int l = FormLineAt(y); l >= 0) {
@@ -638,8 +637,7 @@ void Search::ExtendedSearchForm() {
   if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && st.DictionaryAvailable);
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
-  // Back on the browse screen; an Esc left here would end the program.
-  if (how == key::kEsc) k = 0;
+  if (how == key::kEsc) ui.TakeKey();
 }
 
 }  // namespace spx::search

@@ -56,7 +56,11 @@ std::shared_ptr<dictionary::SpeciesDictionary> ConnectDictionary(Spinax& s, edit
   auto species = std::make_shared<dictionary::SpeciesDictionary>(dictionary::DictionaryContext{
       s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families, s.dictionary});
   // The window tells the collector what it found.
-  editor.hooks.consult_dictionary = [species] { return species->OpenWindow(); };
+  editor.hooks.consult_dictionary = [species](edit::DictionaryFor f) {
+    using Consulting = dictionary::SpeciesDictionary::Consulting;
+    return species->OpenWindow(f == edit::DictionaryFor::kNewRecordEntry ? Consulting::kBetweenNewPlants
+                                                                        : Consulting::kForThePlant);
+  };
   search.consult_synonyms = [species](store::SynonymList& list) { return species->ListSynonymGroup(list); };
   notes.dictionary_size = [&s] { return s.dictionary.entry_count(); };
   return species;
@@ -106,7 +110,7 @@ void Spinax::BuildFeatures() {
   auto& lists = AddFeature(std::make_unique<lists::ListScreen>(lists::ListContext{
                                ui, state, card, collection, info, families, config, jump_index, list_file}),
                            {base::key::kF4});
-  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { editor.OpenFilterForm(s); };
+  lists.hooks.filter_form = [&editor](store::SelectionRecord& s) { return editor.OpenFilterForm(s); };
   auto& exchange = AddFeature(std::make_unique<exchange::DataExchange>(exchange::ExchangeContext{
                                   ui, state, collection, info, families, config, list_file}),
                               {base::key::kF3});
@@ -122,7 +126,7 @@ void Spinax::BuildFeatures() {
   };
 
   // The editor's "#" is the quick find for a plant number.
-  editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt(false); };
+  editor.hooks.quick_find_number = [&search] { search.QuickFindPrompt('#'); };
   editor.hooks.notes_window = [&notes] { return notes.NotesWindow(); };
 
   ConnectRecordRewrites(*this, editor);

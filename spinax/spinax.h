@@ -49,6 +49,8 @@ class Spinax {
   // One turn of the browse screen: the plant shown, then its key.
   void ShowBrowseFrame();
   void BrowseKey();
+  // The quit question was answered yes: the run ends.
+  bool quitting() const { return quit_; }
 
   // A fatal stop: graphics closed, one line on the text screen, exit code.
   [[noreturn]] void Fatal(int code, const std::string& line, bool bell = true) {

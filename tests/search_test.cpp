@@ -351,8 +351,7 @@ TEST(QuickFind, ThePromptEditsTheTextAndPicksTheMode) {
     Desk d;
     d.Browse(3);
     d.Type(k.keys);
-    d.state.LastKey = static_cast<uint8_t>(k.first);
-    d.search.QuickFindPrompt(k.digit);
+    d.search.QuickFindPrompt(static_cast<uint8_t>(k.first));
     EXPECT_EQ(d.search.QuickFindText, k.text) << k.keys;
     EXPECT_EQ(d.search.QuickFindMode, k.mode) << k.keys;
     EXPECT_EQ(d.Result(), k.index) << k.keys;
@@ -367,12 +366,10 @@ TEST(QuickFind, EscInThePromptKeepsTheLastSearch) {
   Desk d;
   EXPECT_EQ(d.QuickFind(quick_mode::kGenus, "Mam"), 4);
   d.Type("text 5\nEsc\n");
-  d.state.LastKey = '0';
-  d.search.QuickFindPrompt(true);
+  d.search.QuickFindPrompt('0');
   EXPECT_EQ(d.search.QuickFindText, "Mam");
   EXPECT_EQ(d.search.QuickFindMode, quick_mode::kGenus);
   EXPECT_EQ(d.state.CurrentIndex, 4);
-  EXPECT_NE(d.state.LastKey, base::key::kEsc);  // the browse screen goes on
   EXPECT_EQ(d.ui.depth(), 0);
   // Space repeats the search from before.
   d.search.QuickFindRun(true);
@@ -450,7 +447,6 @@ TEST(ExtendedSearch, TheMapCodeCanBeReplacedButNotRemoved) {
   EXPECT_EQ(d.Beeps(), 7);  // Del, Backspace (and the Del it ends with), Space, x, Left, Right
   EXPECT_EQ(d.NotFoundTones(), 0);
   EXPECT_EQ(d.search.records_read, 0);  // Esc does not search
-  EXPECT_NE(d.state.LastKey, base::key::kEsc);
   EXPECT_EQ(d.ui.depth(), 0);
 }
 

@@ -70,6 +70,25 @@ struct KeyEvent {
   bool click() const { return key == base::key::kClick; }
 };
 
+// How a dialog ended: the key it was left with, or not opened at all (no
+// memory for its window).
+class [[nodiscard]] DialogEnd {
+ public:
+  static constexpr DialogEnd NotOpened() { return DialogEnd(); }
+  static constexpr DialogEnd By(uint8_t key) { return DialogEnd(key); }
+  constexpr bool opened() const { return opened_; }
+  // The key it was left with; 0 when it did not open.
+  constexpr uint8_t key() const { return key_; }
+  constexpr bool by(uint8_t key) const { return opened_ && key_ == key; }
+  friend constexpr bool operator==(const DialogEnd&, const DialogEnd&) = default;
+
+ private:
+  constexpr DialogEnd() = default;
+  constexpr explicit DialogEnd(uint8_t key) : opened_(true), key_(key) {}
+  bool opened_ = false;
+  uint8_t key_ = 0;
+};
+
 // A pop-up window for as long as this object lives: the constructor opens
 // it (saving the screen under it), Close() or the destructor gives the
 // screen back, whichever comes first, so every way out of a dialog closes
@@ -145,6 +164,12 @@ class Ui {
   // button (a window outline following the mouse).
   std::optional<KeyEvent> WaitKeyOrMotion();
   void FlushKeyboard();
+  // The key handed out last is used up: even an Esc no longer drops the
+  // keys typed ahead of the next wait.
+  void TakeKey() { Hand(0); }
+  // A key the program takes as if typed now (a key a window hands on):
+  // the next wait's Esc rule looks at it.
+  void AsTyped(uint8_t key) { Hand(key); }
   // The insert-mode line editor's step for key at CursorPos: a click on
   // the key bar is taken as its key, which comes back (F1 has shown the
   // help window by then).
