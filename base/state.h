@@ -15,7 +15,6 @@
 namespace spx::base {
 
 struct ScreenState {
-  uint8_t LastKey = 0;       // the last key WaitKey read; 0 = a left click
   Screen ScreenMode = Screen::kBrowse;  // the feature that owns the screen
   bool ZoomWindows = true;   // windows open with the zoom animation
   int16_t BlankDelay = 180;  // seconds until the idle screen dims; 0 or less: never

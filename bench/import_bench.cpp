@@ -49,7 +49,7 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
     p.s->state.ExportFileName = name;
     // Enter takes the file name as it stands.
     p.m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
-    p.importer->Import(*p.exchange, false);
+    (void)p.importer->Import(*p.exchange, false);
     if (p.importer->plants_added != static_cast<int>(p.plants.size())) state.SkipWithError("the import failed");
   }
   state.counters["rows"] = p.importer->rows_read;

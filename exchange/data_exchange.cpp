@@ -38,7 +38,7 @@ DataExchange::DataExchange(ExchangeContext context)
     : exchange_format(context.state.ExchangeFormat), c_(context) {}
 
 ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
-  OpenDataExchange(false);
+  (void)OpenDataExchange(false);  // only an unusable collection's start asks how it ended
   return ui::AfterFeature::kRedrawMap;
 }
 
@@ -77,7 +77,7 @@ void DataExchange::DrawOptionBox(int i, bool pressed) {
   g.SetColor(colour::kBlack);
 }
 
-void DataExchange::OpenDataExchange(bool list) {
+ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   list_mode = list;
@@ -89,31 +89,33 @@ void DataExchange::OpenDataExchange(bool list) {
   // The browse screen goes back to the plant it showed, or to the first
   // one when the collection file was written anew (an import).
   const uint32_t rewrites = c_.collection.rewrites();
+  ui::DialogEnd ended = ui::DialogEnd::NotOpened();
   {
     const ui::DialogFrame window(
         ui, {.window = kWindow, .title = ui.texts().Text(text::kDataExchange), .title_colour = colour::kBlue});
     if (window.opened()) {
       for (int i = 0; i < 3; ++i) DrawOptionBox(i, false);
       DrawFormat();
-      uint8_t& k = st.LastKey;
       if (st.Damaged && !list_mode) {
         // At start-up, in place of an unusable collection: a new one is
         // imported, or the collector leaves with Esc.
-        if (import) import(*this, false);
-        else k = key::kEsc;
+        ended = import ? import(*this, false) : ui::DialogEnd::By(key::kEsc);
       } else if (list_mode) {
         Export();
+        ended = ui::DialogEnd::By(key::kEnter);
       } else {
         for (bool done = false; !done;) {
-          ui.WaitKey(true);
-          if (k == key::kClick) {
-            const int x = ui.mouse_x, y = ui.mouse_y;
+          const ui::KeyEvent e = ui.WaitKey(true);
+          uint8_t k = e.key;
+          if (e.click()) {
+            const int x = e.x, y = e.y;
             if (x >= 161 && x <= 489 && y >= 170 && y <= 205) k = 'R';
             else if (x >= 161 && x <= 489 && y >= 210 && y <= 245) k = 'A';
             else if (x >= 161 && x <= 489 && y >= 250 && y <= 285) k = 'W';
-            else (void)ui.MouseKeyBar(ui.state().LastKey);
+            else k = ui.MouseKeyBar(k);
             if (k == key::kClick) continue;
           }
+          ended = ui::DialogEnd::By(k);
           const uint8_t up = k < 128 ? Upper(k) : k;
           switch (up) {
             case key::kEsc: done = true; break;
@@ -124,7 +126,7 @@ void DataExchange::OpenDataExchange(bool list) {
                 Refuse();
                 break;
               }
-              import(*this, up == 'A');
+              (void)import(*this, up == 'A');  // the window closes after it either way
               done = true;
               break;
             case 'W':
@@ -168,6 +170,7 @@ void DataExchange::OpenDataExchange(bool list) {
   }
   if (list_mode || c_.collection.rewrites() != rewrites) st.CurrentIndex = 0;
   st.ScreenMode = Screen::kBrowse;
+  return ended;
 }
 
 // ---- Status messages ----
@@ -192,9 +195,7 @@ void DataExchange::ShowStatusMessage(int type) {
       if (question) {
         st.ScreenMode = Screen::kOverwriteQuestion;
         DrawTitle(false);
-        st.LastKey = 0;
-        window.WaitYesNo(300, 360);
-        if (!base::InSet(st.YesSet, st.LastKey)) {
+        if (!base::InSet(st.YesSet, window.WaitYesNo(300, 360))) {
           proceed = false;
           st.ExportFileName = DefaultFileName();
         }
@@ -207,27 +208,26 @@ void DataExchange::ShowStatusMessage(int type) {
       }
     }
   }
-  st.LastKey = 0;
+  ui.TakeKey();
   st.ScreenMode = Screen::kDataExchange;
   ui.ShowKeyBar(true);
 }
 
 // ---- The inputs ----
 
-bool DataExchange::FileNameInput() {
+ui::DialogEnd DataExchange::FileNameInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
   const ui::DialogFrame window(ui, {.window = {300, 310, 500, 360}});
-  if (!window.opened()) return false;
+  if (!window.opened()) return ui::DialogEnd::NotOpened();
   std::string name = st.ExportFileName;
   std::string ext = Extension();  // the format switch below changes it
   if (name.size() >= 4) name.resize(name.size() - 4);
   name = name.substr(0, kMaxName);
   size_t cursor = 0;  // 0-based: position 1
   bool fresh = true;  // the first character replaces the whole name
-  uint8_t& k = st.LastKey;
-  bool accepted = false;
+  uint8_t k = 0;
   for (;;) {
     g.SetFillStyle(1, colour::kWhite);
     g.Bar(353, 337, 453, 350);
@@ -236,12 +236,13 @@ bool DataExchange::FileNameInput() {
     g.OutTextXY(355, 340, name + ext);
     ui.DrawCursor(8 * static_cast<int>(cursor + 1) + 347, 340, colour::kBlack, colour::kWhite, true);
     ui.machine().Delay(100);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) {
+    const ui::KeyEvent e = ui.WaitKey(true);
+    k = e.key;
+    if (e.click()) {
+      if (e.x >= 301 && e.x <= 499 && e.y >= 311 && e.y <= 359) {
         k = key::kEnter;
       } else {
-        (void)ui.MouseKeyBar(ui.state().LastKey);
+        k = ui.MouseKeyBar(k);
         if (k == key::kClick) continue;
       }
     }
@@ -283,7 +284,6 @@ bool DataExchange::FileNameInput() {
         if (name.empty()) {
           Refuse();
         } else {
-          accepted = true;
           end = true;
         }
         break;
@@ -312,28 +312,27 @@ bool DataExchange::FileNameInput() {
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(353, 337, 453, 350);
   g.OutTextXY(355, 340, st.ExportFileName);
-  return accepted;
+  return ui::DialogEnd::By(k);
 }
 
 void DataExchange::DirectoryInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::DialogFrame window(ui, {.window = {150, 310, 300, 360},
                                     .title = ui.texts().Text(text::kDirectory),
                                     .screen = Screen::kDirectoryInput});
   if (!window.opened()) return;
   std::string copy = directory;
-  uint8_t& k = st.LastKey;
   for (;;) {
     g.SetFillStyle(1, colour::kWhite);
     g.Bar(160, 337, 292, 350);
     g.SetColor(colour::kBlack);
     g.OutTextXY(160, 340, copy);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) k = key::kEnter;
-      else (void)ui.MouseKeyBar(ui.state().LastKey);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      if (e.x >= 301 && e.x <= 499 && e.y >= 311 && e.y <= 359) k = key::kEnter;
+      else k = ui.MouseKeyBar(k);
       if (k == key::kClick) continue;
     }
     if (k == key::kEnter) {
@@ -388,7 +387,6 @@ void DataExchange::FilePicker() {
                      .click_y0 = top + 18,
                      .click_pitch = 12},
                     ui::ListKeys::kWrapping, count);
-  uint8_t& k = st.LastKey;
   const std::string ext = Extension();
   for (;;) {
     view.FillGround();
@@ -398,11 +396,12 @@ void DataExchange::FilePicker() {
       g.OutTextXY(row.text_x, row.text_y, names[static_cast<size_t>(row.entry)] + ext);
     });
     g.SetColor(colour::kBlack);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      const ui::ListClick click = view.Click(ui.mouse_x, ui.mouse_y);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      const ui::ListClick click = view.Click(e.x, e.y);
       if (click == ui::ListClick::kOnHighlight) k = key::kEnter;
-      else if (click == ui::ListClick::kMissed) (void)ui.MouseKeyBar(ui.state().LastKey);
+      else if (click == ui::ListClick::kMissed) k = ui.MouseKeyBar(k);
       if (k == key::kClick) continue;
     }
     if (view.Key(k).taken) continue;
@@ -433,7 +432,6 @@ void DataExchange::FormatSwitch() {
       exchange_format = exchange_format == format::kWorks ? format::kDbase : format::kWorks;
     } else {
       uint8_t chosen = exchange_format;
-      uint8_t& k = st.LastKey;
       for (;;) {
         ui.DrawBevel(240, 236, 310, 252, chosen == format::kWorks);
         ui.DrawBevel(330, 236, 400, 252, chosen == format::kDbase);
@@ -442,14 +440,15 @@ void DataExchange::FormatSwitch() {
         g.SetColor(chosen == format::kDbase ? colour::kLightGreen : colour::kBlack);
         g.OutTextXY(345, 240, "dBase");
         g.SetColor(colour::kBlack);
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          if (ui.mouse_y >= 231 && ui.mouse_y <= 259 && ui.mouse_x >= 240 && ui.mouse_x <= 400) {
-            const uint8_t box = ui.mouse_x <= 310 ? format::kWorks : format::kDbase;
+        const ui::KeyEvent e = ui.WaitKey(true);
+        uint8_t k = e.key;
+        if (e.click()) {
+          if (e.y >= 231 && e.y <= 259 && e.x >= 240 && e.x <= 400) {
+            const uint8_t box = e.x <= 310 ? format::kWorks : format::kDbase;
             if (box == chosen) k = key::kEnter;
             else chosen = box;
           } else {
-            (void)ui.MouseKeyBar(ui.state().LastKey);
+            k = ui.MouseKeyBar(k);
           }
           if (k == key::kClick) continue;
         }
@@ -613,7 +612,7 @@ void DataExchange::Export() {
   ui.ShowKeyBar(true);
   DrawOptionBox(2, true);
   DrawTitle(false);
-  const bool named = FileNameInput();
+  const bool named = FileNameInput().by(key::kEnter);
   DrawTitle(true);
   DrawOptionBox(2, false);
   st.ScreenMode = Screen::kDataExchange;

@@ -49,20 +49,22 @@ class DataExchange : public ui::Feature {
 
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
   // The window for the collection, or (list_mode) the export of the list's
-  // marked entries.
-  void OpenDataExchange(bool list_mode);
+  // marked entries. In place of an unusable collection it goes straight to
+  // the import, and ends with Esc when the collector gave up there.
+  ui::DialogEnd OpenDataExchange(bool list_mode);
 
-  // The import (replace when !append); without one R and A refuse.
-  std::function<void(DataExchange&, bool append)> import;
+  // The import (replace when !append); without one R and A refuse. Gives
+  // back how its file name input ended.
+  std::function<ui::DialogEnd(DataExchange&, bool append)> import;
 
   // Shared with the import.
   void ShowStatusMessage(int type);
   // The file and the row count in the status line, and the progress window
   // with its empty bar (220,230)-(380,240), as export and import show them.
   ui::Window OpenProgress();
-  // The file name (without its extension, at most 8 characters); false
-  // after Esc. ExportFileName holds the name afterwards either way.
-  bool FileNameInput();
+  // The file name (without its extension, at most 8 characters): taken
+  // with Enter, or Esc. ExportFileName holds the name afterwards either way.
+  ui::DialogEnd FileNameInput();
   std::string DefaultFileName() const;
   std::string FilePath() const { return directory + c_.state.ExportFileName; }
   void DrawTitle(bool active);

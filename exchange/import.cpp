@@ -236,12 +236,10 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
       ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
       ui.g().OutTextXY(209, 230, ui.texts().Text(text::kWorkingCopyRest));
       ui.Tone(800, 200);
-      st.LastKey = 0;
-      window.WaitYesNo(200, 250);
-      answer = st.LastKey;
+      answer = window.WaitYesNo(200, 250);
     }
   }
-  st.LastKey = 0;
+  ui.TakeKey();
   if (answer == base::key::kEsc) {
     *go_on = false;
     return true;
@@ -406,7 +404,7 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   st.Damaged = false;
 }
 
-void Importer::Import(DataExchange& x, bool append) {
+ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
@@ -430,13 +428,14 @@ void Importer::Import(DataExchange& x, bool append) {
   // The file, until one opens or the collector gives up.
   bool works = false;
   std::vector<uint8_t> bytes;
+  ui::DialogEnd named = ui::DialogEnd::NotOpened();
   for (;;) {
     st.ScreenMode = Screen::kExportFileName;
     ui.ShowKeyBar(true);
-    const bool named = x.FileNameInput();
+    named = x.FileNameInput();
     st.ScreenMode = Screen::kDataExchange;
     ui.ShowKeyBar(true);
-    if (!named) return;
+    if (!named.by(base::key::kEnter)) return named;
     // F4 in the file name input may have switched the format.
     works = x.exchange_format == format::kWorks;
     // The status messages put the default name back; the editor needs this one.
@@ -464,15 +463,15 @@ void Importer::Import(DataExchange& x, bool append) {
   if (!working_copy && !forced) {
     bool go_on = true;
     const bool made = AskWorkingCopy(append, &go_on);
-    if (!go_on) return;
+    if (!go_on) return named;
     if (!made) {
       TakeBack();
-      return;
+      return named;
     }
   }
   if (!ui::BackupCollection(ui, c_.collection, true, set_, false, true).ok()) {
     TakeBack();  // the error has been shown
-    return;
+    return named;
   }
   // What is left of an unusable collection file may still hold plants: it
   // is kept beside the new one rather than overwritten unseen.
@@ -480,7 +479,7 @@ void Importer::Import(DataExchange& x, bool append) {
     const IoResult kept = store::CopyFile(fs, ui.machine().heap, store::Collection::kFile, kDamagedCopy);
     if (!kept.ok()) {
       ui.ShowError(ui::IoErrorText(kept.code()));
-      return;  // nothing changed yet
+      return named;  // nothing changed yet
     }
   }
 
@@ -496,7 +495,7 @@ void Importer::Import(DataExchange& x, bool append) {
       if (lines[k].empty() || lines[k].size() > kMaxWorksLine) {
         x.ShowStatusMessage(status::kBadLine);
         Editor(x, status::kBadLine, static_cast<int>(k + 1));
-        return;
+        return named;
       }
     }
     lines.resize(counted);
@@ -505,7 +504,7 @@ void Importer::Import(DataExchange& x, bool append) {
     if (lines.empty() && !append) {
       x.ShowStatusMessage(status::kBadLine);
       Editor(x, status::kBadLine, 1);
-      return;
+      return named;
     }
     expected = static_cast<uint32_t>(counted);
   } else {
@@ -513,7 +512,7 @@ void Importer::Import(DataExchange& x, bool append) {
     if (level == store::dbase_level::kUnusable || (table.record_count() == 0 && !append)) {
       table.Close();
       x.ShowStatusMessage(status::kDbaseNotUsable);
-      return;
+      return named;
     }
     if (level == store::dbase_level::kNames) Notice(ui.texts().Text(text::kNoBloomData));
     if (level <= store::dbase_level::kFlowering) Notice(ui.texts().Text(text::kNoPictureData));
@@ -526,7 +525,7 @@ void Importer::Import(DataExchange& x, bool append) {
   if (fs.DiskFree(drive) < static_cast<int64_t>(expected) * per_row + 1024) {
     ui.ShowError(ui::IoErrorText(io::kWriteError));
     TakeBack();
-    return;
+    return named;
   }
 
   // Appending: the old plants first, and none of their numbers handed out again.
@@ -535,13 +534,13 @@ void Importer::Import(DataExchange& x, bool append) {
     if (!r.ok()) {
       ui.ShowError(ui::IoErrorText(r.code()));
       TakeBack();
-      return;
+      return named;
     }
   }
   if (const IoResult r = Begin(append); !r.ok()) {
     ui.ShowError(ui::IoErrorText(r.code()));
     TakeBack();
-    return;
+    return named;
   }
   if (append) {
     for (const PlantRecord& p : plants_) {
@@ -551,6 +550,7 @@ void Importer::Import(DataExchange& x, bool append) {
     }
   }
   ImportRows(x, append, lines, works ? nullptr : &table, level, expected);
+  return named;
 }
 
 }  // namespace spx::exchange

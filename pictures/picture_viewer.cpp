@@ -38,7 +38,7 @@ std::string VolumeLabelOf(const platform::DosFs& files, char letter) {
 
 ui::AfterFeature PictureViewer::OnBrowseKey(uint8_t) {
   const bool started = ShowPictures(Source::kCollection, 0, true);
-  c_.state.LastKey = 0;
+  c_.ui.TakeKey();
   // The viewer had the screen: the card is drawn anew.
   return started ? ui::AfterFeature::kRedrawMap : ui::AfterFeature::kShowRecord;
 }
@@ -174,9 +174,10 @@ bool PictureViewer::CheckCd(uint8_t cd) {
   const std::string drive = c_.config.CdDrive.str();
   const char letter = drive.empty() ? '\0' : drive[0];
   // Only a key given to this question counts as its Esc.
-  st.LastKey = 0;
+  ui.TakeKey();
+  uint8_t k = 0;
   while (VolumeLabelOf(ui.machine().files, letter) != expected) {
-    if (st.LastKey == key::kEsc) return false;
+    if (k == key::kEsc) return false;
     ui::DialogFrame window(ui, Attention(ui));
     if (!window.opened()) return false;
     ui.g().SetColor(colour::kBlack);
@@ -186,10 +187,10 @@ bool PictureViewer::CheckCd(uint8_t cd) {
     const Screen saved = st.ScreenMode;
     st.ScreenMode = Screen::kCdQuestion;
     ui.ShowKeyBar(true);
-    ui.WaitKey(true);
-    while (st.LastKey == key::kF1) {
+    k = ui.WaitKey(true).key;
+    while (k == key::kF1) {
       ui.ShowInfoScreen();
-      ui.WaitKey(true);
+      k = ui.WaitKey(true).key;
     }
     window.Close();
     st.ScreenMode = saved;
@@ -217,8 +218,7 @@ bool PictureViewer::PictureNotice(Notice type) {
   const Screen saved = st.ScreenMode;
   st.ScreenMode = Screen::kPictureQuestion;
   ui.ShowKeyBar(true);
-  window.WaitYesNo(kButtonsX, kButtonsY);
-  const uint8_t answer = st.LastKey;
+  const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
   st.ScreenMode = saved;
   ui.ShowKeyBar(true);
   return base::InSet(st.YesSet, static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(answer))));

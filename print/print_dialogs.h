@@ -17,9 +17,9 @@ constexpr base::Screen kTitleInputScreen = base::Screen::kPrintTitle;
 constexpr base::Screen kYearRangeScreen = base::Screen::kYearRange;
 constexpr base::Screen kPictureTextScreen = base::Screen::kPictureText;
 
-// "Insert paper and press a key", with the test print line for labels;
-// the answer is left in LastKey (0 when the window could not be opened).
-void PagePrompt(ui::Ui& ui, bool test_line);
+// "Insert paper and press a key", with the test print line for labels:
+// the key that answered.
+ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line);
 
 // The title of the plant list or the Photo-CD index, up to 31 characters,
 // starting from `proposed`. Esc gives an empty title.

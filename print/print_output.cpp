@@ -36,7 +36,7 @@ void PrintOutput::Print(int format, const std::string& margin, uint8_t cd_digit)
   }
   notes_ = nullptr;
   st.CurrentIndex = shown;
-  st.LastKey = 0;
+  c_.ui.TakeKey();
 }
 
 PrintOutput::Prepared PrintOutput::Prepare(int format) {
@@ -67,8 +67,8 @@ PrintOutput::Prepared PrintOutput::Prepare(int format) {
           prep.pictures[c_.info.info.BILD_NR] = static_cast<int>(k) + 1;
     }
   }
-  PagePrompt(ui, format == 1);
-  prep.go = c_.state.LastKey != key::kEsc && !prep.marked.empty();
+  prep.answer = PagePrompt(ui, format == 1);
+  prep.go = !prep.answer.by(key::kEsc) && !prep.marked.empty();
   return prep;
 }
 
@@ -78,8 +78,7 @@ bool PrintOutput::Start(PrinterGuard& printer, const PrintStream& out, const std
 
 bool PrintOutput::NextPage(PrinterGuard& printer) {
   if (!printer.Write(kFormFeed)) return false;
-  PagePrompt(c_.ui, false);
-  if (c_.state.LastKey != key::kEsc) return true;
+  if (!PagePrompt(c_.ui, false).by(key::kEsc)) return true;
   printer.EndJob(true);
   return false;
 }
@@ -119,12 +118,11 @@ void PrintOutput::PlantList(PrintStream& out, PrinterGuard& printer) {
 void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
   const Prepared prep = Prepare(1);
   if (!prep.go) return;
-  uint8_t answer = c_.state.LastKey;  // the printer's wait takes keys too
+  uint8_t answer = prep.answer.key();
   if (!Start(printer, out, out.LabelSetup())) return;
   while (base::UpcaseChar(static_cast<char>(answer)) == 'T') {
     if (!printer.Write(out.TestPattern())) return;
-    PagePrompt(c_.ui, true);
-    answer = c_.state.LastKey;
+    answer = PagePrompt(c_.ui, true).key();
     if (answer == key::kEsc) {
       printer.EndJob(true);
       return;

@@ -196,11 +196,10 @@ bool RecordRewrite::ConfirmDeleteRecord(bool new_record_entry,
     ui.g().OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
     ui.Tone(1500, 100);
     // Without memory for the buttons no key is read: that is no yes.
-    c_.state.LastKey = 0;
-    window.WaitYesNo(kButtonsX, kButtonsY);
+    const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
     window.Close();
     if (close_editor_window) close_editor_window();
-    if (base::InSet(c_.state.YesSet, c_.state.LastKey)) deleted = DeleteRecord();
+    if (base::InSet(c_.state.YesSet, answer)) deleted = DeleteRecord();
   }
   // The editor's screen comes back before the card is drawn: the key bar
   // drawn with it is the editor's, not the question's over the editor's.

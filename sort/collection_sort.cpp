@@ -154,12 +154,12 @@ IoResult ReadBlocks(platform::DosFs& fs, platform::DosFile& file,
 
 // ------------------------------------------------------------- the choice
 
-void CollectionSort::ChooseSortOrder() {
+uint8_t CollectionSort::ChooseSortOrder() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   // The buttons show orders 0..4; plant-number order has none.
   uint8_t choice = c_.jump_index.sort_kind < kButtons ? c_.jump_index.sort_kind : kind_of::kGenus;
 
@@ -187,13 +187,13 @@ void CollectionSort::ChooseSortOrder() {
                                     kCaptionLength));
         g.SetColor(colour::kBlack);
 
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          (void)ui.MouseKeyBar(ui.state().LastKey);
+        const ui::KeyEvent e = ui.WaitKey(true);
+        k = e.key;
+        if (e.click()) {
+          k = ui.MouseKeyBar(k);
           if (k == key::kClick) {
-            const bool on_buttons =
-                ui.mouse_y >= 237 && ui.mouse_y <= 252 && ui.mouse_x >= 144 && ui.mouse_x <= 491;
-            const int button = (ui.mouse_x - kChoiceWindow.x1) / kButtonStep;
+            const bool on_buttons = e.y >= 237 && e.y <= 252 && e.x >= 144 && e.x <= 491;
+            const int button = (e.x - kChoiceWindow.x1) / kButtonStep;
             if (!on_buttons) {
               ui.ErrorBeep();
             } else if (button == choice) {
@@ -233,15 +233,13 @@ void CollectionSort::ChooseSortOrder() {
   c_.jump_index.sort_kind = choice;
   st.ScreenMode = Screen::kRecordForm;
   ui.ShowKeyBar(true);
+  return k;
 }
 
 // ---------------------------------------------------------------- the sort
 
-void CollectionSort::SortCollection() {
+ui::DialogEnd CollectionSort::SortCollection() {
   store::JumpIndex& index = c_.jump_index;
-  base::State& st = c_.state;
-  ui::Ui& ui = c_.ui;
-  platform::DosFs& fs = ui.machine().files;
   last_path = SortPath::kNone;
   file_reads = file_writes = 0;
 
@@ -252,12 +250,20 @@ void CollectionSort::SortCollection() {
     index.sort_kind = kind_of::kGenus;
   }
   const uint8_t remembered = index.sort_kind;
-  ChooseSortOrder();
-  if (st.LastKey == key::kEsc) {
+  const ui::DialogEnd chosen = ui::DialogEnd::By(ChooseSortOrder());
+  if (chosen.by(key::kEsc)) {
     index.sort_kind = remembered;
-    return;
+    return chosen;
   }
-  if (index.sort_kind == remembered && index.valid != 0) return;
+  if (index.sort_kind == remembered && index.valid != 0) return chosen;
+  SortFrom(remembered);
+  return chosen;
+}
+
+void CollectionSort::SortFrom(uint8_t remembered) {
+  store::JumpIndex& index = c_.jump_index;
+  ui::Ui& ui = c_.ui;
+  platform::DosFs& fs = ui.machine().files;
 
   // The file is still in the remembered order when the sort does not begin.
   if (!Backup()) {
@@ -362,8 +368,7 @@ bool CollectionSort::SortOnFileAnswered() {
       for (int line = 0; line < 4; ++line)
         ui.g().OutTextXY(230, 211 + 18 * line, t.Text(lines[line]));
       ui.Tone(1000, 100);
-      window.WaitYesNo(kWarnWindow.x1, kWarnWindow.y2);
-      yes = base::InSet(st.YesSet, st.LastKey);
+      yes = base::InSet(st.YesSet, window.WaitYesNo(kWarnWindow.x1, kWarnWindow.y2));
     }
   }
   st.ScreenMode = Screen::kRecordForm;

@@ -114,8 +114,8 @@ void Spinax::BuildFeatures() {
   auto& exchange = AddFeature(std::make_unique<exchange::DataExchange>(exchange::ExchangeContext{
                                   ui, state, collection, info, families, config, list_file}),
                               {base::key::kF3});
-  lists.hooks.export_marked = [&exchange] { exchange.OpenDataExchange(true); };
-  forced_import = [&exchange] { exchange.OpenDataExchange(false); };
+  lists.hooks.export_marked = [&exchange] { (void)exchange.OpenDataExchange(true); };
+  forced_import = [&exchange] { return exchange.OpenDataExchange(false); };
 
   // The list screen prints its marked entries; printing has no browse key.
   auto port = std::make_shared<PortPrinter>(machine);
@@ -136,7 +136,7 @@ void Spinax::BuildFeatures() {
   // place and family, and SPINAXED opens a rejected Works file at its line.
   auto importer = std::make_shared<exchange::Importer>(
       exchange::ImportContext{ui, state, collection, info, families, jump_index});
-  exchange.import = [importer](exchange::DataExchange& x, bool append) { importer->Import(x, append); };
+  exchange.import = [importer](exchange::DataExchange& x, bool append) { return importer->Import(x, append); };
   importer->consult_dictionary = [species](bool genus_only) {
     using Completing = dictionary::SpeciesDictionary::Completing;
     return species->CompletePlant(genus_only ? Completing::kFamilyOfTheGenus : Completing::kPlaceAndFamily);
@@ -154,7 +154,7 @@ void Spinax::BuildFeatures() {
 
   auto sort = std::make_shared<sort::CollectionSort>(
       sort::SortContext{ui, state, card, collection, info, jump_index, families});
-  editor.hooks.sort_collection = [sort] { sort->SortCollection(); };
+  editor.hooks.sort_collection = [sort] { (void)sort->SortCollection(); };  // the form goes on either way
 
   AddMapObjects(*this, editor, *sort);
 }

@@ -100,8 +100,9 @@ class Spinax {
   void BuildFeatures();
   void QuitQuestion();
   void RecoveryQuestion();
-  void DamagedCollection();
-  void CheckCollectionSize();
+  // Both true when the collector gave up in the data exchange window.
+  bool DamagedCollection();
+  bool CheckCollectionSize();
   void RebuildInfoFiles();
   void CheckInfoFiles();
   void DropWorkingCopy();
@@ -109,8 +110,9 @@ class Spinax {
   void TitleScreen();
 
   // The data exchange window for the import that makes a new collection in
-  // place of an unusable one (spinax/features.cpp fills it in).
-  std::function<void()> forced_import;
+  // place of an unusable one (spinax/features.cpp fills it in); Esc: the
+  // collector gave up.
+  std::function<ui::DialogEnd()> forced_import;
   std::vector<std::unique_ptr<ui::Feature>> features_;
   std::array<ui::Feature*, 256> browse_keys_{};
   uint8_t previous_key_ = 0;

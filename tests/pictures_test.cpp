@@ -357,7 +357,6 @@ TEST(PictureViewer, EnterWritesTheScriptAndStartsTheViewer) {
   EXPECT_EQ(d.Enter(0), ui::AfterFeature::kRedrawMap);
   EXPECT_EQ(d.Script(), kBombycina);
   ASSERT_EQ(d.starts.size(), 1u);
-  EXPECT_EQ(d.state.LastKey, 0);
   EXPECT_EQ(d.state.CurrentIndex, 0);
   EXPECT_EQ(d.Tones(1000, 50), 0);  // no notice, no question
 }

@@ -175,7 +175,6 @@ struct Bench {
     output.Print(format, kMargin, cd_digit);
     EXPECT_TRUE(m.script_empty()) << "keys left over";
     EXPECT_EQ(state.CurrentIndex, 2);
-    EXPECT_EQ(state.LastKey, 0);
     EXPECT_EQ(state.ScreenMode, base::Screen::kPrinting);
     EXPECT_EQ(ui.depth(), 0);
   }

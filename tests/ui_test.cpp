@@ -150,6 +150,24 @@ TEST(WaitKey, KeysClicksAndTheRightButton) {
   }
 }
 
+TEST(WaitKey, AnEscHandedOutDropsTheKeysTypedAheadUnlessItWasTaken) {
+  struct Case {
+    bool taken;   // the program used the Esc up before the next wait
+    uint8_t next;  // what that wait hands out
+  } cases[] = {{false, 'c'}, {true, 'a'}};
+  for (const Case& c : cases) {
+    Desk d;
+    d.Key(27);
+    ASSERT_EQ(d.ui.WaitKey(true).key, 27);
+    // Typed ahead while the Esc was being dealt with.
+    d.m.PushKey({'a', 0});
+    d.m.PushKey({'b', 0});
+    d.Key('c');
+    if (c.taken) d.ui.TakeKey();
+    EXPECT_EQ(d.ui.WaitKey(true).key, c.next) << c.taken;
+  }
+}
+
 TEST(WaitKey, IdleScreenDimsAndTheWakingKeyIsSwallowed) {
   Desk d;
   d.state.BlankDelay = 180;

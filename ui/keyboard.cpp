@@ -95,10 +95,7 @@ std::optional<KeyEvent> Ui::WaitKeyOrMotion() {
   return WaitKey(true);
 }
 
-void Ui::Hand(uint8_t key) {
-  key_ = key;
-  state_.LastKey = key;
-}
+void Ui::Hand(uint8_t key) { key_ = key; }
 
 KeyEvent Ui::WaitKey(bool wait_for_release) {
   if (state_.ReplayMode) {
@@ -126,7 +123,8 @@ KeyEvent Ui::WaitKey(bool wait_for_release) {
       machine_.Delay(1);
     }
   }
-  if (state_.LastKey == base::key::kEsc) FlushKeyboard();
+  // After an Esc the keys typed ahead are not meant for what comes next.
+  if (key_ == base::key::kEsc) FlushKeyboard();
   while (IdleLoop()) {
     // Woken from dimming: the waking key or click is not a command.
     mouse_buttons = 0;
