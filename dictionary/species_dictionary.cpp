@@ -94,7 +94,7 @@ void SpeciesDictionary::Added() {
 
 bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
   if (!c_.dictionary.available()) return false;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   (void)c_.info.ReadInfoRecord(plant.InfoNumber());  // a plant without notes keeps the buffer's family
   saved_ = plant;
   saved_spec_ = plant.SPEC.str();
@@ -109,13 +109,13 @@ ui::DialogEnd SpeciesDictionary::OpenWindow(Consulting consulting) {
     return ui::DialogEnd::NotOpened();
   }
   consulting_ = consulting;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   // Esc gives the plant back the family it has now, whatever the window
   // does (only a family chosen for a name added keeps on Esc).
-  restore_family_ = c_.info.info.FamilyNumber;
+  restore_family_ = c_.info.info().FamilyNumber;
   (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
   const ui::DialogEnd ended = DictionaryWindow();
-  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
   if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
       c_.jump_index.sort_kind == store::sort_kind::kFamily)
@@ -125,7 +125,7 @@ ui::DialogEnd SpeciesDictionary::OpenWindow(Consulting consulting) {
 
 bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
   if (!TakeUpPlant(NameLookedUp::kWholeName)) return false;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
   if (found) {
     Wait wait(c_.ui);
@@ -138,12 +138,12 @@ bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
 bool SpeciesDictionary::CompletePlant(Completing what) {
   const bool genus_alone = what == Completing::kFamilyOfTheGenus;
   if (!TakeUpPlant(genus_alone ? NameLookedUp::kGenusAlone : NameLookedUp::kWholeName)) return false;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
   if (found) {
     const store::ControlRecord& r = c_.dictionary.cursor.control;
     if (!genus_alone && GivesPlace(r)) TakePlace(plant, r);
-    if (FamilyKnown(r.family)) c_.info.info.FamilyNumber = r.family;
+    if (FamilyKnown(r.family)) c_.info.edit_info().FamilyNumber = r.family;
   }
   plant.SPEC = saved_spec_;
   return found;
@@ -154,7 +154,7 @@ bool SpeciesDictionary::FamilyKnown(uint8_t family) const { return family <= c_.
 // ---- The window ----
 
 std::string SpeciesDictionary::PlantName() const {
-  const store::PlantRecord& p = c_.collection.current;
+  const store::PlantRecord& p = c_.collection.edit_current();
   return p.NAME.str() + " " + p.SPEC.str();
 }
 
@@ -315,21 +315,21 @@ bool SpeciesDictionary::Click(const ui::KeyEvent& e, uint8_t& k) {
 }
 
 void SpeciesDictionary::Accept() {
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   // An empty species is "spec."; one that was "spec. ..." comes back whole.
   if (plant.SPEC.length() == 0) plant.SPEC = StartsWithSpec(saved_spec_) ? saved_spec_ : "spec.";
-  if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
+  if (const platform::IoResult r = c_.collection.Write(c_.state.CurrentIndex, plant); !r.ok())
     c_.dictionary.error_code = r.code();
 }
 
 void SpeciesDictionary::GiveBack() {
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   // The plant gets back what it had; the dictionary keeps its changes.
   plant = saved_;
-  if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
+  if (const platform::IoResult r = c_.collection.Write(c_.state.CurrentIndex, plant); !r.ok())
     c_.dictionary.error_code = r.code();
   if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-    c_.info.info.FamilyNumber = restore_family_;
+    c_.info.edit_info().FamilyNumber = restore_family_;
     if (const platform::IoResult r = c_.info.WriteInfoRecord(plant.InfoNumber()); !r.ok())
       c_.dictionary.error_code = r.code();
   }
@@ -498,14 +498,14 @@ void SpeciesDictionary::AskPosition(std::string* before, std::string* after) con
 
 void SpeciesDictionary::AddWithGenus(const std::string& text, uint16_t link) {
   store::Dictionary& d = c_.dictionary;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   std::string name, spec;
   store::SplitDisplayName(text, &name, &spec);
   const auto add = [&](const std::string& species, uint16_t with_link) {
     if (Lookup(name, species)) return true;
     if (d.error_code != 0) return false;
     bool full = false;
-    const platform::IoResult r = d.InsertName(store::Dictionary::DataOf(plant, c_.info.info.FamilyNumber, with_link), &full);
+    const platform::IoResult r = d.InsertName(store::Dictionary::DataOf(plant, c_.info.info().FamilyNumber, with_link), &full);
     Added();
     if (full) {
       c_.ui.ShowError(c_.ui.texts().Text(text::kDictionaryFull));
@@ -522,7 +522,7 @@ void SpeciesDictionary::AddWithGenus(const std::string& text, uint16_t link) {
 void SpeciesDictionary::GroupRefresh() {
   ui::Ui& ui = c_.ui;
   store::Dictionary& d = c_.dictionary;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   Wait wait(ui);
   for (size_t i = 1; i < slots_.size(); ++i) slots_[i].clear();
   if (found_) {
@@ -534,11 +534,12 @@ void SpeciesDictionary::GroupRefresh() {
       TakePlace(plant, r);
     }
     if (FamilyKnown(r.family) && c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-      c_.info.info.FamilyNumber = r.family;
+      c_.info.edit_info().FamilyNumber = r.family;
       if (const platform::IoResult w = c_.info.WriteInfoRecord(plant.InfoNumber()); !w.ok()) d.error_code = w.code();
     }
     if (StartsWithSpec(plant.SPEC.str())) plant.SPEC = "";
-    if (const platform::IoResult w = c_.collection.WriteCurrentRecord(); !w.ok()) d.error_code = w.code();
+    if (const platform::IoResult w = c_.collection.Write(c_.state.CurrentIndex, plant); !w.ok())
+      d.error_code = w.code();
     if (const platform::IoResult l = d.ListSynonymGroup(&slots_); !l.ok()) d.error_code = l.code();
     name_missing_ = false;
     return;
@@ -550,11 +551,11 @@ void SpeciesDictionary::GroupRefresh() {
   const std::string key = d.cursor.key;
   const uint8_t answer = AddQuestion(before, after, key, Question::kWithNeighbours);
   if (base::InSet(c_.state.YesSet, answer)) {
-    uint8_t family = c_.info.info.FamilyNumber;
+    uint8_t family = c_.info.info().FamilyNumber;
     if (ui::ChooseFamily(ui, c_.families, family)) {
       restore_family_ = family;
       if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-        c_.info.info.FamilyNumber = family;
+        c_.info.edit_info().FamilyNumber = family;
         if (const platform::IoResult w = c_.info.WriteInfoRecord(plant.InfoNumber()); !w.ok())
           d.error_code = w.code();
       }

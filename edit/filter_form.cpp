@@ -27,7 +27,7 @@ ui::DialogEnd FilterForm::Run() {
 std::string FilterForm::Title() const { return c_.ui.texts().Text(base::text::kSelectionFormTitle); }
 
 const store::PlantRecord& FilterForm::ShownOnCard() {
-  return s_.pattern.KARTE == '*' ? c_.collection.current : s_.pattern;
+  return s_.pattern.KARTE == '*' ? c_.collection.current() : s_.pattern;
 }
 
 std::vector<std::string> FilterForm::Values() {

@@ -114,8 +114,8 @@ void FormWindow::Draw() {
 }
 
 bool FormWindow::SavePlant() {
-  Normalise(c_.collection.current, c_.card.shown_layout());
-  const platform::IoResult r = c_.collection.WriteCurrentRecord();
+  Normalise(c_.collection.edit_current(), c_.card.shown_layout());
+  const platform::IoResult r = c_.collection.Write(c_.state.CurrentIndex, c_.collection.current());
   if (!r.ok()) c_.ui.ShowError(ui::IoErrorText(r.code()));
   return r.ok();
 }

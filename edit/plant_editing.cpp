@@ -48,18 +48,18 @@ std::string PlantEditing::Title() const {
 }
 
 void PlantEditing::DrawStatusLine() {
-  c_.card.DrawStatusLine(c_.collection.current, c_.state.CurrentIndex, c_.state.RecordCount, true);
+  c_.card.DrawStatusLine(c_.collection.current(), c_.state.CurrentIndex, c_.state.RecordCount, true);
 }
 
 void PlantEditing::AfterFieldEdit(int line_number) {
   ClearSortedFlagFor(c_.jump_index, line_number);
-  if (Complete(c_.collection.current)) complete_ = true;
+  if (Complete(c_.collection.current())) complete_ = true;
   FormWindow::AfterFieldEdit(line_number);
 }
 
 void PlantEditing::AfterPlaceClick() {
   if (c_.jump_index.sort_kind == store::sort_kind::kLocation) c_.jump_index.valid = 0;
-  if (Complete(c_.collection.current)) complete_ = true;
+  if (Complete(c_.collection.current())) complete_ = true;
 }
 
 std::optional<Leave> PlantEditing::ModeKey(uint8_t k) {
@@ -102,7 +102,7 @@ Leave PlantEditing::ConfirmDelete() {
   if (c_.state.RecordCount <= 1 || !hooks_.confirm_delete) return Refused();
   hooks_.confirm_delete(DeleteFrom::kEditing, [this] { CloseWindow(); });
   if (!window_open() && !OpenWindow()) return Leave::kDiscard;
-  complete_ = Complete(c_.collection.current);
+  complete_ = Complete(c_.collection.current());
   return Leave::kStay;
 }
 
@@ -152,13 +152,13 @@ Leave PlantEditing::QuickFind() {
   return HandOver(Saving::kPlantFirst, [this] {
     hooks_.quick_find_number();
     c_.state.ScreenMode = Screen::kRecordForm;
-    ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+    ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   });
 }
 
 void PlantEditing::StepTo(int index) {
   c_.state.CurrentIndex = static_cast<int16_t>(index);
-  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
 }
 
 Leave PlantEditing::StepBack() {
@@ -186,7 +186,7 @@ Leave PlantEditing::StepOn() {
     st.CurrentIndex = last;
   }
   Refuse();
-  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   return Leave::kStay;
 }
 

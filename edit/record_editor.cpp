@@ -17,7 +17,7 @@ void RecordEditor::EditCurrentRecord() {
   st.ScreenMode = base::Screen::kRecordForm;
   c_.ui.ShowKeyBar(true);
   PlantEditing(c_, hooks, place_).Run();
-  if (!ui::ReadCurrentRecord(c_.ui, c_.collection).ok()) c_.ui.ShowError(ui::IoErrorText(152));
+  if (!ui::ReadCurrentRecord(c_.ui, c_.collection, c_.state).ok()) c_.ui.ShowError(ui::IoErrorText(152));
   c_.card.ForgetShownLayout();
   c_.ui.TakeKey();
 }

@@ -475,7 +475,7 @@ void DataExchange::FormatSwitch() {
 
 std::string DataExchange::WorksLine(const store::PlantRecord& r, store::InfoScan& notes) {
   std::string family;
-  if (notes.Read(r.InfoNumber()).ok()) family = c_.families.FamilyName(c_.info.info.FamilyNumber);
+  if (notes.Read(r.InfoNumber()).ok()) family = c_.families.FamilyName(c_.info.info().FamilyNumber);
   const std::string tab = "\t";
   return r.NAME.str() + tab + r.SPEC.str() + tab + static_cast<char>(r.KARTE) + tab + static_cast<char>(r.ORT1) +
          tab + static_cast<char>(r.ORT2) + tab + r.ORT3.str() + tab + r.ORT4.str() + tab + r.SCHALE.str() + tab +
@@ -487,7 +487,7 @@ void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& not
   record.assign(store::kDbaseRecordLength, ' ');
   const store::InfoFields* info = nullptr;
   if (notes.Read(r.InfoNumber()).ok()) {
-    info = &c_.info.info;
+    info = &c_.info.info();
   } else {
     c_.ui.ShowError(c_.ui.texts().Text(text::kInfoFileError));
   }

@@ -200,16 +200,16 @@ store::InfoFields ReadRowNotes(const Slots& slots, RowSource source, const store
 
 void Importer::Complete(bool genus_only, PlantRecord* plant, uint8_t* family) {
   if (!consult_dictionary) return;
-  PlantRecord& current = c_.collection.current;
+  PlantRecord& current = c_.collection.edit_current();
   current = *plant;
   // Without a number no notes are read over the buffer: the row's family stays.
   current.IDENT = 0;
-  c_.info.info.FamilyNumber = *family;
+  c_.info.edit_info().FamilyNumber = *family;
   (void)consult_dictionary(genus_only);  // a name it does not know leaves the plant as it is
   const uint16_t ident = plant->IDENT;
   *plant = current;
   plant->IDENT = ident;
-  *family = c_.info.info.FamilyNumber;
+  *family = c_.info.info().FamilyNumber;
 }
 
 void Importer::Notice(const std::string& text) {
@@ -338,9 +338,9 @@ int Importer::ImportOne(const Slots& slots, RowSource source, bool append) {
   }
   row.plant.IDENT = n;
   if (known) return 0;
-  info.info = ReadRowNotes(slots, source, c_.families, complete, &row);
+  info.edit_info() = ReadRowNotes(slots, source, c_.families, complete, &row);
   if (!info.WriteInfoRecord(n).ok()) return status::kInfoFileError;
-  c_.collection.current = row.plant;
+  c_.collection.set_current(row.plant);
   plants_.push_back(row.plant);
   ++plants_added;
   return 0;

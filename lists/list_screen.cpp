@@ -173,7 +173,7 @@ void ListScreen::OpenListScreen() {
   }
   c_.list.Remove();
   st.CurrentIndex = saved_index;
-  if (!ui::ReadCurrentRecord(ui, c_.collection).ok()) ui.ShowError(ui::IoErrorText(152));
+  if (!ui::ReadCurrentRecord(ui, c_.collection, c_.state).ok()) ui.ShowError(ui::IoErrorText(152));
   c_.card.ForgetShownLayout();
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);  // the browse screen's labels, on a clean panel
@@ -192,7 +192,7 @@ bool ListScreen::EntryPicture() {
     for (size_t i = 0; i < all.size(); ++i)
       if (all[i].InfoNumber() == entry.InfoNumber()) {
         c_.state.CurrentIndex = static_cast<int16_t>(i);
-        c_.collection.current = all[i];
+        c_.collection.set_current(all[i]);
         break;
       }
   }
@@ -396,10 +396,10 @@ void ListScreen::ShowInformation() {
   ui::Ui& ui = c_.ui;
   ui::DialogFrame window(ui, {.window = {150, 165, 490, 320}, .title = ui.texts().Text(text::kPlantInformation)});
   if (!window.opened()) return;
-  store::PlantRecord& r = c_.collection.current;
+  store::PlantRecord& r = c_.collection.edit_current();
   if (!c_.list.Read(View().entry(), &r).ok()) return;
   if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return;
-  ui::DrawPlantHeader(ui, r, c_.info.info, c_.families);
+  ui::DrawPlantHeader(ui, r, c_.info.info(), c_.families);
   (void)ui.WaitKey(true);  // any key closes it
   ui.TakeKey();
 }
@@ -416,7 +416,7 @@ bool ListScreen::NewSelection() {
   st.ScreenMode = Screen::kListScreen;
   c_.card.ForgetShownLayout();
   if (!full_redraw_card_)
-    full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current : selection.pattern);
+    full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current() : selection.pattern);
   ui.ShowKeyBar(true);
   c_.card.ShowMarker(selection.pattern, false);
   const bool built = BuildList().ok();

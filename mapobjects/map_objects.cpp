@@ -87,7 +87,7 @@ void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image) {
 MapObjects::MapObjects(MapObjectsContext context) : c_(context) { c_.state.MapObjectsEnabled = true; }
 
 ui::AfterFeature MapObjects::OnBrowseKey(uint8_t) {
-  ShowMapObjects(c_.collection.current, false, false);
+  ShowMapObjects(c_.collection.current(), false, false);
   return ui::AfterFeature::kShowRecord;
 }
 

@@ -86,7 +86,7 @@ void PlantNotes::ShowDictionarySize() {
 
 void PlantNotes::RecordTodaysFlowering(uint16_t number) {
   const platform::DateTime& today = c_.state.Today;
-  store::InfoFields& info = c_.info.info;
+  store::InfoFields& info = c_.info.edit_info();
   if (store::BloomIndex(today.year, today.month) < 0) {
     // Today lies past the years an info record holds.
     c_.ui.ErrorBeep();
@@ -120,19 +120,19 @@ uint8_t PlantNotes::InformationWindow() {
     ShowTimeStamp();
     ShowDictionarySize();
 
-    const uint16_t number = c_.collection.current.InfoNumber();
+    const uint16_t number = c_.collection.current().InfoNumber();
     if (!c_.info.ReadInfoRecord(number).ok()) {
       ui.ShowError(t.Text(text::kInfoFileError));
     } else {
       g.SetColor(colour::kBlack);
       g.Line(152, 190, 488, 190);
-      ui::DrawPlantHeader(ui, c_.collection.current, c_.info.info, c_.families);
+      ui::DrawPlantHeader(ui, c_.collection.current(), c_.info.info(), c_.families);
       ui::DialogFrame calendar(ui, CalendarDialog(ui));
       if (calendar.opened()) DrawCalendarHeads(ui);
       CalendarCursor grid(CalendarEndFor(st.Today));
       bool leave = !calendar.opened();
       while (!leave) {
-        DrawCalendarGrid(ui, c_.info.info, grid.top(), std::nullopt);
+        DrawCalendarGrid(ui, c_.info.info(), grid.top(), std::nullopt);
         const ui::KeyEvent e = ui.WaitKey(true);
         uint8_t k = e.key;
         if (e.click()) {
@@ -211,7 +211,7 @@ uint8_t PlantNotes::NotesWindow() {
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  store::InfoFields& info = c_.info.info;
+  store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
   uint8_t leave_with = 0;
   {
@@ -224,7 +224,7 @@ uint8_t PlantNotes::NotesWindow() {
     }
     st.ScreenMode = Screen::kNotes;
     ui.ShowKeyBar(true);
-    const uint16_t number = c_.collection.current.InfoNumber();
+    const uint16_t number = c_.collection.current().InfoNumber();
     if (!c_.info.ReadInfoRecord(number).ok()) {
       ui.ShowError(t.Text(text::kInfoFileError));
       window.Close();
@@ -233,7 +233,7 @@ uint8_t PlantNotes::NotesWindow() {
       ui.TakeKey();
       return 0;
     }
-    ui::DrawPlantHeader(ui, c_.collection.current, info, c_.families);
+    ui::DrawPlantHeader(ui, c_.collection.current(), info, c_.families);
     NoteLines lines(info);
     int shown_line = lines.line();
     // A cursor of the caller's lies under this window; it is not ours to erase.
@@ -337,7 +337,7 @@ uint8_t PlantNotes::NotesWindow() {
 void PlantNotes::FlowerCalendar() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  store::InfoFields& info = c_.info.info;
+  store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
   {
     ui::DialogFrame window(ui, CalendarDialog(ui));
@@ -404,7 +404,7 @@ void PlantNotes::PictureNumberEntry() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
-  store::InfoFields& info = c_.info.info;
+  store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
   st.ScreenMode = Screen::kPhotoNumbers;
   PhotoNumbers entry(info.CD_NR, info.BILD_NR);

@@ -46,10 +46,10 @@ ui::AfterFeature PictureViewer::OnBrowseKey(uint8_t) {
 bool PictureViewer::ShowPictures(Source source, uint8_t delay, bool single) {
   base::State& st = c_.state;
   const int16_t saved_index = st.CurrentIndex;
-  const store::PlantRecord saved_plant = c_.collection.current;
+  const store::PlantRecord saved_plant = c_.collection.current();
   const bool started = Show(source, delay, single);
   st.CurrentIndex = saved_index;
-  c_.collection.current = saved_plant;
+  c_.collection.set_current(saved_plant);
   c_.ui.FlushKeyboard();
   return started;
 }
@@ -98,11 +98,13 @@ bool PictureViewer::Show(Source source, uint8_t delay, bool single) {
 std::optional<SlidePicture> PictureViewer::SinglePicture() {
   store::Collection& collection = c_.collection;
   store::InfoFiles& info = c_.info;
-  if (!collection.ReadCurrentRecord().ok()) return std::nullopt;
-  const store::PlantRecord plant = collection.current;
+  const store::RecordRead read = collection.Read(c_.state.CurrentIndex);
+  if (!read.ok()) return std::nullopt;
+  collection.set_current(read.plant);
+  const store::PlantRecord plant = read.plant;
   if (!info.ReadInfoRecord(plant.InfoNumber()).ok()) return std::nullopt;
-  if (info.info.CD_NR != 0 && info.info.BILD_NR != 0)
-    return SlidePicture{plant.NAME.str(), plant.SPEC.str(), info.info.CD_NR, info.info.BILD_NR};
+  if (info.info().CD_NR != 0 && info.info().BILD_NR != 0)
+    return SlidePicture{plant.NAME.str(), plant.SPEC.str(), info.info().CD_NR, info.info().BILD_NR};
   if (!PictureNotice(Notice::kAskSameSpecies)) return std::nullopt;
   // The first plant of the same genus and species on a CD shows for it.
   std::vector<store::PlantRecord> all;
@@ -113,10 +115,10 @@ std::optional<SlidePicture> PictureViewer::SinglePicture() {
   for (size_t i = 0; i < all.size(); ++i) {
     const store::PlantRecord& other = all[i];
     if (other.NAME.str() != plant.NAME.str() || other.SPEC.str() != plant.SPEC.str()) continue;
-    if (!info.ReadInfoRecord(other.InfoNumber()).ok() || info.info.CD_NR == 0) continue;
+    if (!info.ReadInfoRecord(other.InfoNumber()).ok() || info.info().CD_NR == 0) continue;
     c_.state.CurrentIndex = static_cast<int16_t>(i);
-    collection.current = other;
-    return SlidePicture{other.NAME.str(), other.SPEC.str(), info.info.CD_NR, info.info.BILD_NR};
+    collection.set_current(other);
+    return SlidePicture{other.NAME.str(), other.SPEC.str(), info.info().CD_NR, info.info().BILD_NR};
   }
   (void)PictureNotice(Notice::kNoPicture);
   return std::nullopt;
@@ -142,7 +144,7 @@ bool PictureViewer::Sequence(Source source, SlideScript& script,
     if (!store::ListFile::Marked(e)) continue;
     // A plant whose record cannot be read has no picture to show.
     if (!info.ReadInfoRecord(e.InfoNumber()).ok()) continue;
-    if (!script.Add({e.NAME.str(), e.SPEC.str(), info.info.CD_NR, info.info.BILD_NR}, check)) break;
+    if (!script.Add({e.NAME.str(), e.SPEC.str(), info.info().CD_NR, info.info().BILD_NR}, check)) break;
   }
   return true;
 }

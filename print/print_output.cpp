@@ -64,7 +64,7 @@ PrintOutput::Prepared PrintOutput::Prepare(int format) {
     if (format == 3) {
       for (size_t k = 0; k < prep.marked.size(); ++k)
         if (notes_->Read(prep.marked[k].InfoNumber()).ok())
-          prep.pictures[c_.info.info.BILD_NR] = static_cast<int>(k) + 1;
+          prep.pictures[c_.info.info().BILD_NR] = static_cast<int>(k) + 1;
     }
   }
   prep.answer = PagePrompt(ui, format == 1);
@@ -84,7 +84,7 @@ bool PrintOutput::NextPage(PrinterGuard& printer) {
 }
 
 const store::InfoFields* PrintOutput::InfoOf(const store::PlantRecord& r) {
-  return notes_->Read(r.InfoNumber()).ok() ? &c_.info.info : nullptr;
+  return notes_->Read(r.InfoNumber()).ok() ? &c_.info.info() : nullptr;
 }
 
 void PrintOutput::PlantList(PrintStream& out, PrinterGuard& printer) {

@@ -65,8 +65,7 @@ class RecordReader {
       c_.ui.ShowError(ui::IoErrorText(platform::io::kDriveNotReady));
       return;
     }
-    c_.collection.current =
-        store::PlantRecord::Decode(&block_[static_cast<size_t>(i - first_) * kSize]);
+    c_.collection.set_current(store::PlantRecord::Decode(&block_[static_cast<size_t>(i - first_) * kSize]));
   }
 
  private:
@@ -366,7 +365,7 @@ void Search::QuickFindRun(bool continue_search) {
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
 
   const QuickQuery q(QuickFindMode, QuickFindText);
-  store::PlantRecord& current = c_.collection.current;
+  store::PlantRecord& current = c_.collection.edit_current();
   int start = continue_search && q.Matches(current) ? st.CurrentIndex + 1 : 0;
   const bool sorted = q.SortedForMe(c_.jump_index);
   if (start == 0 && sorted) start = StartFromTable(q, c_.jump_index, c_.info.HighestInfoBound());
@@ -411,14 +410,14 @@ const base::FoldedFinder& Search::FinderFor(const std::string& pattern, base::Fo
 }
 
 bool Search::MatchesCriteria() const {
-  const store::PlantRecord& r = c_.collection.current;
+  const store::PlantRecord& r = c_.collection.edit_current();
   const SearchCriteria& s = criteria;
   if (!s.genus.empty() && !ContainsUpper(r.NAME, FinderFor(s.genus, genus_finder_))) return false;
   if (!s.species.empty() && !ContainsUpper(r.SPEC, FinderFor(s.species, species_finder_))) return false;
   if (!s.bowl.empty() && !Contains(r.SCHALE.str(), s.bowl)) return false;
   if (!s.map.empty() && s.map[0] != static_cast<char>(r.KARTE)) return false;
   if (s.text_or_family) {
-    const store::InfoFields& info = c_.info.info;
+    const store::InfoFields& info = c_.info.info();
     if (!s.text.empty()) {
       const base::FoldedFinder& text = FinderFor(s.text, text_finder_);
       const bool in_notes = ContainsUpper(info.INFO1, text) || ContainsUpper(info.INFO2, text) ||
@@ -435,14 +434,14 @@ namespace {
 // The plant's notes and family into the shared info buffer. A plant whose
 // notes cannot be read has none, so the notes of another cannot match.
 void ReadNotes(store::InfoScan& notes, store::InfoFiles& info, const store::PlantRecord& r) {
-  if (!notes.Read(r.InfoNumber()).ok()) info.info = store::InfoFields{};
+  if (!notes.Read(r.InfoNumber()).ok()) info.edit_info() = store::InfoFields{};
 }
 
 // One pass over the collection from after the current record (when that
 // one already matches) or from the top, stopping at the first match.
 bool ForwardScan(const SearchContext& c, Search& s, ProgressBar& bar) {
   base::State& st = c.state;
-  store::PlantRecord& current = c.collection.current;
+  store::PlantRecord& current = c.collection.edit_current();
   store::InfoScan notes(c.info);
   if (s.criteria.text_or_family) ReadNotes(notes, c.info, current);
   const int start = s.MatchesCriteria() ? st.CurrentIndex + 1 : 0;
@@ -468,7 +467,7 @@ bool ForwardScan(const SearchContext& c, Search& s, ProgressBar& bar) {
 // patterns tried stay in the criteria.
 bool RetryWithSynonyms(const SearchContext& c, Search& s, ProgressBar& bar,
                        const std::function<bool(Search::SynonymList&)>& consult) {
-  store::PlantRecord& current = c.collection.current;
+  store::PlantRecord& current = c.collection.edit_current();
   const store::PlantRecord saved = current;
   current.NAME = s.criteria.genus;
   current.SPEC = s.criteria.species;

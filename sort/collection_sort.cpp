@@ -289,7 +289,7 @@ void CollectionSort::SortFrom(uint8_t remembered) {
   }
   // The sort string of kind 4 reads the plants' notes into the shared
   // buffer; what it held before comes back afterwards.
-  const store::InfoFields info_before = c_.info.info;
+  const store::InfoFields info_before = c_.info.info();
 
   // Memory for the whole file in one piece, maps moved out as needed.
   while (ui.machine().heap.MaxAvail() < size_t{count} * kRecordSize && c_.card.EvictLayout()) {
@@ -303,7 +303,7 @@ void CollectionSort::SortFrom(uint8_t remembered) {
     if (in_memory) {
       r = ReadBlocks(fs, c_.collection.file(), blocks);
     } else if (!SortOnFileAnswered()) {
-      ui::RedrawCard(ui, c_.card, c_.collection, false);
+      ui::RedrawCard(ui, c_.card, c_.collection, c_.state, false);
       return;
     }
     if (r.ok()) {
@@ -321,7 +321,7 @@ void CollectionSort::SortFrom(uint8_t remembered) {
       last_path = in_memory ? SortPath::kInMemory : SortPath::kOnFile;
     }
   }  // the blocks are freed: the card may need the memory for its map
-  c_.info.info = info_before;
+  c_.info.edit_info() = info_before;
 
   if (!r.ok()) {
     // SPINAX.DAT is replaced only when the new one is complete; should the
@@ -332,7 +332,7 @@ void CollectionSort::SortFrom(uint8_t remembered) {
     if (!restored.ok()) ui.ShowError(ui::IoErrorText(restored.code()));
   }
   // A panel drawn without a window is painted over by the map.
-  ui::RedrawCard(ui, c_.card, c_.collection, !window_drawn);
+  ui::RedrawCard(ui, c_.card, c_.collection, c_.state, !window_drawn);
   if (!r.ok()) return;
   r = index.Build(fs, c_.collection.file(), c_.info.HighestInfoBound());
   if (!r.ok()) {
@@ -377,7 +377,7 @@ bool CollectionSort::SortOnFileAnswered() {
 
 std::string CollectionSort::FamilyOf(const store::PlantRecord& r) {
   if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return "";
-  return c_.families.FamilyName(c_.info.info.FamilyNumber);
+  return c_.families.FamilyName(c_.info.info().FamilyNumber);
 }
 
 IoResult CollectionSort::SortInMemory(uint32_t count, std::vector<platform::Block>& blocks,
@@ -395,7 +395,7 @@ IoResult CollectionSort::SortInMemory(uint32_t count, std::vector<platform::Bloc
     families.reserve(count);
     for (const store::PlantRecord& p : plants)
       families.push_back(
-          scan.Read(p.InfoNumber()).ok() ? c_.families.FamilyName(c_.info.info.FamilyNumber) : "");
+          scan.Read(p.InfoNumber()).ok() ? c_.families.FamilyName(c_.info.info().FamilyNumber) : "");
   }
   const std::vector<uint32_t> order =
       SortedOrder(plants, kind, families, [&bar](int low) { bar.Show(low); });

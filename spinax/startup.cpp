@@ -325,7 +325,7 @@ void Spinax::RebuildInfoFiles() {
     if (n == 0) continue;
     // Growing the file writes the record too; the write below reports.
     (void)info.UseInfoSlot(n);
-    info.info = info.EmptyRecord(n).fields;
+    info.edit_info() = info.EmptyRecord(n).fields;
     if (!info.WriteInfoRecord(n).ok()) Fatal(5, texts.Text(base::text::kRebuildingInfo));
   }
   window.Close();
@@ -343,12 +343,12 @@ void Spinax::MainLoop() {
 
 void Spinax::ShowBrowseFrame() {
   state.ScreenMode = base::Screen::kBrowse;
-  if (!ui::ReadCurrentRecord(ui, collection).ok()) Fatal(7, texts.Text(base::text::kCollectionFileError));
-  const bool redrawn = card.ShowCard(collection.current);
+  if (!ui::ReadCurrentRecord(ui, collection, state).ok()) Fatal(7, texts.Text(base::text::kCollectionFileError));
+  const bool redrawn = card.ShowCard(collection.current());
   ui.ShowKeyBar(false);
-  card.DrawStatusLine(collection.current, state.CurrentIndex, state.RecordCount, redrawn);
-  card.ShowMarker(collection.current, false);
-  if (after_card_shown) after_card_shown(collection.current, redrawn);
+  card.DrawStatusLine(collection.current(), state.CurrentIndex, state.RecordCount, redrawn);
+  card.ShowMarker(collection.current(), false);
+  if (after_card_shown) after_card_shown(collection.current(), redrawn);
 }
 
 void Spinax::ShutDown() {

@@ -139,7 +139,7 @@ IoResult InfoFiles::ReadInfoRecord(uint16_t n) {
   if (!r.ok()) return r;
   const InfoRecord rec = InfoRecord::Decode(buf.data());
   if (rec.number != n) return platform::io::kReadError;
-  info = rec.fields;
+  info_ = rec.fields;
   return kOk;
 }
 
@@ -147,7 +147,7 @@ IoResult InfoFiles::WriteInfoRecord(uint16_t n) {
   if (n == 0) return platform::io::kWriteError;
   InfoRecord rec;
   rec.number = n;
-  rec.fields = info;
+  rec.fields = info_;
   const auto bytes = rec.Bytes();
   IoResult r = files_.Seek(inf_, n - 1u);
   if (r.ok()) r = files_.Write(inf_, bytes.data(), 1);
@@ -227,7 +227,7 @@ IoResult InfoScan::Read(uint16_t n) {
   }
   const InfoRecord rec = InfoRecord::Decode(&bytes_[size_t{n - 1u} * InfoRecord::kSize]);
   if (rec.number != n) return platform::io::kReadError;
-  info_.info = rec.fields;
+  info_.info_ = rec.fields;
   return kOk;
 }
 

@@ -145,8 +145,8 @@ TEST(InfoFiles, NumbersAreHandedOutLowestFirst) {
   EXPECT_EQ(n, 3);
   EXPECT_TRUE(info.InfoSlotUsed(3));
   ASSERT_TRUE(info.ReadInfoRecord(3).ok());
-  EXPECT_EQ(info.info.INFO1.str(), std::string(40, ' '));
-  EXPECT_EQ(info.info.INFO4.str(), "Neu" + std::string(37, ' '));
+  EXPECT_EQ(info.info().INFO1.str(), std::string(40, ' '));
+  EXPECT_EQ(info.info().INFO4.str(), "Neu" + std::string(37, ' '));
   EXPECT_EQ(info.HighestInfoBound(), 8);
   info.FreeInfoSlot(4);
   EXPECT_FALSE(info.InfoSlotUsed(4));
@@ -165,21 +165,21 @@ TEST(InfoFiles, RecordsWithAnotherOwnNumberCountAsMissing) {
   InfoFiles info(f.fs);
   bool valid = true;
   ASSERT_EQ(info.Open(&valid), platform::io::kOk);
-  info.info.CD_NR = 42;
+  info.edit_info().CD_NR = 42;
   EXPECT_FALSE(info.ReadInfoRecord(5).ok());
-  EXPECT_EQ(info.info.CD_NR, 42);  // the buffer is unchanged
+  EXPECT_EQ(info.info().CD_NR, 42);  // the buffer is unchanged
   // Written and read back: every field.
-  info.info.INFO2 = "Feldnr. WR 123";
-  info.info.ToggleBloomBit(1991, 3);
-  info.info.FamilyNumber = 2;
+  info.edit_info().INFO2 = "Feldnr. WR 123";
+  info.edit_info().ToggleBloomBit(1991, 3);
+  info.edit_info().FamilyNumber = 2;
   ASSERT_TRUE(info.WriteInfoRecord(5).ok());
-  info.info = InfoFields{};
+  info.edit_info() = InfoFields{};
   ASSERT_TRUE(info.ReadInfoRecord(5).ok());
-  EXPECT_EQ(info.info.INFO2.str(), "Feldnr. WR 123");
-  EXPECT_TRUE(info.info.BloomBit(1991, 3));
-  EXPECT_EQ(info.info.bloom[1], 2);  // index 14: byte 1, bit value 2
-  EXPECT_EQ(info.info.CD_NR, 42);
-  EXPECT_EQ(info.info.FamilyNumber, 2);
+  EXPECT_EQ(info.info().INFO2.str(), "Feldnr. WR 123");
+  EXPECT_TRUE(info.info().BloomBit(1991, 3));
+  EXPECT_EQ(info.info().bloom[1], 2);  // index 14: byte 1, bit value 2
+  EXPECT_EQ(info.info().CD_NR, 42);
+  EXPECT_EQ(info.info().FamilyNumber, 2);
 }
 
 TEST(InfoFiles, UsingASlotExtendsTheFile) {

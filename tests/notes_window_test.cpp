@@ -54,7 +54,7 @@ struct Notes {
     return store::InfoRecord::Decode(reinterpret_cast<const uint8_t*>(inf.data()) +
                                      (n - 1u) * kRecord);
   }
-  uint16_t Number() const { return s->collection.current.InfoNumber(); }
+  uint16_t Number() const { return s->collection.current().InfoNumber(); }
   size_t Beeps() const {
     size_t n = 0;
     for (const auto& t : m.tones()) n += t.frequency_hz == 1000 && t.duration_ms == 50;
@@ -228,7 +228,7 @@ TEST(InformationWindow, TheBrowseScreenTakesTheKeyAndOpensTheWindowAgain) {
   // A letter handed back starts the quick find with it, then the window.
   n.Keys("F7\ntext E\ntext ch\nEnter\n");
   n.s->BrowseKey();
-  EXPECT_EQ(n.s->collection.current.NAME.str().substr(0, 3), "Ech");
+  EXPECT_EQ(n.s->collection.current().NAME.str().substr(0, 3), "Ech");
   n.s->ShowBrowseFrame();
   n.Keys("Esc\n");
   n.s->BrowseKey();
@@ -239,7 +239,7 @@ TEST(InformationWindow, TheBrowseScreenTakesTheKeyAndOpensTheWindowAgain) {
 TEST(InformationWindow, ARecordThatCannotBeReadShowsTheErrorAndNothingMore) {
   Notes n;
   // The plant points to a record the file does not hold.
-  n.s->collection.current.IDENT = 8000;
+  n.s->collection.edit_current().IDENT = 8000;
   const std::string before = n.Inf();
   EXPECT_EQ(n.notes->InformationWindow(), 0);  // no key is read
   EXPECT_EQ(n.notes->NotesWindow(), 0);

@@ -24,16 +24,16 @@ struct Files {
     for (uint16_t n : {uint16_t{1}, uint16_t{2}}) EXPECT_EQ(info.UseInfoSlot(n), platform::io::kOk);
     // Plant 1: flowered April and May 1995, March 1996; CD 3, family 4.
     EXPECT_TRUE(info.ReadInfoRecord(1).ok());
-    info.info.ToggleBloomBit(1995, 4);
-    info.info.ToggleBloomBit(1995, 5);
-    info.info.ToggleBloomBit(1996, 3);
-    info.info.CD_NR = 3;
-    info.info.FamilyNumber = 4;
+    info.edit_info().ToggleBloomBit(1995, 4);
+    info.edit_info().ToggleBloomBit(1995, 5);
+    info.edit_info().ToggleBloomBit(1996, 3);
+    info.edit_info().CD_NR = 3;
+    info.edit_info().FamilyNumber = 4;
     EXPECT_TRUE(info.WriteInfoRecord(1).ok());
     // Plant 2: flowered only in May 1995; no CD, family 1.
     EXPECT_TRUE(info.ReadInfoRecord(2).ok());
-    info.info.ToggleBloomBit(1995, 5);
-    info.info.FamilyNumber = 1;
+    info.edit_info().ToggleBloomBit(1995, 5);
+    info.edit_info().FamilyNumber = 1;
     EXPECT_TRUE(info.WriteInfoRecord(2).ok());
   }
 };
