@@ -40,13 +40,13 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
     state.SkipWithError("no data exchange on F3");
     return;
   }
-  p.exchange->exchange_format = format;
+  p.exchange->set_exchange_format(format);
   if (!p.exchange->WriteExport(p.plants, name).ok()) {
     state.SkipWithError("the export failed");
     return;
   }
   for (auto _ : state) {
-    p.s->state.ExportFileName = name;
+    p.exchange->file_name = name;
     // Enter takes the file name as it stands.
     p.m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
     (void)p.importer->Import(*p.exchange, false);

@@ -35,7 +35,12 @@ uint8_t Upper(uint8_t k) { return static_cast<uint8_t>(base::UpcaseChar(static_c
 }  // namespace
 
 DataExchange::DataExchange(ExchangeContext context)
-    : exchange_format(context.state.ExchangeFormat), c_(context) {}
+    : c_(context) {}
+
+uint8_t DataExchange::exchange_format() const {
+  if (format_) return *format_;
+  return c_.config.ExportFormat == 1 ? format::kWorks : format::kDbase;  // it indexes the names
+}
 
 ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
   (void)OpenDataExchange(false);  // only an unusable collection's start asks how it ended
@@ -43,11 +48,11 @@ ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
 }
 
 std::string DataExchange::Extension() const {
-  return c_.config.ExportExtensions[exchange_format == format::kWorks ? 1 : 0].str();
+  return c_.config.ExportExtensions[exchange_format() == format::kWorks ? 1 : 0].str();
 }
 
 std::string DataExchange::DefaultFileName() const {
-  const size_t names = list_mode ? 2 : (exchange_format == format::kWorks ? 1 : 0);
+  const size_t names = list_mode ? 2 : (exchange_format() == format::kWorks ? 1 : 0);
   return c_.config.ExportNames[names].str() + Extension();
 }
 
@@ -60,7 +65,7 @@ void DataExchange::DrawFormat() {
   g.SetFillStyle(1, colour::kMagenta);
   g.Bar(334, 297, 378, 309);
   g.SetColor(colour::kBlack);
-  g.OutTextXY(336, 300, exchange_format == format::kWorks ? "WORKS" : "dBase");
+  g.OutTextXY(336, 300, exchange_format() == format::kWorks ? "WORKS" : "dBase");
 }
 
 void DataExchange::DrawOptionBox(int i, bool pressed) {
@@ -83,7 +88,7 @@ ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
   list_mode = list;
   const int16_t saved_count = st.RecordCount;
   if (list_mode) st.RecordCount = static_cast<int16_t>(c_.list.count());
-  st.ExportFileName = DefaultFileName();
+  file_name = DefaultFileName();
   st.ScreenMode = Screen::kDataExchange;
   ui.ShowKeyBar(true);
   // The browse screen goes back to the plant it showed, or to the first
@@ -189,7 +194,7 @@ void DataExchange::ShowStatusMessage(int type) {
     } else {
       g.SetColor(question ? colour::kBlack : colour::kLightRed);
       g.OutTextXY(320, 320, ui.texts().Text(base::TextId{&base::text_layout::kS21, type}));
-      g.OutTextXY(350, 340, st.ExportFileName);
+      g.OutTextXY(350, 340, file_name);
       g.SetColor(colour::kBlack);
       ui.Tone(1000, 100);
       if (question) {
@@ -197,14 +202,14 @@ void DataExchange::ShowStatusMessage(int type) {
         DrawTitle(false);
         if (!base::InSet(st.YesSet, window.WaitYesNo(300, 360))) {
           proceed = false;
-          st.ExportFileName = DefaultFileName();
+          file_name = DefaultFileName();
         }
         DrawTitle(true);
       } else {
         if (type == status::kDbaseNotUsable || type >= status::kBadNameOrBed)
           (void)c_.collection.Open(store::PlantRecord::kSize);  // the import's caller reports its own errors
         ui.machine().Delay(2500);
-        st.ExportFileName = DefaultFileName();
+        file_name = DefaultFileName();
       }
     }
   }
@@ -218,10 +223,9 @@ void DataExchange::ShowStatusMessage(int type) {
 ui::DialogEnd DataExchange::FileNameInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::DialogFrame window(ui, {.window = {300, 310, 500, 360}});
   if (!window.opened()) return ui::DialogEnd::NotOpened();
-  std::string name = st.ExportFileName;
+  std::string name = file_name;
   std::string ext = Extension();  // the format switch below changes it
   if (name.size() >= 4) name.resize(name.size() - 4);
   name = name.substr(0, kMaxName);
@@ -292,7 +296,7 @@ ui::DialogEnd DataExchange::FileNameInput() {
       case key::kF2: DirectoryInput(); break;
       case key::kF3:
         FilePicker();
-        name = st.ExportFileName.substr(0, st.ExportFileName.size() >= 4 ? st.ExportFileName.size() - 4 : 0);
+        name = file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0);
         cursor = std::min(cursor, name.size());
         fresh = true;  // a name given anew, as at the start
         break;
@@ -308,10 +312,10 @@ ui::DialogEnd DataExchange::FileNameInput() {
     if (end) break;
   }
   ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-  st.ExportFileName = name + Extension();
+  file_name = name + Extension();
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(353, 337, 453, 350);
-  g.OutTextXY(355, 340, st.ExportFileName);
+  g.OutTextXY(355, 340, file_name);
   return ui::DialogEnd::By(k);
 }
 
@@ -356,7 +360,6 @@ void DataExchange::DirectoryInput() {
 void DataExchange::FilePicker() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::ScreenScope screen(ui, Screen::kFilePicker);
   const std::string pattern = directory + "*" + Extension();
   std::vector<std::string> names;
@@ -406,7 +409,7 @@ void DataExchange::FilePicker() {
     }
     if (view.Key(k).taken) continue;
     if (k == key::kEnter) {
-      st.ExportFileName = base::Trim(names[static_cast<size_t>(view.entry())]) + ext;
+      file_name = base::Trim(names[static_cast<size_t>(view.entry())]) + ext;
       break;
     }
     if (k == key::kEsc) break;
@@ -421,7 +424,6 @@ void DataExchange::FilePicker() {
 void DataExchange::FormatSwitch() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::ScreenScope screen(ui, Screen::kFormatSwitch);
   {
     // Without the window the format changes unasked.
@@ -429,9 +431,9 @@ void DataExchange::FormatSwitch() {
                                       .title = ui.texts().Text(text::kFileFormat),
                                       .without_memory = ui::WithoutMemory::kSilent});
     if (!window.opened()) {
-      exchange_format = exchange_format == format::kWorks ? format::kDbase : format::kWorks;
+      format_ = exchange_format() == format::kWorks ? format::kDbase : format::kWorks;
     } else {
-      uint8_t chosen = exchange_format;
+      uint8_t chosen = exchange_format();
       for (;;) {
         ui.DrawBevel(240, 236, 310, 252, chosen == format::kWorks);
         ui.DrawBevel(330, 236, 400, 252, chosen == format::kDbase);
@@ -455,7 +457,7 @@ void DataExchange::FormatSwitch() {
         if (k == key::kLeft || k == key::kRight) {
           chosen = chosen == format::kWorks ? format::kDbase : format::kWorks;
         } else if (k == key::kEnter) {
-          exchange_format = chosen;
+          format_ = chosen;
           break;
         } else if (k == key::kEsc) {
           break;
@@ -468,7 +470,7 @@ void DataExchange::FormatSwitch() {
     }
   }
   DrawFormat();
-  st.ExportFileName = DefaultFileName();
+  file_name = DefaultFileName();
 }
 
 // ---- The export ----
@@ -537,7 +539,7 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   rows_written = 0;
   // The notes are read in blocks, not one seek a plant.
   store::InfoScan notes(c_.info);
-  if (exchange_format == format::kWorks) {
+  if (exchange_format() == format::kWorks) {
     std::vector<uint8_t> bytes;
     for (const store::PlantRecord& entry : source) {
       store::PlantRecord r = entry;
@@ -592,7 +594,7 @@ ui::Window DataExchange::OpenProgress() {
   g.Bar(214, 297, 320, 309);
   g.Bar(448, 297, 483, 309);
   g.SetColor(colour::kBlack);
-  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(c_.state.ExportFileName, 13));
+  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(file_name, 13));
   g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
   ui::Window progress(ui, 200, 200, 400, 250, true);
   if (progress.opened()) {
@@ -637,7 +639,7 @@ void DataExchange::Export() {
     return;
   }
   const int drive = directory.empty() ? 0 : base::UpcaseChar(directory[0]) - 64;
-  const int64_t needed = static_cast<int64_t>(source.size()) * (exchange_format == format::kWorks ? 92 : 380);
+  const int64_t needed = static_cast<int64_t>(source.size()) * (exchange_format() == format::kWorks ? 92 : 380);
   if (ui.machine().files.DiskFree(drive < 0 ? 0 : drive) < needed) {
     ui.ShowError(ui::IoErrorText(io::kWriteError));
     return;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,15 +64,18 @@ class DataExchange : public ui::Feature {
   // with its empty bar (220,230)-(380,240), as export and import show them.
   ui::Window OpenProgress();
   // The file name (without its extension, at most 8 characters): taken
-  // with Enter, or Esc. ExportFileName holds the name afterwards either way.
+  // with Enter, or Esc. file_name holds the name afterwards either way.
   ui::DialogEnd FileNameInput();
   std::string DefaultFileName() const;
-  std::string FilePath() const { return directory + c_.state.ExportFileName; }
+  std::string FilePath() const { return directory + file_name; }
   void DrawTitle(bool active);
 
-  // The run's (State::ExchangeFormat), set from the settings at start-up,
-  // which come after the features are built.
-  uint8_t& exchange_format;
+  // The run's format, 0 dBase or 1 Works: the settings' (read at start-up,
+  // after the features are built) until the format switch chooses one.
+  uint8_t exchange_format() const;
+  void set_exchange_format(uint8_t f) { format_ = f; }
+  // The file's name with its extension, without the directory.
+  std::string file_name;
   std::string directory;    // up to 16 characters, put before the file name
   bool proceed = false;
   bool list_mode = false;
@@ -82,6 +86,7 @@ class DataExchange : public ui::Feature {
   platform::IoResult WriteExport(const std::vector<store::PlantRecord>& source, const std::string& path);
 
  private:
+  std::optional<uint8_t> format_;
   void Export();
   void DirectoryInput();
   void FilePicker();

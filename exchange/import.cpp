@@ -292,7 +292,7 @@ void Importer::TakeBack() {
 }
 
 void Importer::Editor(DataExchange& x, int reason, int line) {
-  if (x.exchange_format != format::kWorks || !run_dos_shell) return;
+  if (x.exchange_format() != format::kWorks || !run_dos_shell) return;
   std::string why = c_.ui.texts().Text(base::TextId{&l::kS21, reason});
   std::replace(why.begin(), why.end(), ' ', '_');
   // The file's name and the reason are passed as words of their own, so
@@ -437,7 +437,7 @@ ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
     ui.ShowKeyBar(true);
     if (!named.by(base::key::kEnter)) return named;
     // F4 in the file name input may have switched the format.
-    works = x.exchange_format == format::kWorks;
+    works = x.exchange_format() == format::kWorks;
     // The status messages put the default name back; the editor needs this one.
     path_ = x.FilePath();
     c_.jump_index.valid = 0;

@@ -89,8 +89,6 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
 
   state.ZoomWindows = config.ZoomWindows != 0;
   state.BlankDelay = config.BlankDelay;
-  state.ExportFileName = config.ExportFileName();
-  state.ExchangeFormat = config.ExportFormat == 1 ? 1 : 0;  // it indexes the names
   state.YesSet = texts.YesSet();
   state.DateFormatLetter = texts.DateFormatLetter();
   state.Today = machine.Now();
@@ -152,7 +150,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     platform::DosFile f;
     if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
       (void)machine.files.Close(f);  // only its presence was asked
-      if (!state.ReplayMode) {
+      if (!ui.replaying()) {
         recovered = true;
         RecoveryQuestion();
       }
@@ -164,14 +162,14 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   bool given_up = false;
   do {
     if (collection.Open(1) != io::kOk || state.Damaged) {
-      if (state.ReplayMode) Fatal(7, texts.Text(base::text::kCollectionFileError));
+      if (ui.replaying()) Fatal(7, texts.Text(base::text::kCollectionFileError));
       // Whoever left the data exchange window with Esc is not asked again.
       if (!given_up) given_up = DamagedCollection();
       jump_index.Clear();
     } else {
       jump_index.Load(machine.files);
       // After a recovery or in a replay the order is not to be trusted.
-      if (recovered || state.ReplayMode) jump_index.Clear();
+      if (recovered || ui.replaying()) jump_index.Clear();
     }
     if (given_up) Fatal(7, texts.Text(base::text::kCollectionFileError));
     given_up = CheckCollectionSize();
@@ -228,7 +226,7 @@ void Spinax::TitleScreen() {
   g.SetColor(ui::colour::kBlack);
   // After the recovery question too: the collector has answered it, and
   // the title is not to flash past.
-  if (state.ReplayMode) return;
+  if (ui.replaying()) return;
   ui::Window key_box(ui, 555, 455, 635, 475, false);
   if (!key_box.opened()) return;
   ui.DrawBevel(555, 455, 635, 475, false);

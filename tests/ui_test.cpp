@@ -206,11 +206,11 @@ TEST(WaitKey, RecordsEveryKeyAndReplaysThem) {
   ASSERT_EQ(d.m.files.ChDir("C:\\"), 0);
   dir.Write("bad.kbd", "XY\x0d");
   EXPECT_EQ(d.ui.StartReplay("BAD.KBD", 0), platform::io::kReadError);
-  EXPECT_FALSE(d.state.ReplayMode);
+  EXPECT_FALSE(d.ui.replaying());
   ASSERT_EQ(d.ui.StartReplay("SPINAX.KBD", 250), platform::io::kOk);
   const uint8_t expected[] = {13, 208, 0, 27};  // the end of the script reads as Esc
   for (uint8_t e : expected) EXPECT_EQ(d.ui.WaitKey(true).key, e);
-  EXPECT_FALSE(d.state.ReplayMode);
+  EXPECT_FALSE(d.ui.replaying());
   EXPECT_EQ(d.m.Milliseconds(), 4u * 250);
 }
 

@@ -26,7 +26,7 @@ platform::IoResult Ui::StartRecording(const std::string& name) {
     (void)machine_.files.Close(record_file_);  // recording has failed already
     return r;
   }
-  state_.RecordMode = true;
+  recording_ = true;
   return platform::io::kOk;
 }
 
@@ -42,8 +42,8 @@ platform::IoResult Ui::StartReplay(const std::string& name, int16_t delay_ms) {
     return r;
   }
   replay_file_ = std::move(f);
-  state_.ReplayMode = true;
-  state_.ReplayDelay = delay_ms;
+  replaying_ = true;
+  replay_delay_ms_ = delay_ms;
   return platform::io::kOk;
 }
 
@@ -80,7 +80,7 @@ bool Ui::IdleLoop() {
 }
 
 std::optional<KeyEvent> Ui::WaitKeyOrMotion() {
-  if (state_.ReplayMode) return WaitKey(true);
+  if (replaying_) return WaitKey(true);
   mouse_.Show();
   ReadMouse();
   const int x = mouse_x, y = mouse_y;
@@ -98,14 +98,14 @@ std::optional<KeyEvent> Ui::WaitKeyOrMotion() {
 void Ui::Hand(uint8_t key) { key_ = key; }
 
 KeyEvent Ui::WaitKey(bool wait_for_release) {
-  if (state_.ReplayMode) {
+  if (replaying_) {
     uint8_t b = 0;
     if (machine_.files.Read(replay_file_, &b, 1) != platform::io::kOk || b == 26) {
-      state_.ReplayMode = false;
+      replaying_ = false;
       b = base::key::kEsc;
       (void)machine_.files.Close(replay_file_);  // read only
     }
-    machine_.Delay(static_cast<uint32_t>(state_.ReplayDelay < 0 ? 0 : state_.ReplayDelay));
+    machine_.Delay(static_cast<uint32_t>(replay_delay_ms_ < 0 ? 0 : replay_delay_ms_));
     // A real key during a replay ends it through the quit question.
     if (machine_.KeyWaiting()) b = base::key::kEsc;
     Hand(b);
@@ -140,9 +140,9 @@ KeyEvent Ui::WaitKey(bool wait_for_release) {
     key = (mouse_buttons & 2) ? base::key::kEsc : base::key::kClick;
   }
   Hand(key);
-  if (state_.RecordMode) {
+  if (recording_) {
     if (machine_.files.Write(record_file_, &key, 1) != platform::io::kOk) {
-      state_.RecordMode = false;
+      recording_ = false;
       (void)machine_.files.Close(record_file_);  // recording has failed already
     }
   }

@@ -205,6 +205,8 @@ class Ui {
   // changes) for a missing file, and io::kReadError for another signature.
   platform::IoResult StartReplay(const std::string& name, int16_t delay_ms);
   void CloseScripts();
+  // Keys come from a replayed script (until it ends, or a real key ends it).
+  bool replaying() const { return replaying_; }
 
   Graphics& g() { return g_; }
   platform::Machine& machine() { return machine_; }
@@ -246,6 +248,9 @@ class Ui {
   platform::DosFile record_file_;
   platform::DosFile replay_file_;
   uint8_t key_ = 0;  // the key handed out last (Hand)
+  bool replaying_ = false;
+  bool recording_ = false;  // keys go to the recorded script
+  int16_t replay_delay_ms_ = 6000;  // after each replayed key
 };
 
 }  // namespace spx::ui
