@@ -352,7 +352,6 @@ void SpeciesDictionary::Promote() {
 
 SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   switch (k) {
     case key::kEnter: Accept(); return AfterKey::kLeave;
     case key::kEsc: GiveBack(); return AfterKey::kLeave;
@@ -373,10 +372,7 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
       refresh_ = true;
       return AfterKey::kStay;
     case key::kF3: Promote(); return AfterKey::kStay;
-    case key::kF4:
-      // New plants are entered from here on: the form's screen follows.
-      st.ScreenMode = Screen::kNewRecordEntry;
-      return AfterKey::kLeave;
+    case key::kF4: return AfterKey::kLeave;  // the editor enters new plants from here on
     default: MoveKey(k); return AfterKey::kStay;
   }
 }
@@ -480,7 +476,7 @@ ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
     }
     Unhighlight();
   }
-  if (st.ScreenMode != Screen::kNewRecordEntry) st.ScreenMode = saved_mode;
+  st.ScreenMode = saved_mode;
   ui.ShowKeyBar(true);
   return ui::DialogEnd::By(k);
 }
