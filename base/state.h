@@ -23,9 +23,6 @@ struct ScreenState {
   // The line editors' cursor column and insert switch, shared by every form.
   int CursorPos = 0;
   bool InsertMode = false;
-  // Set by later features; the key bar and the title screen read them.
-  bool DictionaryAvailable = false;
-  bool MapObjectsEnabled = false;
 };
 
 struct State : ScreenState {

@@ -33,13 +33,22 @@ platform::IoResult TextTable::Load(platform::DosFs& files, const std::string& na
   const platform::IoResult closed = files.Close(file);
   if (!r.ok()) return r;
   if (!closed.ok()) return closed;
-  bytes_ = record;
+  bytes_.fill(0);
+  std::copy(record.begin(), record.end(), bytes_.begin());
+  // The extension is read only whole: a table cut short in it keeps the
+  // record's texts and shows the extension's empty.
+  std::vector<uint8_t> whole;
+  if (files.ReadWholeFile(name, &whole).ok() && whole.size() >= text_layout::kExtendedSize)
+    std::copy(whole.begin() + text_layout::kExtension, whole.begin() + text_layout::kExtendedSize,
+              bytes_.begin() + text_layout::kExtension);
   return platform::io::kOk;
 }
 
 bool TextTable::LoadBytes(const std::vector<uint8_t>& bytes) {
   if (bytes.size() < text_layout::kSize) return false;
-  std::copy_n(bytes.begin(), text_layout::kSize, bytes_.begin());
+  bytes_.fill(0);
+  const size_t n = bytes.size() >= text_layout::kExtendedSize ? text_layout::kExtendedSize : text_layout::kSize;
+  std::copy_n(bytes.begin(), n, bytes_.begin());
   return true;
 }
 
@@ -65,6 +74,7 @@ std::string TextTable::S24(int k) const { return At(text_layout::kS24, k); }
 std::string TextTable::S20b(int k) const { return At(text_layout::kS20b, k); }
 std::string TextTable::S32b(int k) const { return At(text_layout::kS32b, k); }
 std::string TextTable::S27(int k) const { return At(text_layout::kS27, k); }
+std::string TextTable::S40(int k) const { return At(text_layout::kS40, k); }
 
 std::string TextTable::KeyBarLabel(int set, int k) const {
   using namespace text_layout;
@@ -77,9 +87,11 @@ std::string TextTable::KeyBarLabel(int set, int k) const {
 
 std::string TextTable::ContextHelp(int m, int i) const {
   using namespace text_layout;
-  CheckIndex("Block95", m, kHelpEntries);
+  CheckIndex("Block95", m, kAllHelpEntries);
   CheckIndex("Block95 line", i, kHelpLines);
-  const size_t block = kBlock95 + static_cast<size_t>(m) * kHelpLines * (kHelpLineLength + 1);
+  const size_t block = m < kHelpEntries
+                           ? kBlock95 + static_cast<size_t>(m) * kHelpLines * (kHelpLineLength + 1)
+                           : kBlock95More + static_cast<size_t>(m - kHelpEntries) * kHelpLines * (kHelpLineLength + 1);
   return StringAt(block + static_cast<size_t>(i) * (kHelpLineLength + 1), kHelpLineLength);
 }
 

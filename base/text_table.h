@@ -1,6 +1,7 @@
 // The screen texts of SPINAX and ROSTER: one 9691-byte record read whole
 // from SPINAX.HLP, so that the program speaks another language when that
-// file is exchanged. A text is named by its array and index, e.g. S41[8].
+// file is exchanged, and after it the texts of the features the record has
+// no room for. A text is named by its array and index, e.g. S41[8].
 #pragma once
 
 #include <array>
@@ -39,6 +40,16 @@ constexpr size_t kBlock90 = 33, kBlock95 = 1023, kBlock28 = 5367;
 constexpr int kKeyBarSets = 11, kKeyBarLabels = 10, kKeyBarLabelLength = 8;
 constexpr int kHelpEntries = 41, kHelpLines = 5, kHelpLineLength = 18;
 constexpr int kHeadings = 4, kHeadingLength = 6;
+// After the record: texts the record has no room for (string[40]), then
+// the context help of the screens after the record's 41 (5 x string[18]).
+// A table that ends with the record (an older SPINAX.HLP) shows them empty.
+constexpr size_t kExtension = kSize;
+constexpr Array kS40{"S40", kExtension, 40, 12};
+constexpr size_t kBlock95More = kExtension + 12 * 41;
+constexpr int kMoreHelpEntries = 1;
+constexpr int kAllHelpEntries = kHelpEntries + kMoreHelpEntries;
+constexpr size_t kExtendedSize =
+    kBlock95More + static_cast<size_t>(kMoreHelpEntries) * kHelpLines * (kHelpLineLength + 1);
 }  // namespace text_layout
 
 // One text of a flat array: the array and the index in it.
@@ -54,9 +65,10 @@ class TextTable {
 
   // Reads SPINAX.HLP (or another name); an error for any I/O error or a
   // file shorter than the record. A longer file is accepted, its first
-  // bytes used.
+  // bytes used: the extension's texts when it holds all of them, else
+  // those stay empty.
   platform::IoResult Load(platform::DosFs& files, const std::string& name = "SPINAX.HLP");
-  // From bytes in memory (at least kSize of them).
+  // From bytes in memory (at least kSize of them; the extension likewise).
   bool LoadBytes(const std::vector<uint8_t>& bytes);
 
   // A text by its name (base/texts.h).
@@ -72,11 +84,12 @@ class TextTable {
   std::string S20b(int k) const;
   std::string S32b(int k) const;
   std::string S27(int k) const;
+  std::string S40(int k) const;
 
   // Label k (0..9) of key-bar label set `set` (0..10): 0..7 under F1..F8,
   // 8 under ESC.
   std::string KeyBarLabel(int set, int k) const;
-  // Line i (0..4) of the context help of screen mode m (0..40).
+  // Line i (0..4) of the context help of screen mode m (0..41).
   std::string ContextHelp(int m, int i) const;
   // Heading i (0..3) of the status line.
   std::string StatusHeading(int i) const;
@@ -84,14 +97,14 @@ class TextTable {
   std::array<uint8_t, 32> YesSet() const;
   uint8_t DateFormatLetter() const { return bytes_[text_layout::kDateFormatLetter]; }
 
-  const std::array<uint8_t, text_layout::kSize>& bytes() const { return bytes_; }
+  const std::array<uint8_t, text_layout::kExtendedSize>& bytes() const { return bytes_; }
 
  private:
   // A string[n] at an offset; an index outside its array stops the
   // program, as a range error would.
   std::string At(const text_layout::Array& a, int k) const;
   std::string StringAt(size_t offset, int length) const;
-  std::array<uint8_t, text_layout::kSize> bytes_{};
+  std::array<uint8_t, text_layout::kExtendedSize> bytes_{};
 };
 
 // Membership of a character in a 32-byte character set.

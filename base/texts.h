@@ -1,7 +1,8 @@
 // The screen texts by what they say. The text table (SPINAX.HLP) holds them
 // in arrays by length; the code names a text here and asks the table for
 // it (TextTable::Text), so that a reader sees which text a screen shows.
-// A feature adds the names of its texts when it arrives.
+// Here are the texts several parts show; a feature names its own in its
+// folder (<folder>/<folder>_texts.h).
 #pragma once
 
 #include "base/text_table.h"
@@ -27,6 +28,7 @@ inline constexpr TextId kContinue{&l::kS32b, 29};           // the title's key b
 inline constexpr TextId kRebuildingInfo{&l::kS21, 7};       // also: a notes record not written
 inline constexpr TextId kNotesCopyKept{&l::kS27, 1};        // the info file kept before a cut or rebuild
 inline constexpr TextId kMarkIgnored{&l::kS27, 2};          // + a mark's name: it named other files
+inline constexpr TextId kLaterBloomLost{&l::kS20b, 6};      // SPINAX.BLX damaged: the years after 2009 not read
 
 // Windows and questions.
 inline constexpr TextId kPleaseWait{&l::kS41, 2};
@@ -43,11 +45,6 @@ inline constexpr TextId kSelectionTitle{&l::kS32b, 32};
 inline constexpr TextId kPleaseConfirm{&l::kS23, 0};       // first line of a delete or add question
 inline constexpr TextId kDeleteThisEntry{&l::kS23, 8};     // a plant or a synonym
 inline constexpr TextId kInsertMark{&l::kS23, 3};
-inline constexpr TextId kRecordFormTitle{&l::kS23, 2};
-inline constexpr TextId kSelectionFormTitle{&l::kS23, 1};  // the record form in the lists' filter mode
-inline constexpr TextId kFirstBloom{&l::kS23, 19};          // the filter form's first-flowering option
-inline constexpr TextId kNoCd{&l::kS23, 21};
-inline constexpr TextId kNoBedChosen{&l::kS23, 25};
 inline constexpr TextId kDictionaryTitle{&l::kS23, 26};     // also after the form's title in new-record entry
 
 // Beds, families and plant notes.
@@ -60,38 +57,15 @@ inline constexpr TextId kNumberLabel{&l::kS23, 18};         // the plant number 
 inline constexpr TextId kPhotoLabel{&l::kS23, 20};          // Photo-CD / picture follow
 inline constexpr TextId kOriginLine{&l::kS32b, 22};         // note line 4 of a new plant
 
-// Finding plants.
-inline constexpr TextId kExtendedSearch{&l::kS32b, 6};      // the form's title and its scan
+// Finding plants (the search, the import).
 inline constexpr TextId kNotFound{&l::kS32b, 9};
-inline constexpr TextId kSearchingPot{&l::kS32b, 13};       // the pot follows
-inline constexpr TextId kSearching{&l::kS32b, 14};          // the name's start follows
-inline constexpr TextId kNoSuchPot{&l::kS32b, 15};
-inline constexpr TextId kNameNotFound{&l::kS32b, 16};
-inline constexpr TextId kNumberNotFound{&l::kS32b, 17};
-inline constexpr TextId kFindPot{&l::kS32b, 18};
-inline constexpr TextId kFindNumber{&l::kS32b, 19};
-inline constexpr TextId kFindName{&l::kS32b, 20};
-
-// The picture viewer.
-inline constexpr TextId kSameSpecies{&l::kS32b, 7};         // the question for a plant without picture
-inline constexpr TextId kNoPicture{&l::kS32b, 25};
-inline constexpr TextId kInsertCd{&l::kS32b, 26};           // the CD's label below
-inline constexpr TextId kPictureNotFound{&l::kS32b, 33};
 
 // Field labels.
 inline constexpr TextId kLabelGenus{&l::kS7, 0};
 inline constexpr TextId kLabelSpecies{&l::kS7, 1};
 inline constexpr TextId kLabelBed{&l::kS7, 2};
-inline constexpr TextId kLabelFirstRow{&l::kS7, 3};
-inline constexpr TextId kLabelLastRow{&l::kS7, 4};
-inline constexpr TextId kLabelFirstColumn{&l::kS7, 5};
-inline constexpr TextId kLabelLastColumn{&l::kS7, 6};
 inline constexpr TextId kLabelPot{&l::kS7, 7};
-inline constexpr TextId kLabelMonth{&l::kS7, 8};
-inline constexpr TextId kLabelYear{&l::kS7, 9};
-inline constexpr TextId kLabelCd{&l::kS7, 10};
 inline constexpr TextId kLabelFamily{&l::kS7, 11};
-inline constexpr TextId kLabelNotes{&l::kS7, 12};
 
 // The start of other programs (the text screen around it).
 inline constexpr TextId kBackWithExit{&l::kS32b, 0};        // before the shell

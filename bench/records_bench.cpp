@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/edit_screens.h"
 #include "platform/headless/headless_machine.h"
 #include "records/record_rewrite.h"
 #include "bench/support/bench_installation.h"
@@ -90,7 +91,7 @@ struct Program {
 // inserted plant takes the number the delete before freed.
 void Run(benchmark::State& state, bool record_form, bool insert) {
   Program p;
-  p.s->state.ScreenMode = record_form ? base::Screen::kRecordForm : base::Screen::kBrowse;
+  p.s->state.ScreenMode = record_form ? edit::screen::kRecordForm : base::Screen::kBrowse;
   // One number free, so that there is one to hand out.
   p.At(kPlants / 2);
   if (!p.rewrite->DeleteRecord()) state.SkipWithError("delete");

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "dictionary/dictionary_screens.h"
 #include "dictionary/dictionary_texts.h"
 #include "ui/collection_windows.h"
 #include "ui/family_list.h"
@@ -89,7 +90,6 @@ bool SpeciesDictionary::LookupWithWait(const std::string& name, const std::strin
 
 void SpeciesDictionary::Added() {
   (void)c_.dictionary.Available();  // sets the count and the flag; a failure shows as unavailable
-  c_.state.DictionaryAvailable = c_.dictionary.available();
 }
 
 bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
@@ -443,7 +443,7 @@ ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const Screen saved_mode = st.ScreenMode;
-  st.ScreenMode = Screen::kDictionaryWindow;
+  st.ScreenMode = screen::kDictionaryWindow;
   ui.ShowKeyBar(true);
   uint8_t k = 0;
   {
@@ -576,7 +576,7 @@ void SpeciesDictionary::EditGroupLine() {
   std::string& line = slots_[static_cast<size_t>(slot)];
   const std::string remembered = line;
   const Screen saved_mode = st.ScreenMode;
-  st.ScreenMode = Screen::kSynonymLine;
+  st.ScreenMode = screen::kSynonymLine;
   ui.ShowKeyBar(true);
   st.CursorPos = static_cast<int>(line.size() + 1);
   const uint8_t ended = TypeGroupLine(slot, line, remembered);
@@ -829,7 +829,7 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
   base::State& st = c_.state;
   const auto cut = [](const std::string& s) { return s.substr(0, store::kMaxKey); };
   const Screen saved_mode = st.ScreenMode;
-  st.ScreenMode = with_position ? Screen::kDictionaryQuestion : Screen::kGenusQuestion;
+  st.ScreenMode = with_position ? screen::kDictionaryQuestion : screen::kGenusQuestion;
   ui.ShowKeyBar(true);
   uint8_t answer = 0;
   {

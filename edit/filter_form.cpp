@@ -4,6 +4,8 @@
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "ui/family_list.h"
 
 namespace spx::edit {
@@ -15,16 +17,16 @@ using base::Screen;
 
 }  // namespace
 
-ui::DialogEnd FilterForm::Run() {
+ui::DialogEnd FilterForm::Run(base::Screen back_to) {
   place_.y = std::min(place_.y, 225);  // the taller form stays on the screen
-  SetScreen(Screen::kFilterForm);
+  SetScreen(screen::kFilterForm);
   const std::optional<uint8_t> ended = RunForm();
   if (!ended) return ui::DialogEnd::NotOpened();
-  FinishForm(Screen::kListScreen);
+  FinishForm(back_to);
   return ui::DialogEnd::By(*ended);
 }
 
-std::string FilterForm::Title() const { return c_.ui.texts().Text(base::text::kSelectionFormTitle); }
+std::string FilterForm::Title() const { return c_.ui.texts().Text(text::kSelectionFormTitle); }
 
 const store::PlantRecord& FilterForm::ShownOnCard() {
   return s_.pattern.KARTE == '*' ? c_.collection.current() : s_.pattern;
@@ -44,13 +46,13 @@ void FilterForm::DrawMore() {
   ui::Graphics& g = c_.ui.g();
   const int x = place_.x, y = place_.y;
   if (s_.cd_digit != '*') {
-    const std::string name = s_.cd_digit == '0' ? t.Text(base::text::kNoCd)
+    const std::string name = s_.cd_digit == '0' ? t.Text(text::kNoCd)
                                                 : c_.config.CdNames[static_cast<size_t>(s_.cd_digit - '1')].str();
     g.OutTextXY(x + 160, y + 30 + 15 * line::kCd, ("(" + name + ")").substr(0, 14));
   }
   if (s_.first_flowering) {
     g.SetColor(colour::kRed);
-    g.OutTextXY(x + 150, y + 150, t.Text(base::text::kFirstBloom));
+    g.OutTextXY(x + 150, y + 150, t.Text(text::kFirstBloom));
     g.SetColor(colour::kBlack);
   }
 }
@@ -70,7 +72,8 @@ std::optional<Leave> FilterForm::ModeKey(uint8_t k) {
     case key::kPgUp: case key::kPgDn: case key::kShiftTab:
       return Refused();
     case key::kEnter:
-      if (s_.year.size() < 2) return Refused();
+      if (s_.year.size() < 2 || (s_.year_set() && !store::TypedYear(s_.year, c_.state.Today.year)))
+        return Refused();
       Normalise(s_.pattern, c_.card.shown_layout());
       return Leave::kSave;
     case key::kEsc: return Leave::kDiscard;
@@ -80,7 +83,7 @@ std::optional<Leave> FilterForm::ModeKey(uint8_t k) {
 
 Leave FilterForm::PictureView() {
   if (s_.pattern.KARTE == '*') {
-    c_.ui.ShowNotice(c_.ui.texts().Text(base::text::kNoBedChosen));
+    c_.ui.ShowNotice(c_.ui.texts().Text(text::kNoBedChosen));
     return Leave::kStay;
   }
   if (!hooks_.picture_view) return Refused();
@@ -104,12 +107,12 @@ std::optional<Leave> FilterForm::OwnLineKey(uint8_t k) {
     } else {
       DimTitle();
       (void)ui::ChooseFamily(c_.ui, c_.families, s_.family);  // Esc keeps the family
-      SetScreen(Screen::kFilterForm);
+      SetScreen(screen::kFilterForm);
     }
     return Leave::kStay;
   }
   FieldState f{st.CursorPos, st.InsertMode, true};
-  if (!TypeFilterKey(s_, l, k, f)) return Refused();
+  if (!TypeFilterKey(s_, l, k, f, c_.state.Today.year)) return Refused();
   st.CursorPos = f.column;
   return Leave::kStay;
 }

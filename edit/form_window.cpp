@@ -4,6 +4,8 @@
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "edit/record_form.h"
 #include "ui/collection_windows.h"
 #include "ui/form.h"
@@ -92,11 +94,11 @@ void FormWindow::Draw() {
                               x + 80, y + 30, x + 78,     x + 288, 3,             10,      Bottom() - 5,
                               x + 72};
   static constexpr base::TextId kLabels[] = {base::text::kLabelGenus,    base::text::kLabelSpecies,
-                                             base::text::kLabelBed,      base::text::kLabelFirstRow,
-                                             base::text::kLabelLastRow,  base::text::kLabelFirstColumn,
-                                             base::text::kLabelLastColumn, base::text::kLabelPot,
-                                             base::text::kLabelMonth,    base::text::kLabelYear,
-                                             base::text::kLabelCd,       base::text::kLabelFamily};
+                                             base::text::kLabelBed,      text::kLabelFirstRow,
+                                             text::kLabelLastRow,  text::kLabelFirstColumn,
+                                             text::kLabelLastColumn, base::text::kLabelPot,
+                                             text::kLabelMonth,    text::kLabelYear,
+                                             text::kLabelCd,       base::text::kLabelFamily};
   std::vector<std::string> labels;
   for (int i = 0; i < Lines(); ++i) labels.push_back(t.Text(kLabels[i]));
   const std::vector<std::string> values = Values();
@@ -183,7 +185,7 @@ void FormWindow::MoveWindow() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kMoveWindow;
+  st.ScreenMode = screen::kMoveWindow;
   const int height = Height();
   CloseWindow();
   int nx = place_.x, ny = place_.y;
@@ -284,7 +286,7 @@ Leave FormWindow::FieldKey(uint8_t k) {
     case key::kF1: {
       DimTitle();
       const Screen saved = st.ScreenMode;
-      if (line_ == line::kMap) st.ScreenMode = Screen::kRecordFormMapLine;
+      if (line_ == line::kMap) st.ScreenMode = screen::kRecordFormMapLine;
       c_.ui.ShowInfoScreen();
       st.ScreenMode = saved;
       return Leave::kStay;

@@ -2,6 +2,8 @@
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "edit/plant_editing.h"
 #include "edit/record_form.h"
 
@@ -20,7 +22,7 @@ int NewRecordEntry::Height() const { return 135; }
 
 std::string NewRecordEntry::Title() const {
   const base::TextTable& t = e_.c_.ui.texts();
-  return t.Text(base::text::kRecordFormTitle) + " " + t.Text(base::text::kDictionaryTitle);
+  return t.Text(text::kRecordFormTitle) + " " + t.Text(base::text::kDictionaryTitle);
 }
 
 std::optional<Leave> NewRecordEntry::Key(uint8_t k) {
@@ -70,7 +72,7 @@ Leave NewRecordEntry::NextPlant() {
   }
   on_ = false;
   e_.CloseWindow();
-  e_.SetScreen(Screen::kRecordForm);
+  e_.SetScreen(screen::kRecordForm);
   return e_.OpenWindow() ? Leave::kStay : Leave::kDiscard;
 }
 

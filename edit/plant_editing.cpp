@@ -4,6 +4,8 @@
 
 #include "base/keys.h"
 #include "base/texts.h"
+#include "edit/edit_screens.h"
+#include "edit/edit_texts.h"
 #include "edit/record_form.h"
 #include "ui/collection_windows.h"
 
@@ -35,7 +37,7 @@ void PlantEditing::Run() {
   // An incomplete plant does not stay in the collection.
   if (!complete_ && hooks_.delete_record) hooks_.delete_record();
   entry_.Stop();  // the window closes as editing's
-  FinishForm(Screen::kRecordForm);
+  FinishForm(screen::kRecordForm);
   if (hooks_.remove_map_objects) hooks_.remove_map_objects();
 }
 
@@ -44,7 +46,7 @@ int PlantEditing::Lines() const { return entry_.on() ? entry_.Lines() : kEditLin
 int PlantEditing::Height() const { return entry_.on() ? entry_.Height() : 150; }
 
 std::string PlantEditing::Title() const {
-  return entry_.on() ? entry_.Title() : c_.ui.texts().Text(base::text::kRecordFormTitle);
+  return entry_.on() ? entry_.Title() : c_.ui.texts().Text(text::kRecordFormTitle);
 }
 
 void PlantEditing::DrawStatusLine() {
@@ -111,7 +113,7 @@ Leave PlantEditing::Sort() {
   return HandOver(Saving::kPlantFirst, [this] {
     hooks_.sort_collection();
     c_.ui.FlushKeyboard();
-    SetScreen(Screen::kRecordForm);
+    SetScreen(screen::kRecordForm);
   });
 }
 
@@ -123,7 +125,7 @@ Leave PlantEditing::Dictionary() {
     // F4 there starts new-record entry; Enter and Esc end it.
     if (ended.by(key::kF4)) entry_.Start();
     if (ended.by(key::kEnter) || ended.by(key::kEsc)) entry_.Stop();
-    SetScreen(entry_.on() ? Screen::kNewRecordEntry : Screen::kRecordForm);
+    SetScreen(entry_.on() ? Screen::kNewRecordEntry : screen::kRecordForm);
   });
   if (leave == Leave::kStay && ended.by(key::kF4) && entry_.on()) leave = entry_.NextPlant();
   set_line(std::min(line(), Lines() - 1));
@@ -135,7 +137,7 @@ Leave PlantEditing::Notes() {
   uint8_t back = 0;
   const Leave leave = HandOver(complete_ ? Saving::kPlantFirst : Saving::kNothing, [&] {
     back = hooks_.notes_window();
-    SetScreen(Screen::kRecordForm);
+    SetScreen(screen::kRecordForm);
   });
   // Left for a neighbour: step there, then open the notes again.
   if (leave == Leave::kStay && (back == key::kPgUp || back == key::kPgDn)) TakeNext({back, key::kF7});
@@ -151,7 +153,7 @@ Leave PlantEditing::QuickFind() {
   if (!complete_ || !hooks_.quick_find_number) return Refused();
   return HandOver(Saving::kPlantFirst, [this] {
     hooks_.quick_find_number();
-    c_.state.ScreenMode = Screen::kRecordForm;
+    c_.state.ScreenMode = screen::kRecordForm;
     ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   });
 }

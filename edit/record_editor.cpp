@@ -1,5 +1,6 @@
 #include "edit/record_editor.h"
 
+#include "edit/edit_screens.h"
 #include "edit/filter_form.h"
 #include "edit/plant_editing.h"
 #include "ui/collection_windows.h"
@@ -14,7 +15,7 @@ ui::AfterFeature RecordEditor::OnBrowseKey(uint8_t) {
 
 void RecordEditor::EditCurrentRecord() {
   base::State& st = c_.state;
-  st.ScreenMode = base::Screen::kRecordForm;
+  st.ScreenMode = screen::kRecordForm;
   c_.ui.ShowKeyBar(true);
   PlantEditing(c_, hooks, place_).Run();
   if (!ui::ReadCurrentRecord(c_.ui, c_.collection, c_.state).ok()) c_.ui.ShowError(ui::IoErrorText(152));
@@ -22,8 +23,8 @@ void RecordEditor::EditCurrentRecord() {
   c_.ui.TakeKey();
 }
 
-ui::DialogEnd RecordEditor::OpenFilterForm(store::SelectionRecord& selection) {
-  return FilterForm(c_, hooks, place_, selection).Run();
+ui::DialogEnd RecordEditor::OpenFilterForm(store::SelectionRecord& selection, base::Screen back_to) {
+  return FilterForm(c_, hooks, place_, selection).Run(back_to);
 }
 
 }  // namespace spx::edit

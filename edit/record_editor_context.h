@@ -13,6 +13,7 @@
 #include "store/info_files.h"
 #include "store/jump_index.h"
 #include "store/plant_record.h"
+#include "ui/hook.h"
 #include "ui/record_card.h"
 #include "ui/ui.h"
 
@@ -40,29 +41,29 @@ enum class DictionaryFor { kEditing, kNewRecordEntry };
 struct RecordEditorHooks {
   // A copy of the current plant before it (or past the last), which becomes
   // current; false when nothing was inserted (the error has been shown).
-  std::function<bool()> insert_record;
-  std::function<void()> delete_record;  // the current plant, without asking
+  ui::Hook<bool()> insert_record;
+  ui::Hook<void()> delete_record;  // the current plant, without asking
   // Deletes the current plant, asking first when editing; close_form closes
   // the editor's window first when the question is answered.
-  std::function<void(DeleteFrom from, const std::function<void()>& close_form)> confirm_delete;
-  std::function<void()> sort_collection;
+  ui::Hook<void(DeleteFrom from, const std::function<void()>& close_form)> confirm_delete;
+  ui::Hook<void()> sort_collection;
   // The plant's notes; gives back the key it was left with (PgUp and PgDn
   // step to the neighbour and open the notes again there).
-  std::function<uint8_t()> notes_window;
+  ui::Hook<uint8_t()> notes_window;
   // The quick find for a plant number, "#" already typed.
-  std::function<void()> quick_find_number;
+  ui::Hook<void()> quick_find_number;
   // The species dictionary's window for the plant (F6), the editor's own
   // window closed meanwhile; gives back the key the dictionary window ended
   // with (Enter, Esc, or F4 to enter new plants).
-  std::function<ui::DialogEnd(DictionaryFor consulted)> consult_dictionary;
+  ui::Hook<ui::DialogEnd(DictionaryFor consulted)> consult_dictionary;
   // The picture and map view of the plant (F8; F3 while entering new
   // plants; F4 in the filter form, for the pattern's place).
-  std::function<void(const store::PlantRecord&)> picture_view;
+  ui::Hook<void(const store::PlantRecord&)> picture_view;
   // The map objects' picture and label taken off the card before the
   // plant is edited and when the form closes.
-  std::function<void()> remove_map_objects;
+  ui::Hook<void()> remove_map_objects;
   // The photo of the map cell clicked while the map line is current.
-  std::function<void(const store::PlantRecord&)> cell_photo;
+  ui::Hook<void(const store::PlantRecord&)> cell_photo;
 };
 
 // The form window's top-left corner, kept for the run: F5 (F2 in the other

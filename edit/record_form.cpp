@@ -1,5 +1,7 @@
 #include "edit/record_form.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <string>
 
@@ -170,7 +172,7 @@ namespace {
 
 // A month or year as typed: '*' is "any", a digit stays only when the
 // value is then one the line can mean.
-bool TypeDate(std::string& value, uint8_t key, FieldState& f, bool (*valid)(const std::string&)) {
+bool TypeDate(std::string& value, uint8_t key, FieldState& f, const std::function<bool(const std::string&)>& valid) {
   if (key == '*') {
     value = "**";
     f.column = 1;
@@ -190,14 +192,21 @@ bool ValidMonth(const std::string& v) {
   const int m = base::DecimalValue(v, -1);
   return m >= 1 && m <= 12;
 }
-bool ValidYear(const std::string& v) { return !v.empty() && (v[0] == '9' || v[0] == '0'); }
+// Two digits that are a year up to this one, or one that two can begin.
+bool ValidYear(const std::string& v, int this_year) {
+  if (v.size() != 1) return store::TypedYear(v, this_year).has_value();
+  for (char next = '0'; next <= '9'; ++next)
+    if (store::TypedYear(v + next, this_year)) return true;
+  return false;
+}
 
 }  // namespace
 
-bool TypeFilterKey(store::SelectionRecord& s, int line_number, uint8_t key, FieldState& f) {
+bool TypeFilterKey(store::SelectionRecord& s, int line_number, uint8_t key, FieldState& f, int this_year) {
   switch (line_number) {
     case line::kMonth: return TypeDate(s.month, key, f, ValidMonth);
-    case line::kYear: return TypeDate(s.year, key, f, ValidYear);
+    case line::kYear:
+      return TypeDate(s.year, key, f, [this_year](const std::string& v) { return ValidYear(v, this_year); });
     case line::kCd:
       if (key != '*' && !IsDigit(key)) return false;
       s.cd_digit = key;

@@ -41,7 +41,8 @@ bool Backspace(store::PlantRecord& r, int line_number, FieldState& f);
 bool Delete(store::PlantRecord& r, int line_number, FieldState& f);
 // The filter form's month, year and CD digit lines (8..10): a key typed,
 // Backspace; false: the error beep.
-bool TypeFilterKey(store::SelectionRecord& s, int line_number, uint8_t key, FieldState& f);
+// this_year: the year typed may be no later (store::TypedYear).
+bool TypeFilterKey(store::SelectionRecord& s, int line_number, uint8_t key, FieldState& f, int this_year);
 bool FilterBackspace(store::SelectionRecord& s, int line_number, FieldState& f);
 // Tab in the filter form negates these lines only.
 bool Negatable(int line_number);

@@ -5,6 +5,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "exchange/exchange_screens.h"
 #include "exchange/exchange_texts.h"
 #include "store/dbase_table.h"
 #include "store/info_record.h"
@@ -89,7 +90,7 @@ ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
   const int16_t saved_count = st.RecordCount;
   if (list_mode) st.RecordCount = static_cast<int16_t>(c_.list.count());
   file_name = DefaultFileName();
-  st.ScreenMode = Screen::kDataExchange;
+  st.ScreenMode = screen::kDataExchange;
   ui.ShowKeyBar(true);
   // The browse screen goes back to the plant it showed, or to the first
   // one when the collection file was written anew (an import).
@@ -198,7 +199,7 @@ void DataExchange::ShowStatusMessage(int type) {
       g.SetColor(colour::kBlack);
       ui.Tone(1000, 100);
       if (question) {
-        st.ScreenMode = Screen::kOverwriteQuestion;
+        st.ScreenMode = screen::kOverwriteQuestion;
         DrawTitle(false);
         if (!base::InSet(st.YesSet, window.WaitYesNo(300, 360))) {
           proceed = false;
@@ -214,7 +215,7 @@ void DataExchange::ShowStatusMessage(int type) {
     }
   }
   ui.TakeKey();
-  st.ScreenMode = Screen::kDataExchange;
+  st.ScreenMode = screen::kDataExchange;
   ui.ShowKeyBar(true);
 }
 
@@ -324,7 +325,7 @@ void DataExchange::DirectoryInput() {
   ui::Graphics& g = ui.g();
   const ui::DialogFrame window(ui, {.window = {150, 310, 300, 360},
                                     .title = ui.texts().Text(text::kDirectory),
-                                    .screen = Screen::kDirectoryInput});
+                                    .screen = screen::kDirectoryInput});
   if (!window.opened()) return;
   std::string copy = directory;
   for (;;) {
@@ -360,7 +361,7 @@ void DataExchange::DirectoryInput() {
 void DataExchange::FilePicker() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  const ui::ScreenScope screen(ui, Screen::kFilePicker);
+  const ui::ScreenScope shown(ui, screen::kFilePicker);
   const std::string pattern = directory + "*" + Extension();
   std::vector<std::string> names;
   platform::SearchRec rec;
@@ -424,7 +425,7 @@ void DataExchange::FilePicker() {
 void DataExchange::FormatSwitch() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  const ui::ScreenScope screen(ui, Screen::kFormatSwitch);
+  const ui::ScreenScope shown(ui, screen::kFormatSwitch);
   {
     // Without the window the format changes unasked.
     const ui::DialogFrame window(ui, {.window = {230, 210, 410, 260},
@@ -484,9 +485,10 @@ std::string DataExchange::WorksLine(const store::PlantRecord& r, store::InfoScan
          std::to_string(r.InfoNumber()) + tab + family + "\r\n";
 }
 
-void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, std::vector<uint8_t>* out) {
+void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, int last_year,
+                               std::vector<uint8_t>* out) {
   std::vector<uint8_t>& record = *out;
-  record.assign(store::kDbaseRecordLength, ' ');
+  record.assign(store::DbaseRecordLength(last_year), ' ');
   const store::InfoFields* info = nullptr;
   if (notes.Read(r.InfoNumber()).ok()) {
     info = &c_.info.info();
@@ -533,6 +535,8 @@ void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& not
   number(f.BILD_NR, 4);
   const std::string& family = c_.families.FamilyName(f.FamilyNumber);
   text(reinterpret_cast<const uint8_t*>(family.data()), family.size(), 19);
+  for (int year = store::kDbaseFixedLastYear + 1; year <= last_year; ++year)
+    for (int m = 1; m <= 12; ++m) record[at++] = f.BloomBit(year, m) ? '1' : '0';
 }
 
 IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source, const std::string& path) {
@@ -568,8 +572,15 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   if (!fs.ReadWholeFile(side_file, &there).ok() || there != code_page) {
     if (const IoResult r = fs.WriteWholeFile(side_file, code_page); !r.ok()) return r;
   }
+  // A column for every year from 2001 to the last any plant exported
+  // flowered in, and at least to today's: no year is lost on the way back.
+  int last_year = std::clamp(c_.state.Today.year, store::kDbaseFixedLastYear, store::kLastBloomYear);
+  for (const store::PlantRecord& entry : source) {
+    if (list_mode && !store::ListFile::Marked(entry)) continue;
+    if (notes.Read(entry.InfoNumber()).ok()) last_year = std::max(last_year, store::LastBloomYear(c_.info.info()));
+  }
   store::DbaseTable table(c_.ui.machine().files);
-  if (const IoResult r = table.Create(path); !r.ok()) return r;
+  if (const IoResult r = table.Create(path, last_year); !r.ok()) return r;
   std::vector<uint8_t> record;
   for (const store::PlantRecord& entry : source) {
     store::PlantRecord r = entry;
@@ -577,7 +588,7 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
       if (!store::ListFile::Marked(r)) continue;
       store::ListFile::SetMark(r, false);
     }
-    DbaseRecord(r, notes, &record);
+    DbaseRecord(r, notes, last_year, &record);
     if (const IoResult w = table.WriteRecord(record); !w.ok()) {
       table.Abandon();
       return w;
@@ -609,16 +620,15 @@ ui::Window DataExchange::OpenProgress() {
 void DataExchange::Export() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
-  st.ScreenMode = Screen::kExportFileName;
-  ui.ShowKeyBar(true);
-  DrawOptionBox(2, true);
-  DrawTitle(false);
-  const bool named = FileNameInput().by(key::kEnter);
-  DrawTitle(true);
-  DrawOptionBox(2, false);
-  st.ScreenMode = Screen::kDataExchange;
-  ui.ShowKeyBar(true);
+  bool named = false;
+  {
+    const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
+    DrawOptionBox(2, true);
+    DrawTitle(false);
+    named = FileNameInput().by(key::kEnter);
+    DrawTitle(true);
+    DrawOptionBox(2, false);
+  }
   if (!named) return;
   proceed = true;
   // The source: every plant, or the list's entries.

@@ -95,7 +95,8 @@ class DataExchange : public ui::Feature {
   void DrawOptionBox(int i, bool pressed);
   std::string Extension() const;
   std::string WorksLine(const store::PlantRecord& r, store::InfoScan& notes);
-  void DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, std::vector<uint8_t>* record);
+  // The record of a table whose year columns run to last_year.
+  void DbaseRecord(const store::PlantRecord& r, store::InfoScan& notes, int last_year, std::vector<uint8_t>* record);
   void Refuse() { c_.ui.Tone(1000, 50); }
 
   ExchangeContext c_;

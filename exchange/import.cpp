@@ -19,6 +19,7 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "exchange/exchange_screens.h"
 #include "exchange/exchange_texts.h"
 #include "store/copy_file.h"
 #include "ui/collection_windows.h"
@@ -107,19 +108,26 @@ std::vector<std::string> SplitWorksFile(const std::vector<uint8_t>& bytes) {
 }
 
 void SplitDbaseRecord(const std::vector<uint8_t>& record, const store::DbaseTable& table, Slots* slots) {
+  for (std::string& s : *slots) s.clear();
   size_t at = 1;  // after the deletion flag
-  const int fields = std::min(table.field_count(), kSlotCount);
-  for (int k = 1; k <= kSlotCount; ++k) {
-    std::string& s = (*slots)[static_cast<size_t>(k)];
-    s.clear();
-    if (k > fields) continue;
-    const size_t length = table.Field(k - 1).length;
+  const auto take = [&](std::string& s, size_t length) {
     for (size_t i = 0; i < length && at + i < record.size(); ++i) {
       const uint8_t b = record[at + i];
       if (b == 0) break;
       s += static_cast<char>(b);
     }
     at += length;
+  };
+  const int fields = table.field_count();
+  for (int k = 1; k <= std::min(fields, kSlotCount); ++k)
+    take((*slots)[static_cast<size_t>(k)], table.Field(k - 1).length);
+  // Further columns count only behind the whole fixed layout.
+  if (table.CheckColumns() < store::dbase_level::kFamily) return;
+  for (int k = kSlotCount + 1; k <= fields; ++k) {
+    const store::DbaseField field = table.Field(k - 1);
+    std::string ignored;
+    const int year = store::DbaseLaterYearOf(field);
+    take(year != 0 ? (*slots)[YearSlot(year)] : ignored, field.length);
   }
 }
 
@@ -173,12 +181,15 @@ store::InfoFields ReadRowNotes(const Slots& slots, RowSource source, const store
     base::PascalString<40>* lines[] = {&notes.INFO1, &notes.INFO2, &notes.INFO3, &notes.INFO4};
     for (size_t i = 0; i < 4; ++i) *lines[i] = base::PadRight(Head(slots[10 + i], 40), 40);
     if (source.level >= store::dbase_level::kFlowering) {
-      for (int y = 0; y <= 10; ++y) {
-        const std::string& months = slots[static_cast<size_t>(14 + y)];
+      const auto take = [&](const std::string& months, int year) {
         for (int m = 1; m <= 12; ++m)
-          if (static_cast<size_t>(m) <= months.size() && months[static_cast<size_t>(m - 1)] == '1')
-            notes.ToggleBloomBit(store::kFirstBloomYear + y, m);
-      }
+          if (static_cast<size_t>(m) <= months.size() && months[static_cast<size_t>(m - 1)] == '1' &&
+              !notes.BloomBit(year, m))
+            notes.ToggleBloomBit(year, m);
+      };
+      for (int y = 0; y <= 10; ++y) take(slots[static_cast<size_t>(14 + y)], store::kFirstBloomYear + y);
+      for (int year = store::kDbaseFixedLastYear + 1; year <= store::kLastBloomYear; ++year)
+        take(slots[YearSlot(year)], year);
     }
     if (source.level >= store::dbase_level::kPhotoCd) {
       int cd = 0, picture = 0;
@@ -230,7 +241,7 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
   {
     ui::DialogFrame window(ui, {.window = ui::kTitledMessageWindow,
                                 .title = ui.texts().Text(base::text::kAttentionTitle),
-                                .screen = Screen::kWorkingCopyQuestion});
+                                .screen = screen::kWorkingCopyQuestion});
     if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
@@ -276,6 +287,9 @@ IoResult Importer::Begin(bool append) {
     const IoResult closed = fs.Close(inf);
     if (r.ok()) r = closed;
   }
+  // The years after 2009 go with the notes (the backup set holds both).
+  if (r.ok() && fs.Exists(store::InfoFiles::kLaterBloomFile) && !c_.info.LaterBloomDamaged())
+    r = fs.Erase(store::InfoFiles::kLaterBloomFile);
   const IoResult reopened = c_.info.ReopenInf();
   return r.ok() ? reopened : r;
 }
@@ -430,11 +444,10 @@ ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
   std::vector<uint8_t> bytes;
   ui::DialogEnd named = ui::DialogEnd::NotOpened();
   for (;;) {
-    st.ScreenMode = Screen::kExportFileName;
-    ui.ShowKeyBar(true);
-    named = x.FileNameInput();
-    st.ScreenMode = Screen::kDataExchange;
-    ui.ShowKeyBar(true);
+    {
+      const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
+      named = x.FileNameInput();
+    }
     if (!named.by(base::key::kEnter)) return named;
     // F4 in the file name input may have switched the format.
     works = x.exchange_format() == format::kWorks;

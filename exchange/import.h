@@ -29,14 +29,19 @@
 #include "store/jump_index.h"
 #include "store/plant_record.h"
 #include "ui/command_line.h"
+#include "ui/hook.h"
 #include "ui/ui.h"
 
 namespace spx::exchange {
 
 // The row buffer: slot k (1..27) holds column k of the dBase layout
-// (slot 1 NAME .. slot 27 FAMILIE); slot 0 is not used.
+// (slot 1 NAME .. slot 27 FAMILIE); slot 0 is not used. The year columns
+// after them (BL01 .. BL89) go to slot 27 + the year's two digits,
+// wherever the table has them.
 constexpr int kSlotCount = store::kDbaseColumnCount;
-using Slots = std::array<std::string, kSlotCount + 1>;
+constexpr int kYearSlots = store::kLastBloomYear - store::kDbaseFixedLastYear;
+using Slots = std::array<std::string, kSlotCount + kYearSlots + 1>;
+constexpr size_t YearSlot(int year) { return static_cast<size_t>(kSlotCount + year - store::kDbaseFixedLastYear); }
 
 // Works lines are 1..91 characters.
 constexpr size_t kMaxWorksLine = 91;
@@ -78,8 +83,9 @@ void SplitWorksLine(const std::string& line, Slots* slots);
 // The lines of a Works file: each ends at CR, LF or CR LF; a Ctrl-Z ends
 // the file.
 std::vector<std::string> SplitWorksFile(const std::vector<uint8_t>& bytes);
-// A dBase record into the table's fields (at most 27), each up to its
-// first zero byte; the slots past the table's fields are empty.
+// A dBase record into the table's fields (at most 27, and the year
+// columns after them), each up to its first zero byte; the slots past the
+// table's fields are empty.
 void SplitDbaseRecord(const std::vector<uint8_t>& record, const store::DbaseTable& table, Slots* slots);
 // The value of a text that Pascal's Val reads as an integer (an optional
 // sign, then digits, within -32768..32767); false for anything else.
@@ -104,7 +110,7 @@ class Importer {
   // Completes the current-record buffer (and the shared info buffer's
   // FamilyNumber) from the species dictionary: genus_only false the place
   // and the family, true the family only. Empty: no dictionary.
-  std::function<bool(bool genus_only)> consult_dictionary;
+  ui::Hook<bool(bool genus_only)> consult_dictionary;
   // The start of outside programs, for the text editor on a faulty line
   // (the file, the line number, the reason). Empty: the status message alone.
   ui::RunDosShellFn run_dos_shell;

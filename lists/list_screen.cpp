@@ -6,6 +6,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "lists/list_texts.h"
+#include "lists/lists_screens.h"
 #include "ui/collection_windows.h"
 #include "ui/dialog_frame.h"
 #include "ui/plant_header.h"
@@ -83,7 +84,7 @@ ui::AfterFeature ListScreen::OnBrowseKey(uint8_t) {
 void ListScreen::OpenListScreen() {
   base::State& st = c_.state;
   ui::Ui& ui = c_.ui;
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   const int16_t saved_index = st.CurrentIndex;
   // The list goes on every way out, a stop in the middle of it too.
   struct RemoveList {
@@ -157,6 +158,18 @@ void ListScreen::OpenListScreen() {
             case key::kF5: UnmarkAll(); break;
             case key::kF7: Information(); break;
             case key::kF8: PictureSequence(); break;
+            case key::kF9:
+              if (marked_ == 0) {
+                ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
+              } else if (!hooks.flowering_chart) {
+                Refuse();
+              } else {
+                DrawTitle(false);
+                hooks.flowering_chart();
+                ui.ShowKeyBar(true);
+                DrawTitle(true);
+              }
+              break;
             default: Refuse(); break;
           }
           // The list may have changed under the highlight; an empty one
@@ -413,7 +426,7 @@ bool ListScreen::NewSelection() {
     else selection.Normalise();
   }
   c_.card.HideMarker();
-  st.ScreenMode = Screen::kListScreen;
+  st.ScreenMode = screen::kListScreen;
   c_.card.ForgetShownLayout();
   if (!full_redraw_card_)
     full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current() : selection.pattern);
@@ -432,7 +445,7 @@ int ListScreen::ChooseFormat() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  st.ScreenMode = Screen::kPrintFormat;
+  st.ScreenMode = screen::kPrintFormat;
   ui.ShowKeyBar(true);
   ui::DialogFrame window(ui, {.window = {140, 195, 498, 260}, .title = ui.texts().Text(base::text::kSelectionTitle)});
   if (!window.opened()) return -1;
@@ -475,7 +488,7 @@ void ListScreen::Print() {
   base::State& st = c_.state;
   DrawTitle(false);
   const auto done = [&] {
-    st.ScreenMode = Screen::kListScreen;
+    st.ScreenMode = screen::kListScreen;
     ui.ShowKeyBar(true);
     ui.TakeKey();
     DrawTitle(true);
@@ -485,7 +498,7 @@ void ListScreen::Print() {
   print_format = format;
   if (!c_.jump_index.valid && format != 3) {
     // Groups follow the order: an unsorted collection is printed on request.
-    st.ScreenMode = Screen::kPrintQuestion;
+    st.ScreenMode = screen::kPrintQuestion;
     ui.ShowKeyBar(true);
     ui::DialogFrame ask(ui, {.window = {200, 185, 405, 250},
                              .title = ui.texts().Text(base::text::kNoteTitle),
@@ -503,7 +516,7 @@ void ListScreen::Print() {
     Refuse();
     return done();
   }
-  st.ScreenMode = Screen::kPrinting;
+  st.ScreenMode = base::Screen::kPrinting;
   const std::string margin = base::CharStr(' ', std::min<int>(c_.config.LeftMargin, 99));
   if (format < 3) {
     hooks.print(format, margin, 0);
@@ -528,7 +541,6 @@ void ListScreen::Print() {
 
 void ListScreen::PictureSequence() {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   if (c_.config.PictureExt.str() == ".PCD" && selection.cd_digit == '*') {
     ui.ShowNotice(ui.texts().Text(text::kNoCdChosen));
     return;
@@ -541,10 +553,9 @@ void ListScreen::PictureSequence() {
     Refuse();
     return;
   }
-  st.ScreenMode = Screen::kSlideDelay;
-  ui.ShowKeyBar(true);
   uint8_t delay = '1';
   {
+    const ui::ScreenScope asking(ui, screen::kSlideDelay, screen::kListScreen);
     ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
     if (window.opened()) {
       ui.g().SetColor(colour::kBlack);
@@ -566,8 +577,6 @@ void ListScreen::PictureSequence() {
       }
     }
   }
-  st.ScreenMode = Screen::kListScreen;
-  ui.ShowKeyBar(true);
   CloseWindows();
   hooks.picture_viewer(true, static_cast<uint8_t>(delay - '0'));
   (void)OpenWindows();  // without memory the list stays closed until the next key redraws it

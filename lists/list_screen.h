@@ -19,6 +19,7 @@
 #include "store/list_file.h"
 #include "store/selection.h"
 #include "ui/feature.h"
+#include "ui/hook.h"
 #include "ui/list_view.h"
 #include "ui/record_card.h"
 #include "ui/scroll_bar.h"
@@ -41,15 +42,17 @@ struct ListContext {
 // What the list screen hands over to; an empty hook refuses its key.
 struct ListHooks {
   // The record editor's form in filter mode, left with Enter or Esc.
-  std::function<ui::DialogEnd(store::SelectionRecord&)> filter_form;
+  ui::Hook<ui::DialogEnd(store::SelectionRecord&)> filter_form;
   // Prints the marked entries in format 0..3 (3: the Photo-CD index of
   // cd_digit) with the margin made from the settings.
-  std::function<void(int format, const std::string& margin, uint8_t cd_digit)> print;
+  ui::Hook<void(int format, const std::string& margin, uint8_t cd_digit)> print;
   // The export of the marked entries.
-  std::function<void()> export_marked;
+  ui::Hook<void()> export_marked;
   // The picture viewer: the current plant alone, or the marked entries as
   // a sequence with a delay digit.
-  std::function<void(bool sequence, uint8_t delay)> picture_viewer;
+  ui::Hook<void(bool sequence, uint8_t delay)> picture_viewer;
+  // F9: the chart of what the marked entries flowered when, over the list.
+  ui::Hook<void()> flowering_chart;
 };
 
 class ListScreen : public ui::Feature {

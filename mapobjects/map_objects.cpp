@@ -6,6 +6,7 @@
 #include "base/pascal_string.h"
 #include "base/screen_mode.h"
 #include "base/texts.h"
+#include "mapobjects/mapobjects_screens.h"
 #include "ui/dialog_frame.h"
 
 namespace spx::mapobjects {
@@ -84,7 +85,7 @@ void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image) {
   }
 }
 
-MapObjects::MapObjects(MapObjectsContext context) : c_(context) { c_.state.MapObjectsEnabled = true; }
+MapObjects::MapObjects(MapObjectsContext context) : c_(context) {}
 
 ui::AfterFeature MapObjects::OnBrowseKey(uint8_t) {
   ShowMapObjects(c_.collection.current(), false, false);
@@ -102,7 +103,7 @@ bool MapObjects::OpenFiles(uint8_t karte, Files* files) {
     c_.ui.ShowError(ui::IoErrorText(r.code()));
     // Without its files the feature is gone until the program ends, and
     // the key bar loses its button at once.
-    c_.state.MapObjectsEnabled = false;
+    enabled_ = false;
     c_.ui.ShowKeyBar(true);
     return false;
   }
@@ -140,7 +141,7 @@ MapObject MapObjects::ObjectAt(int index) const {
 void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool redraw) {
   ui::Ui& ui = c_.ui;
   const int map = ui::LayoutNumber(r.KARTE);
-  if (!c_.state.MapObjectsEnabled || map == 0) {
+  if (!enabled_ || map == 0) {
     // The main loop's redraw asks silently: the overlay just goes.
     if (redraw) active_ = false;
     else ui.ErrorBeep();
@@ -196,7 +197,7 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
     return;
   }
   for (;;) {
-    st.ScreenMode = base::Screen::kMapObjects;
+    st.ScreenMode = screen::kMapObjects;
     ui.ShowKeyBar(true);
     view.FillGround();
     view.FillBand(view.position().row, colour::kBlack);

@@ -44,8 +44,11 @@ void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image);
 
 class MapObjects : public ui::Feature {
  public:
-  // The feature starts switched on (MapObjectsEnabled).
+  // The feature starts switched on.
   explicit MapObjects(MapObjectsContext context);
+  // Off for the rest of the run once a map's object file was missing: F8
+  // is refused and its key bar buttons are gone.
+  bool enabled() const { return enabled_; }
 
   // F8 on the browse screen: the objects of the shown plant's map.
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
@@ -103,6 +106,7 @@ class MapObjects : public ui::Feature {
   ui::ListPosition place_;  // where the window's three lines stand
   bool grid_ = false;
   bool shown_without_ = false;  // its map was on screen without it since the last redraw
+  bool enabled_ = true;
 };
 
 }  // namespace spx::mapobjects

@@ -15,7 +15,7 @@ constexpr int kX1 = 86, kY1 = 330, kX2 = 554, kY2 = 420;
 }  // namespace
 
 CalendarEnd CalendarEndFor(const platform::DateTime& today) {
-  // The record holds 1990..2009; a later today ends the grid in 2009.
+  // Flowering is kept up to 2089; a later today ends the grid there.
   const int year = std::clamp(today.year, CalendarCursor::kFirstTop, store::kLastBloomYear);
   return {year, year == today.year ? std::clamp(today.month, 1, 12) : 12};
 }

@@ -1,7 +1,7 @@
 // The flowering calendar: which years and months the grid of three years
 // shows and lets the user select, and the grid itself. The grid goes back
 // to 1990 and forward to today's month, and no further than the last year
-// the info record holds flowering months for.
+// flowering is kept for (2089).
 #pragma once
 
 #include <cstdint>

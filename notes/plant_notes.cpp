@@ -11,6 +11,7 @@
 #include "base/texts.h"
 #include "notes/calendar.h"
 #include "notes/note_lines.h"
+#include "notes/notes_screens.h"
 #include "notes/notes_texts.h"
 #include "notes/photo_numbers.h"
 #include "ui/dialog_frame.h"
@@ -73,7 +74,7 @@ void PlantNotes::ShowTimeStamp() {
 }
 
 void PlantNotes::ShowDictionarySize() {
-  if (!c_.state.DictionaryAvailable || !dictionary_size) return;
+  if (!dictionary_available.Or(false) || !dictionary_size) return;
   ui::Graphics& g = c_.ui.g();
   const base::TextTable& t = c_.ui.texts();
   g.SetFillStyle(1, colour::kMagenta);
@@ -115,7 +116,7 @@ uint8_t PlantNotes::InformationWindow() {
       ui.TakeKey();
       return 0;
     }
-    st.ScreenMode = Screen::kPlantInformation;
+    st.ScreenMode = screen::kPlantInformation;
     ui.ShowKeyBar(true);
     ShowTimeStamp();
     ShowDictionarySize();
@@ -222,7 +223,7 @@ uint8_t PlantNotes::NotesWindow() {
       ui.TakeKey();
       return 0;
     }
-    st.ScreenMode = Screen::kNotes;
+    st.ScreenMode = screen::kNotes;
     ui.ShowKeyBar(true);
     const uint16_t number = c_.collection.current().InfoNumber();
     if (!c_.info.ReadInfoRecord(number).ok()) {
@@ -343,7 +344,7 @@ void PlantNotes::FlowerCalendar() {
     ui::DialogFrame window(ui, CalendarDialog(ui));
     if (!window.opened()) return;
     DrawCalendarHeads(ui);
-    st.ScreenMode = Screen::kFloweringCalendar;
+    st.ScreenMode = screen::kFloweringCalendar;
     CalendarCursor cursor(CalendarEndFor(st.Today));
     for (bool leave = false; !leave;) {
       DrawCalendarGrid(ui, info, cursor.top(), CalendarCell{cursor.row(), cursor.month()});
@@ -406,7 +407,7 @@ void PlantNotes::PictureNumberEntry() {
   ui::Graphics& g = ui.g();
   store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
-  st.ScreenMode = Screen::kPhotoNumbers;
+  st.ScreenMode = screen::kPhotoNumbers;
   PhotoNumbers entry(info.CD_NR, info.BILD_NR);
   while (entry.step() != PhotoNumbers::Step::kDone) {
     const bool on_cd = entry.step() == PhotoNumbers::Step::kCd;

@@ -17,6 +17,7 @@
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "ui/feature.h"
+#include "ui/hook.h"
 #include "ui/ui.h"
 
 namespace spx::notes {
@@ -59,7 +60,8 @@ class PlantNotes : public ui::Feature {
   // The number of names in the species dictionary, for the information
   // window's second line. The dictionary installs it; while it is empty,
   // or the dictionary is not available, the line is not shown.
-  std::function<int()> dictionary_size;
+  ui::Hook<int()> dictionary_size;
+  ui::Hook<bool()> dictionary_available;
 
  private:
   void ShowTimeStamp();

@@ -5,6 +5,8 @@
 #include "base/keys.h"
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "pictures/pictures_screens.h"
+#include "pictures/pictures_texts.h"
 #include "ui/dialog_frame.h"
 
 namespace spx::pictures {
@@ -183,11 +185,11 @@ bool PictureViewer::CheckCd(uint8_t cd) {
     ui::DialogFrame window(ui, Attention(ui));
     if (!window.opened()) return false;
     ui.g().SetColor(colour::kBlack);
-    ui.g().OutTextXY(216, 210, ui.texts().Text(base::text::kInsertCd));
+    ui.g().OutTextXY(216, 210, ui.texts().Text(text::kInsertCd));
     ui.g().OutTextXY(272, 230, expected);
     ui.Tone(1000, 50);
     const Screen saved = st.ScreenMode;
-    st.ScreenMode = Screen::kCdQuestion;
+    st.ScreenMode = screen::kCdQuestion;
     ui.ShowKeyBar(true);
     k = ui.WaitKey(true).key;
     while (k == key::kF1) {
@@ -209,16 +211,16 @@ bool PictureViewer::PictureNotice(Notice type) {
   ui.g().SetColor(colour::kBlack);
   const bool question = type == Notice::kAskSameSpecies;
   const base::TextId text =
-      type == Notice::kPictureNotFound ? base::text::kPictureNotFound : base::text::kNoPicture;
+      type == Notice::kPictureNotFound ? text::kPictureNotFound : text::kNoPicture;
   ui.g().OutTextXY(226, question ? 210 : 220, ui.texts().Text(text));
   ui.Tone(1000, 50);
   if (!question) {
     ui.machine().Delay(1500);
     return false;
   }
-  ui.g().OutTextXY(210, 230, ui.texts().Text(base::text::kSameSpecies));
+  ui.g().OutTextXY(210, 230, ui.texts().Text(text::kSameSpecies));
   const Screen saved = st.ScreenMode;
-  st.ScreenMode = Screen::kPictureQuestion;
+  st.ScreenMode = screen::kPictureQuestion;
   ui.ShowKeyBar(true);
   const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
   st.ScreenMode = saved;

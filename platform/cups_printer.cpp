@@ -37,6 +37,11 @@ class CupsPrinter : public JobPrinter {
     const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
     return pdf && module_->SendJob(queue_, *pdf, false);
   }
+  bool Draws() const override { return !raw_; }
+  bool DeliverDrawing(const std::vector<DrawnPage>& pages) override {
+    const std::optional<std::string> pdf = module_->RenderDrawing(pages);
+    return pdf && module_->SendJob(queue_, *pdf, false);
+  }
 
  private:
   std::unique_ptr<PrintModule> module_;

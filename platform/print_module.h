@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing.h"
 #include "platform/module_loader.h"
 #include "platform/pdf_render.h"
 
@@ -21,6 +22,9 @@ class PrintModule {
 
   // The pages as a PDF document; nullopt when cairo fails.
   virtual std::optional<std::string> RenderPdf(const std::vector<PrintPage>& pages) const = 0;
+  // Drawn pages as a PDF document, each in its own size, as vector
+  // graphics; nullopt when cairo fails.
+  virtual std::optional<std::string> RenderDrawing(const std::vector<DrawnPage>& pages) const = 0;
 
   // The queues are those of the CUPS scheduler libcups finds (CUPS_SERVER,
   // client.conf, the local socket), asked anew at each call, so that a

@@ -59,6 +59,13 @@ bool JobPrinter::EndJob(bool abandoned) {
   return Deliver(job, sequences_);
 }
 
+bool JobPrinter::PrintDrawing(const std::vector<DrawnPage>& pages) {
+  // Not inside a print of lines: that one is one job, this is another.
+  if (in_job_ || pages.empty() || !Draws() || !ReadyForJob()) return false;
+  notice_.clear();
+  return DeliverDrawing(pages);
+}
+
 namespace {
 
 std::string DirectoryOf(const std::string& path) {
@@ -154,6 +161,14 @@ class PdfFilePrinter : public JobPrinter {
 
   bool Deliver(const std::string& job, const PrinterSequences& sequences) override {
     const std::optional<std::string> pdf = module_->RenderPdf(LayOutPrint(job, sequences));
+    if (!pdf || !ReplaceFile(path_, *pdf)) return false;
+    if (named_in_notice_) notice_ = Utf8ToCp437(path_);
+    return true;
+  }
+
+  bool Draws() const override { return true; }
+  bool DeliverDrawing(const std::vector<DrawnPage>& pages) override {
+    const std::optional<std::string> pdf = module_->RenderDrawing(pages);
     if (!pdf || !ReplaceFile(path_, *pdf)) return false;
     if (named_in_notice_) notice_ = Utf8ToCp437(path_);
     return true;

@@ -17,6 +17,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/drawing.h"
 
 namespace spx::platform {
 
@@ -46,6 +49,13 @@ class Printer {
   // What the collector is told after a job ("" when nothing), e.g. the
   // PDF file's name.
   virtual std::string LastJobNotice() const = 0;
+
+  // Whether the destination renders pages itself (a PDF file, a CUPS
+  // queue taking PDF), so that a print may draw them (platform/drawing.h).
+  virtual bool Draws() const { return false; }
+  // Drawn pages as one job of their own; false when they did not arrive,
+  // and always for a destination that does not draw.
+  virtual bool PrintDrawing(const std::vector<DrawnPage>& /*pages*/) { return false; }
 };
 
 // The printer for a destination as SPINAX_PRINTER names it (see above);

@@ -22,12 +22,15 @@ class JobPrinter : public Printer {
   bool Write(const std::string& bytes) override;
   bool EndJob(bool abandoned) override;
   std::string LastJobNotice() const override { return notice_; }
+  bool PrintDrawing(const std::vector<DrawnPage>& pages) override;
 
  protected:
   // Whether the destination can take a job now.
   virtual bool ReadyForJob() = 0;
   // Sends a job with at least one byte; true when it arrived.
   virtual bool Deliver(const std::string& job, const PrinterSequences& sequences) = 0;
+  // Sends drawn pages; only a destination that draws has them arrive.
+  virtual bool DeliverDrawing(const std::vector<DrawnPage>& /*pages*/) { return false; }
   bool in_job() const { return in_job_; }
 
   std::string notice_;

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace spx::platform {
 namespace {
@@ -115,14 +117,69 @@ void PtyProgram::CloseMaster() {
   master_ = -1;
 }
 
-int PtyProgram::Start(const ProgramRun& run, int rows, int columns) {
-  if (run.argv.empty()) return 2;
-  const std::string file = FindProgram(run.argv[0], run.env);
-  if (file.empty()) return 2;
+namespace {
 
+// What the child needs, made before the fork: after it, only calls that
+// are safe in a forked child.
+struct ChildStart {
+  std::string file;
+  std::vector<std::string> args, env_strings;
+  std::vector<char*> argv, envp;
+  const char* directory = nullptr;
+  const char* slave_name = nullptr;
+
+  ChildStart(std::string program, const ProgramRun& run, const char* slave)
+      : file(std::move(program)), args(run.argv), slave_name(slave) {
+    for (const auto& [name, value] : run.env) env_strings.push_back(name + "=" + value);
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    directory = run.directory.empty() ? nullptr : run.directory.c_str();
+  }
+};
+
+// The forked child: its own session on the terminal, none of SPINAX's
+// files, signals as a freshly started program expects them, then the
+// program. A start that fails writes its stage (0 terminal, 1 directory,
+// 2 program) and errno to the report pipe.
+[[noreturn]] void BecomeProgram(const ChildStart& c, int report) {
+  int error = 0;
+  int stage = 0;
+  ::setsid();
+  const int slave = ::open(c.slave_name, O_RDWR);
+  if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) {
+    error = errno;
+  } else {
+    ::dup2(slave, 0);
+    ::dup2(slave, 1);
+    ::dup2(slave, 2);
+    if (slave > 2) ::close(slave);
+    ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+    for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
+      ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    stage = 1;
+    if (c.directory != nullptr && ::chdir(c.directory) != 0) {
+      error = errno;
+    } else {
+      stage = 2;
+      ::execve(c.file.c_str(), c.argv.data(), c.envp.data());
+      error = errno;
+    }
+  }
+  const int message[2] = {stage, error};
+  (void)!::write(report, message, sizeof message);
+  ::_exit(127);
+}
+
+}  // namespace
+
+int PtyProgram::OpenTerminal(int rows, int columns, char (&slave_name)[128]) {
   master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0) return DosErrorOfStart(errno);
-  char slave_name[128];
   if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 ||
       ::ptsname_r(master_, slave_name, sizeof slave_name) != 0) {
     const int e = errno;
@@ -133,18 +190,16 @@ int PtyProgram::Start(const ProgramRun& run, int rows, int columns) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
   ::ioctl(master_, TIOCSWINSZ, &size);
+  return 0;
+}
 
-  // Everything the child needs is made before the fork: after it, only
-  // calls that are safe in a forked child.
-  std::vector<std::string> env_strings;
-  for (const auto& [name, value] : run.env) env_strings.push_back(name + "=" + value);
-  std::vector<char*> argv, envp;
-  std::vector<std::string> args = run.argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  for (auto& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const char* directory = run.directory.empty() ? nullptr : run.directory.c_str();
+int PtyProgram::Start(const ProgramRun& run, int rows, int columns) {
+  if (run.argv.empty()) return 2;
+  std::string file = FindProgram(run.argv[0], run.env);
+  if (file.empty()) return 2;
+  char slave_name[128];
+  if (const int opened = OpenTerminal(rows, columns, slave_name); opened != 0) return opened;
+  const ChildStart child(std::move(file), run, slave_name);
 
   // The child reports a failed start through this pipe; a successful exec
   // closes it unwritten.
@@ -162,58 +217,28 @@ int PtyProgram::Start(const ProgramRun& run, int rows, int columns) {
     CloseMaster();
     return DosErrorOfStart(e);
   }
-  if (pid == 0) {
-    int error = 0;
-    int stage = 0;  // 0 terminal, 1 directory, 2 program
-    ::setsid();
-    const int slave = ::open(slave_name, O_RDWR);
-    if (slave < 0 || ::ioctl(slave, TIOCSCTTY, 0) != 0) {
-      error = errno;
-    } else {
-      ::dup2(slave, 0);
-      ::dup2(slave, 1);
-      ::dup2(slave, 2);
-      if (slave > 2) ::close(slave);
-      // The program gets none of SPINAX's open files.
-      ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
-      // Signals as a freshly started program expects them.
-      for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD, SIGTSTP, SIGTTIN, SIGTTOU})
-        ::signal(sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      stage = 1;
-      if (directory != nullptr && ::chdir(directory) != 0) {
-        error = errno;
-      } else {
-        stage = 2;
-        ::execve(file.c_str(), argv.data(), envp.data());
-        error = errno;
-      }
-    }
-    const int message[2] = {stage, error};
-    (void)!::write(report[1], message, sizeof message);
-    ::_exit(127);
-  }
+  if (pid == 0) BecomeProgram(child, report[1]);
   ::close(report[1]);
   pid_ = pid;
   reaped_ = false;
+  return TakeStartReport(report[0]);
+}
+
+int PtyProgram::TakeStartReport(int report) {
   int message[2] = {0, 0};
   ssize_t got = 0;
   do {
-    got = ::read(report[0], message, sizeof message);
+    got = ::read(report, message, sizeof message);
   } while (got < 0 && errno == EINTR);
-  ::close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof message)) {
-    // The child never became the program: reap it, nothing runs.
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    reaped_ = true;
-    CloseMaster();
-    if (message[0] == 1) return message[1] == ENOENT || message[1] == ENOTDIR ? 3 : DosErrorOfStart(message[1]);
-    return DosErrorOfStart(message[1]);
-  }
-  return 0;
+  ::close(report);
+  if (got != static_cast<ssize_t>(sizeof message)) return 0;
+  // The child never became the program: reap it, nothing runs.
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  reaped_ = true;
+  CloseMaster();
+  if (message[0] == 1) return message[1] == ENOENT || message[1] == ENOTDIR ? 3 : DosErrorOfStart(message[1]);
+  return DosErrorOfStart(message[1]);
 }
 
 void PtyProgram::ReadOutput(int wait_ms, std::string* out) {

@@ -48,6 +48,10 @@ class PtyProgram {
 
  private:
   void CloseMaster();
+  // The master side opened at rows x columns, the slave's name given back.
+  int OpenTerminal(int rows, int columns, char (&slave_name)[128]);
+  // Reads the child's report of a failed start: 0 when the program runs.
+  int TakeStartReport(int report);
   int master_ = -1;
   int pid_ = -1;
   bool reaped_ = true;

@@ -6,6 +6,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "print/print_texts.h"
+#include "store/selection.h"
 #include "ui/dialog_frame.h"
 
 namespace spx::print {
@@ -161,10 +162,11 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
           done = true;
           break;
         }
-        const YearRange r{base::DecimalValue(fields[0], 0), base::DecimalValue(fields[1], 0)};
-        const auto in_range = [](int y) { return y >= 1990 && y <= 2000; };
-        if (in_range(r.first) && in_range(r.last) && r.last >= r.first) {
-          range = r;
+        // Two digits or four, from 1990 to this year.
+        const std::optional<int> first = store::TypedYear(fields[0], year);
+        const std::optional<int> last = store::TypedYear(fields[1], year);
+        if (first && last && *last >= *first) {
+          range = YearRange{*first, *last};
           done = true;
         } else {
           ui.ErrorBeep();

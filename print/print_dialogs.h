@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/screen_mode.h"
+#include "print/print_screens.h"
 #include "print/print_stream.h"
 #include "ui/ui.h"
 
@@ -13,9 +14,9 @@ namespace spx::print {
 
 // The screens of the inputs, for their help entries (the key bar shows F1
 // alone for them).
-constexpr base::Screen kTitleInputScreen = base::Screen::kPrintTitle;
-constexpr base::Screen kYearRangeScreen = base::Screen::kYearRange;
-constexpr base::Screen kPictureTextScreen = base::Screen::kPictureText;
+constexpr base::Screen kTitleInputScreen = screen::kPrintTitle;
+constexpr base::Screen kYearRangeScreen = screen::kYearRange;
+constexpr base::Screen kPictureTextScreen = screen::kPictureText;
 
 // "Insert paper and press a key", with the test print line for labels:
 // the key that answered.
@@ -25,7 +26,8 @@ ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line);
 // starting from `proposed`. Esc gives an empty title.
 std::string TitleInput(ui::Ui& ui, std::string proposed);
 
-// The flowering table's years: both start at `year`. None when the user
+// The flowering table's years: both start at `year`, today's, and neither
+// may be later (two digits or four, store::TypedYear). None when the user
 // left a field empty or pressed Esc.
 std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year);
 

@@ -95,4 +95,14 @@ bool PrinterGuard::EndJob(bool abandoned) {
   return true;
 }
 
+bool PrinterGuard::PrintDrawing(const std::vector<platform::DrawnPage>& pages) {
+  if (!WaitUntilReady()) return false;
+  bool arrived = printer_.PrintDrawing(pages);
+  while (!arrived && Wait(true)) arrived = printer_.PrintDrawing(pages);
+  if (!arrived) return false;
+  const std::string notice = printer_.LastJobNotice();
+  if (!notice.empty()) ui_.ShowNotice(notice);
+  return true;
+}
+
 }  // namespace spx::print

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/printer.h"
 #include "ui/ui.h"
@@ -37,6 +38,10 @@ class PrinterGuard {
   // Esc sends the whole print again; Esc gives it up. False when the print
   // did not arrive.
   bool EndJob(bool abandoned);
+  // Drawn pages as a job of their own, on a destination that draws: waits
+  // for the printer first, and pages that do not arrive are waited for and
+  // sent again as a finished print is. False when they did not arrive.
+  bool PrintDrawing(const std::vector<platform::DrawnPage>& pages);
 
  private:
   // The wait for the printer: a few polls, then the window with the state,

@@ -8,6 +8,8 @@
 
 #include "base/text_utils.h"
 #include "base/texts.h"
+#include "search/search_screens.h"
+#include "search/search_texts.h"
 #include "ui/dialog_frame.h"
 #include "ui/family_list.h"
 #include "ui/form.h"
@@ -263,14 +265,14 @@ void Search::QuickFindPrompt(uint8_t first_key) {
   std::string text = number_mode ? "" : std::string(1, static_cast<char>(first_key));
   size_t cursor = text.size();
 
-  st.ScreenMode = digit_mode    ? Screen::kDigitPrompt
-                  : number_mode ? Screen::kNumberPrompt
-                                : Screen::kLetterPrompt;
+  st.ScreenMode = digit_mode    ? screen::kDigitPrompt
+                  : number_mode ? screen::kNumberPrompt
+                                : screen::kLetterPrompt;
   ui.ShowKeyBar(true);
   g.SetColor(colour::kBlack);
-  if (digit_mode) g.OutTextXY(224, 210, t.Text(base::text::kFindPot));
-  if (number_mode) g.OutTextXY(228, 210, t.Text(base::text::kFindNumber));
-  if (letter_mode) g.OutTextXY(260, 210, t.Text(base::text::kFindName));
+  if (digit_mode) g.OutTextXY(224, 210, t.Text(text::kFindPot));
+  if (number_mode) g.OutTextXY(228, 210, t.Text(text::kFindNumber));
+  if (letter_mode) g.OutTextXY(260, 210, t.Text(text::kFindName));
 
   uint8_t k = 0;
   bool done = false;
@@ -357,9 +359,9 @@ void Search::QuickFindRun(bool continue_search) {
   if (!window.opened()) return;
   g.SetColor(colour::kBlack);
   if (QuickFindMode == quick_mode::kBowl) {
-    g.OutTextXY(210, 210, base::Center(t.Text(base::text::kSearchingPot) + QuickFindText, 24));
+    g.OutTextXY(210, 210, base::Center(t.Text(text::kSearchingPot) + QuickFindText, 24));
   } else {
-    g.OutTextXY(205, 210, base::Center(t.Text(base::text::kSearching) + QuickFindText.substr(0, 9) + "...", 24));
+    g.OutTextXY(205, 210, base::Center(t.Text(text::kSearching) + QuickFindText.substr(0, 9) + "...", 24));
   }
   g.SetFillStyle(1, colour::kBlack);
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
@@ -388,13 +390,13 @@ void Search::QuickFindRun(bool continue_search) {
   if (!found) {
     switch (QuickFindMode) {
       case quick_mode::kBowl:
-        NotFoundNotice(ui, 212, 220, t.Text(base::text::kNoSuchPot));
+        NotFoundNotice(ui, 212, 220, t.Text(text::kNoSuchPot));
         break;
       case quick_mode::kNumber:
-        NotFoundNotice(ui, 216, 220, t.Text(base::text::kNumberNotFound));
+        NotFoundNotice(ui, 216, 220, t.Text(text::kNumberNotFound));
         break;
       default:
-        NotFoundNotice(ui, 220, 220, t.Text(base::text::kNameNotFound));
+        NotFoundNotice(ui, 220, 220, t.Text(text::kNameNotFound));
         break;
     }
     st.CurrentIndex = 0;
@@ -503,7 +505,7 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
   if (!window.opened()) return;
   g.SetColor(colour::kBlack);
-  g.OutTextXY(245, 210, ui.texts().Text(base::text::kExtendedSearch));
+  g.OutTextXY(245, 210, ui.texts().Text(text::kExtendedSearch));
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
   ProgressBar bar(g, colour::kBlack);
@@ -532,7 +534,7 @@ ui::FormLayout SearchFormLayout(const base::TextTable& t) {
   return {.x1 = 159,
           .y1 = 185,
           .x2 = 491,
-          .title = t.Text(base::text::kExtendedSearch),
+          .title = t.Text(text::kExtendedSearch),
           .title_colour = colour::kBlue,
           .insert_mark_x = 439,
           .insert_mark_y = 195,
@@ -556,7 +558,7 @@ void Search::ExtendedSearchForm() {
   // The form draws its own title.
   ui::DialogFrame window(ui, {.window = {159, 185, 491, 310}});
   if (!window.opened()) return;
-  st.ScreenMode = Screen::kSearchForm;
+  st.ScreenMode = screen::kSearchForm;
   ui.ShowKeyBar(true);
 
   SearchCriteria& s = criteria;
@@ -571,7 +573,7 @@ void Search::ExtendedSearchForm() {
   const ui::FormLayout layout = SearchFormLayout(t);
   std::vector<std::string> labels;
   for (base::TextId label : {base::text::kLabelGenus, base::text::kLabelSpecies, base::text::kLabelBed,
-                             base::text::kLabelPot, base::text::kLabelFamily, base::text::kLabelNotes})
+                             base::text::kLabelPot, base::text::kLabelFamily, text::kLabelNotes})
     labels.push_back(t.Text(label));
   const auto values = [&] {
     return std::vector<std::string>{s.genus, s.species, MapText(t, s.map), s.bowl,
@@ -633,7 +635,7 @@ void Search::ExtendedSearchForm() {
   ui.DrawCursor(layout.cursor_x + 8 * form.column(), layout.first_line_y + 15 * form.line(),
                 colour::kBlack, colour::kWhite, false);
   window.Close();
-  if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && st.DictionaryAvailable);
+  if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false));
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
   if (how == key::kEsc) ui.TakeKey();

@@ -17,6 +17,7 @@
 #include "store/info_files.h"
 #include "store/jump_index.h"
 #include "ui/feature.h"
+#include "ui/hook.h"
 #include "ui/record_card.h"
 #include "ui/ui.h"
 
@@ -79,7 +80,10 @@ class Search : public ui::Feature {
   // true when the name is known. The dictionary installs it; while it is
   // empty, F2 searches like Enter.
   using SynonymList = store::SynonymList;
-  std::function<bool(SynonymList&)> consult_synonyms;
+  ui::Hook<bool(SynonymList&)> consult_synonyms;
+  // Whether the species dictionary is there (F2 of the extended search, the
+  // form's key bar); empty: it is not.
+  ui::Hook<bool()> dictionary_available;
 
  private:
   // The criteria's patterns, prepared once for a scan's every record.

@@ -11,6 +11,7 @@
 #include "base/text_utils.h"
 #include "base/texts.h"
 #include "sort/sort_order.h"
+#include "sort/sort_screens.h"
 #include "sort/sort_texts.h"
 #include "ui/collection_windows.h"
 #include "ui/dialog_frame.h"
@@ -154,18 +155,16 @@ IoResult ReadBlocks(platform::DosFs& fs, platform::DosFile& file,
 
 // ------------------------------------------------------------- the choice
 
-uint8_t CollectionSort::ChooseSortOrder() {
+uint8_t CollectionSort::ChooseSortOrder(base::Screen back_to) {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
   uint8_t k = 0;
   // The buttons show orders 0..4; plant-number order has none.
   uint8_t choice = c_.jump_index.sort_kind < kButtons ? c_.jump_index.sort_kind : kind_of::kGenus;
 
-  st.ScreenMode = Screen::kSortChoice;
-  ui.ShowKeyBar(true);
   {
+    const ui::ScreenScope shown(ui, screen::kSortChoice, back_to);
     ui::DialogFrame window(ui, {.window = kChoiceWindow, .title = t.Text(text::kSelectionTitle)});
     if (!window.opened()) {
       k = key::kEsc;  // no choice made
@@ -231,14 +230,12 @@ uint8_t CollectionSort::ChooseSortOrder() {
     }
   }
   c_.jump_index.sort_kind = choice;
-  st.ScreenMode = Screen::kRecordForm;
-  ui.ShowKeyBar(true);
   return k;
 }
 
 // ---------------------------------------------------------------- the sort
 
-ui::DialogEnd CollectionSort::SortCollection() {
+ui::DialogEnd CollectionSort::SortCollection(base::Screen back_to) {
   store::JumpIndex& index = c_.jump_index;
   last_path = SortPath::kNone;
   file_reads = file_writes = 0;
@@ -250,17 +247,17 @@ ui::DialogEnd CollectionSort::SortCollection() {
     index.sort_kind = kind_of::kGenus;
   }
   const uint8_t remembered = index.sort_kind;
-  const ui::DialogEnd chosen = ui::DialogEnd::By(ChooseSortOrder());
+  const ui::DialogEnd chosen = ui::DialogEnd::By(ChooseSortOrder(back_to));
   if (chosen.by(key::kEsc)) {
     index.sort_kind = remembered;
     return chosen;
   }
   if (index.sort_kind == remembered && index.valid != 0) return chosen;
-  SortFrom(remembered);
+  SortFrom(remembered, back_to);
   return chosen;
 }
 
-void CollectionSort::SortFrom(uint8_t remembered) {
+void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
   store::JumpIndex& index = c_.jump_index;
   ui::Ui& ui = c_.ui;
   platform::DosFs& fs = ui.machine().files;
@@ -302,7 +299,7 @@ void CollectionSort::SortFrom(uint8_t remembered) {
     const bool in_memory = count == 0 || !blocks.empty();
     if (in_memory) {
       r = ReadBlocks(fs, c_.collection.file(), blocks);
-    } else if (!SortOnFileAnswered()) {
+    } else if (!SortOnFileAnswered(back_to)) {
       ui::RedrawCard(ui, c_.card, c_.collection, c_.state, false);
       return;
     }
@@ -352,12 +349,12 @@ bool CollectionSort::Backup() {
 }
 
 // The warning before a sort on the file; true for a yes.
-bool CollectionSort::SortOnFileAnswered() {
+bool CollectionSort::SortOnFileAnswered(base::Screen back_to) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const base::TextTable& t = ui.texts();
   bool yes = false;
-  st.ScreenMode = Screen::kSortWarning;
+  st.ScreenMode = screen::kSortWarning;
   {
     ui::DialogFrame window(
         ui, {.window = kWarnWindow, .title = t.Text(text::kAttentionTitle), .title_colour = colour::kLightRed});
@@ -371,7 +368,7 @@ bool CollectionSort::SortOnFileAnswered() {
       yes = base::InSet(st.YesSet, window.WaitYesNo(kWarnWindow.x1, kWarnWindow.y2));
     }
   }
-  st.ScreenMode = Screen::kRecordForm;
+  st.ScreenMode = back_to;
   return yes;
 }
 

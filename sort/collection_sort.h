@@ -21,6 +21,7 @@
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
+#include "ui/hook.h"
 #include "ui/record_card.h"
 #include "ui/ui.h"
 
@@ -49,16 +50,17 @@ class CollectionSort {
   // F4 in the record form (screen mode 11): the choice and, when the
   // collection is not yet in the chosen order, the sort. Gives back the
   // key the choice ended with (Enter, Esc or F10); the screen mode is the
-  // record form's again.
-  ui::DialogEnd SortCollection();
+  // caller's (`back_to`, the record form's) again.
+  ui::DialogEnd SortCollection(base::Screen back_to);
   // The choice window: the chosen order in the jump index's sort kind
-  // (5 for F10); the key it ended with (Esc when it could not open).
-  uint8_t ChooseSortOrder();
+  // (5 for F10), the screen `back_to` again; the key it ended with (Esc
+  // when it could not open).
+  uint8_t ChooseSortOrder(base::Screen back_to);
 
   // Takes the map objects' picture (and its label) off the card once the
   // sort begins, so that the card drawn after it shows the map alone;
   // filled by the program, empty where there are no map objects.
-  std::function<void()> remove_map_objects;
+  ui::Hook<void()> remove_map_objects;
 
   // Run-time state: how the last sort went, and the records the sort on
   // the file read and wrote (the tests and the benchmark look at them).
@@ -68,9 +70,9 @@ class CollectionSort {
  private:
   // The sort itself, once an order other than `remembered` (or an unsorted
   // one) was chosen.
-  void SortFrom(uint8_t remembered);
+  void SortFrom(uint8_t remembered, base::Screen back_to);
   bool Backup();
-  bool SortOnFileAnswered();
+  bool SortOnFileAnswered(base::Screen back_to);
   platform::IoResult SortInMemory(uint32_t count, std::vector<platform::Block>& blocks,
                                   ProgressBar& bar);
   platform::IoResult SortOnFile(uint32_t count, ProgressBar& bar);

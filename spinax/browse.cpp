@@ -55,7 +55,7 @@ void Spinax::BrowseKey() {
       machine.Delay(100);
       break;
     default:
-      if (ui::Feature* feature = browse_keys_[k]; feature != nullptr) {
+      if (ui::Feature* feature = FeatureFor(k); feature != nullptr) {
         const ui::AfterFeature after = feature->OnBrowseKey(k);
         switch (after.then()) {
           using Then = ui::AfterFeature::Then;

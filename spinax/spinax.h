@@ -26,14 +26,21 @@
 #include "ui/command_line.h"
 #include "ui/feature.h"
 #include "ui/graphics.h"
+#include "ui/hook.h"
 #include "ui/record_card.h"
+#include "ui/seam.h"
 #include "ui/ui.h"
 
 namespace spx::spinax {
 
+// The features of SPINAX, in the order of the folder list (written by the
+// build from SPINAX_LAYERS in CMakeLists.txt).
+ui::FeatureList ProgramFeatures();
+
 class Spinax {
  public:
-  explicit Spinax(platform::Machine& machine);
+  // With the features of the list plugged in (a test may add its own).
+  explicit Spinax(platform::Machine& machine, const ui::FeatureList& features = ProgramFeatures());
   ~Spinax();
 
   // The whole run, from the module set-up to the end; returns the exit
@@ -59,16 +66,15 @@ class Spinax {
 
   // The feature that takes a browse key; nullptr for the browse screen's
   // own keys and for keys nothing takes (refused with the error beep).
-  ui::Feature* FeatureFor(uint8_t key) const { return browse_keys_[key]; }
+  ui::Feature* FeatureFor(uint8_t key) const { return seam_->FeatureFor(key); }
   // Keeps a feature for the run and puts it on its browse keys (a key
   // bound before goes to the new one; tests put their own in that way).
   template <typename F>
   F& AddFeature(std::unique_ptr<F> feature, const std::vector<uint8_t>& keys) {
-    F& f = *feature;
-    features_.push_back(std::move(feature));
-    for (uint8_t k : keys) browse_keys_[k] = &f;
-    return f;
+    return seam_->AddBrowseFeature(std::move(feature), keys);
   }
+  // Where the features plugged in: their hooks, the tests look at.
+  ui::Seam& seam() { return *seam_; }
 
   platform::Machine& machine;
   base::State state;
@@ -93,11 +99,11 @@ class Spinax {
   ui::RunDosShellFn run_dos_shell;
   // Once the card is shown on the browse screen (whether its map was drawn
   // anew): the map objects' overlay comes back there.
-  std::function<void(const store::PlantRecord& shown, bool map_redrawn)> after_card_shown;
+  ui::Hook<void(const store::PlantRecord& shown, bool map_redrawn)> after_card_shown;
 
  private:
-  // spinax/features.cpp: builds every feature and binds its keys.
-  void BuildFeatures();
+  // spinax/features.cpp: plugs every feature of the list in.
+  void BuildFeatures(const ui::FeatureList& features);
   void QuitQuestion();
   void RecoveryQuestion();
   // Both true when the collector gave up in the data exchange window.
@@ -112,9 +118,9 @@ class Spinax {
   // The data exchange window for the import that makes a new collection in
   // place of an unusable one (spinax/features.cpp fills it in); Esc: the
   // collector gave up.
-  std::function<ui::DialogEnd()> forced_import;
-  std::vector<std::unique_ptr<ui::Feature>> features_;
-  std::array<ui::Feature*, 256> browse_keys_{};
+  ui::Hook<ui::DialogEnd()> forced_import;
+  std::unique_ptr<platform::Printer> printer_;
+  std::unique_ptr<ui::Seam> seam_;
   uint8_t previous_key_ = 0;
   // Set by the quit question alone: a window left with Esc goes back to
   // the plant, whatever key it leaves behind.

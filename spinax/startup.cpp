@@ -23,7 +23,7 @@ int16_t ReplayDelayOf(const std::string& text) {
 
 }  // namespace
 
-Spinax::Spinax(platform::Machine& m)
+Spinax::Spinax(platform::Machine& m, const ui::FeatureList& features)
     : machine(m),
       g(m),
       mouse(m),
@@ -38,7 +38,7 @@ Spinax::Spinax(platform::Machine& m)
       list_file(m.files),
       product_facts(m, state, config, ems, xms) {
   ui.SetInfoScreenFacts(&product_facts);
-  BuildFeatures();
+  BuildFeatures(features);
 }
 
 Spinax::~Spinax() = default;
@@ -213,10 +213,10 @@ void Spinax::TitleScreen() {
   g.OutTextXY(133, 223, version);
   g.SetColor(ui::colour::kWhite);
   g.OutTextXY(130, 220, version);
-  state.DictionaryAvailable = dictionary.Available();
+  const bool with_dictionary = dictionary.Available();
   if (dictionary.TakeRefusedMark()) ui.ShowNotice(texts.Text(base::text::kMarkIgnored) + store::kDictionaryMark);
   dictionary.BuildLetterTables();
-  if (state.DictionaryAvailable) {
+  if (with_dictionary) {
     g.SetColor(ui::colour::kBlack);
     g.OutTextXY(149, 253, texts.Text(base::text::kWithDictionary));
     g.SetColor(ui::colour::kWhite);
@@ -272,6 +272,8 @@ void Spinax::CheckInfoFiles() {
   if (!r.ok()) ui.ShowError(ui::IoErrorText(r.code()));
   // The collector learns where the notes were kept before they were cut or rebuilt.
   if (check.copy_kept) ui.ShowNotice(texts.Text(base::text::kNotesCopyKept));
+  // The notes are whole; only the flowering after 2009 could not be read.
+  if (info.LaterBloomDamaged()) ui.ShowNotice(texts.Text(base::text::kLaterBloomLost));
   if (!state.InfoFilesValid) RebuildInfoFiles();
 }
 

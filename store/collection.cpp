@@ -116,11 +116,20 @@ IoResult Collection::BackupCollection(bool keep_info_a, CopySet set, bool keep_i
     if (r.ok()) {
       info_.CloseInf();
       r = CopyFile(fs, machine_.heap, "SPINAX.INF", to_working_copy ? "SPINAX.$NF" : "SPINAX.IN!");
+      // The years after 2009 go with the set; a set without them must not
+      // keep those of an earlier one.
+      const char* later = to_working_copy ? InfoFiles::kLaterBloomWorkingCopy : InfoFiles::kLaterBloomBackup;
+      if (r.ok() && fs.Exists(InfoFiles::kLaterBloomFile) && !info_.LaterBloomDamaged())
+        r = CopyFile(fs, machine_.heap, InfoFiles::kLaterBloomFile, later);
+      else if (r.ok() && fs.Exists(later))
+        r = fs.Erase(later);
       if (r.ok() && empty_info) {
         platform::DosFile inf;
         r = fs.Reset(inf, "SPINAX.INF", 1);
         if (r.ok()) r = fs.Truncate(inf);
         if (inf.is_open()) (void)fs.Close(inf);
+        if (r.ok() && fs.Exists(InfoFiles::kLaterBloomFile) && !info_.LaterBloomDamaged())
+          r = fs.Erase(InfoFiles::kLaterBloomFile);
       }
       const IoResult reopened = info_.ReopenInf();
       if (r.ok()) r = reopened;
@@ -215,6 +224,12 @@ IoResult Collection::RestoreCollection(CopySet set, bool with_info_files) {
       if (r.ok()) {
         info_.CloseInf();
         r = CopyFile(fs, machine_.heap, from_working_copy ? "SPINAX.$NF" : "SPINAX.IN!", "SPINAX.INF");
+        // A set made before the years after 2009 were kept has none.
+        const char* later = from_working_copy ? InfoFiles::kLaterBloomWorkingCopy : InfoFiles::kLaterBloomBackup;
+        if (r.ok() && fs.Exists(later))
+          r = CopyFile(fs, machine_.heap, later, InfoFiles::kLaterBloomFile);
+        else if (r.ok() && fs.Exists(InfoFiles::kLaterBloomFile) && !info_.LaterBloomDamaged())
+          r = fs.Erase(InfoFiles::kLaterBloomFile);
         const IoResult reopened = info_.ReopenInf();
         if (r.ok()) r = reopened;
       }

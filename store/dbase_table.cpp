@@ -29,33 +29,40 @@ void PutLe32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-// Header, descriptors and the closing bytes of a new table: 898 bytes, the
-// last of which the first record overwrites.
-std::vector<uint8_t> CreationBytes() {
-  std::vector<uint8_t> out(kDbaseHeaderLength + 1, 0);
+// Header, descriptors and the closing bytes of a new table (898 bytes for
+// the fixed layout), the last of which the first record overwrites.
+std::vector<uint8_t> CreationBytes(int last_year) {
+  const uint16_t header_length = DbaseHeaderLength(last_year);
+  std::vector<uint8_t> out(header_length + 1u, 0);
   out[0] = kPlainTable;
   // The date of a table never closed; Finish stamps today's.
   out[1] = 93;
   out[2] = 3;
   out[3] = 10;
-  base::PutLe16(&out[8], kDbaseHeaderLength);
-  base::PutLe16(&out[10], kDbaseRecordLength);
+  base::PutLe16(&out[8], header_length);
+  base::PutLe16(&out[10], DbaseRecordLength(last_year));
   uint16_t running = 3;
-  for (size_t k = 0; k < kDbaseColumns.size(); ++k) {
-    const DbaseColumn& c = kDbaseColumns[k];
+  const auto describe = [&](size_t k, const std::string& name, char type, uint8_t length) {
     uint8_t* d = &out[kBlock * (k + 1)];
-    std::memcpy(d, c.name, std::min<size_t>(std::strlen(c.name), 11));
-    d[11] = static_cast<uint8_t>(c.type);
+    std::memcpy(d, name.data(), std::min<size_t>(name.size(), 11));
+    d[11] = static_cast<uint8_t>(type);
     base::PutLe16(d + 12, running);
     base::PutLe16(d + 14, kDescriptorWord);
-    d[16] = c.length;
+    d[16] = length;
     d[20] = 1;
-    running = static_cast<uint16_t>(running + c.length);
-  }
-  out[kDbaseHeaderLength - 1] = kTerminator;
-  out[kDbaseHeaderLength] = kEndByte;
+    running = static_cast<uint16_t>(running + length);
+  };
+  for (size_t k = 0; k < kDbaseColumns.size(); ++k)
+    describe(k, kDbaseColumns[k].name, kDbaseColumns[k].type, kDbaseColumns[k].length);
+  for (int year = kDbaseFixedLastYear + 1; year <= last_year; ++year)
+    describe(static_cast<size_t>(kDbaseColumnCount + year - kDbaseFixedLastYear - 1), DbaseYearColumn(year), 'C',
+             kDbaseYearLength);
+  out[header_length - 1u] = kTerminator;
+  out[header_length] = kEndByte;
   return out;
 }
+
+int LaterYears(int last_year) { return std::clamp(last_year, kDbaseFixedLastYear, 2089) - kDbaseFixedLastYear; }
 
 }  // namespace
 
@@ -67,6 +74,28 @@ const std::array<DbaseColumn, kDbaseColumnCount> kDbaseColumns = {{
     {"BL97", 'C', 12},   {"BL98", 'C', 12},    {"BL99", 'C', 12},   {"BL00", 'C', 12},  {"CD_NR", 'N', 1},
     {"BILD_NR", 'N', 4}, {"FAMILIE", 'C', 19},
 }};
+
+std::string DbaseYearColumn(int year) {
+  const int yy = year % 100;
+  return std::string("BL") + static_cast<char>('0' + yy / 10) + static_cast<char>('0' + yy % 10);
+}
+
+int DbaseLaterYearOf(const DbaseField& field) {
+  const std::string& n = field.name;
+  if (n.size() != 4 || n[0] != 'B' || n[1] != 'L' || n[2] < '0' || n[2] > '9' || n[3] < '0' || n[3] > '9')
+    return 0;
+  if (field.type != 'C' || field.length != kDbaseYearLength || field.decimals != 0) return 0;
+  const int yy = (n[2] - '0') * 10 + (n[3] - '0');
+  return yy >= 1 && yy <= 89 ? kDbaseFixedLastYear + yy : 0;
+}
+
+uint16_t DbaseHeaderLength(int last_year) {
+  return static_cast<uint16_t>(kDbaseHeaderLength + kBlock * static_cast<size_t>(LaterYears(last_year)));
+}
+
+uint16_t DbaseRecordLength(int last_year) {
+  return static_cast<uint16_t>(kDbaseRecordLength + kDbaseYearLength * LaterYears(last_year));
+}
 
 uint16_t DbaseColumnOffset(int k) {
   if (k < 0 || k >= kDbaseColumnCount) return 0;
@@ -89,22 +118,22 @@ DbaseTable::~DbaseTable() { Close(); }
 
 // ---------------------------------------------------------------- writing
 
-IoResult DbaseTable::Create(const std::string& name) {
+IoResult DbaseTable::Create(const std::string& name, int last_year) {
   Close();
   pending_.clear();
   IoResult r = fs_.BeginReplace(file_, name, 1);
   if (!r.ok()) return r;
-  const std::vector<uint8_t> bytes = CreationBytes();
+  const std::vector<uint8_t> bytes = CreationBytes(last_year);
   r = fs_.Write(file_, bytes.data(), static_cast<uint32_t>(bytes.size()));
-  if (r.ok()) r = fs_.Seek(file_, kDbaseHeaderLength);
+  if (r.ok()) r = fs_.Seek(file_, DbaseHeaderLength(last_year));
   if (!r.ok()) {
     fs_.AbortReplace(file_);
     return r;
   }
   mode_ = Mode::kWriting;
   write_error_ = io::kOk;
-  header_length_ = kDbaseHeaderLength;
-  record_length_ = kDbaseRecordLength;
+  header_length_ = DbaseHeaderLength(last_year);
+  record_length_ = DbaseRecordLength(last_year);
   record_count_ = 0;
   counter_ = 1;
   return io::kOk;
@@ -114,7 +143,7 @@ IoResult DbaseTable::WriteRecord(const std::vector<uint8_t>& record) {
   if (mode_ != Mode::kWriting) return io::kNotOpen;
   if (!write_error_.ok()) return write_error_;
   // A record of another length would shift every record after it.
-  if (record.size() != kDbaseRecordLength) {
+  if (record.size() != record_length_) {
     write_error_ = io::kWriteError;
     return write_error_;
   }

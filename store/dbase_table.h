@@ -39,6 +39,19 @@ constexpr uint16_t kDbaseHeaderLength = 897, kDbaseRecordLength = 380;
 // A dBase III table has at most this many fields; the descriptor table holds them.
 constexpr int kDbaseMaxFields = 128;
 
+// The flowering from 2001 on follows the 27 columns, a column a year of the
+// same kind as BL90..BL00 (12 characters '0'/'1'): BL01, BL02, ... up to
+// the table's last year, so that the 27 stay where they always were and a
+// reader of the fixed layout still finds them.
+constexpr int kDbaseFixedLastYear = 2000;
+constexpr uint8_t kDbaseYearLength = 12;
+// The column name of flowering year 1990..2089: "BL" and its last two digits.
+std::string DbaseYearColumn(int year);
+// Header and record length of a table whose years run to last_year (2000:
+// the fixed layout).
+uint16_t DbaseHeaderLength(int last_year);
+uint16_t DbaseRecordLength(int last_year);
+
 // Where column k (0-based) starts in a record: byte 0 is the deletion flag,
 // so NAME starts at 1 and FAMILIE at 361. k outside 0..26 gives 0.
 uint16_t DbaseColumnOffset(int k);
@@ -71,6 +84,9 @@ struct DbaseField {
   uint8_t decimals = 0;  // byte 17
   friend bool operator==(const DbaseField&, const DbaseField&) = default;
 };
+// The year a year column of that name and kind holds, 2001..2089; 0 for
+// any other field.
+int DbaseLaterYearOf(const DbaseField& field);
 
 // One table at a time, written or read.
 class DbaseTable {
@@ -86,8 +102,9 @@ class DbaseTable {
   // the record counter at 1. The bytes go to a hidden file beside the
   // target, which takes the target's place only in Finish. Whatever the
   // object held before is closed (an unfinished table abandoned).
-  platform::IoResult Create(const std::string& name);
-  // One record of kDbaseRecordLength bytes at the current position; the
+  // last_year after 2000 adds its year columns (DbaseYearColumn).
+  platform::IoResult Create(const std::string& name, int last_year = kDbaseFixedLastYear);
+  // One record of record_length() bytes at the current position; the
   // counter goes up by one. A record of another length is refused with
   // 101. After a failed write the table can only be abandoned: every later
   // write and Finish give the same error and the target stays as it was.

@@ -1,6 +1,14 @@
-// The plants' info records (SPINAX.INF) and the bitmap of the numbers in
-// use (SPINAX.IDX), which stays in memory while the program runs and is
+// The plants' info records (SPINAX.INF), their flowering from 2010 on
+// (SPINAX.BLX, see LaterBloomRecord) and the bitmap of the numbers in use
+// (SPINAX.IDX), which stays in memory while the program runs and is
 // written back at its end.
+//
+// SPINAX.BLX is made with the first flowering after 2009 that is written;
+// an installation of the earlier layout has none and reads as before. A
+// file without the layout's first record is damaged: it is not read, the
+// collector is told (LaterBloomDamaged), and the first write after 2009
+// keeps it as SPINAX.BL~ and starts a new one. Only years after 2009 are
+// lost so, never the notes in SPINAX.INF.
 #pragma once
 
 #include <array>
@@ -51,8 +59,15 @@ class InfoFiles {
   // that copy cannot be made, nothing is changed and valid is set again.
   platform::IoResult CheckAgainst(const Bitmap& used, platform::Heap& heap, bool* valid, InfoCheck* check);
   static constexpr const char* kKeptCopy = "SPINAX.IN~";
-  // Writes the bitmap back and closes both files.
+  // Writes the bitmap back and closes the files.
   void Close();
+  static constexpr const char* kLaterBloomFile = "SPINAX.BLX";
+  static constexpr const char* kLaterBloomKept = "SPINAX.BL~";
+  // Its copies in the backup set and the working copy.
+  static constexpr const char* kLaterBloomBackup = "SPINAX.BL!";
+  static constexpr const char* kLaterBloomWorkingCopy = "SPINAX.$LX";
+  // SPINAX.BLX is there but is not of the layout: its years are not read.
+  bool LaterBloomDamaged() const { return later_damaged_; }
   bool is_open() const { return inf_.is_open(); }
 
   // The default fourth note line of a new record (from the text table).
@@ -64,9 +79,11 @@ class InfoFiles {
   const InfoFields& info() const { return info_; }
   InfoFields& edit_info() { return info_; }
 
-  // Record n into the shared buffer; io::kReadError for number 0 or a
-  // record that carries another number.
+  // Record n into the shared buffer, its years after 2009 with it;
+  // io::kReadError for number 0 or a record that carries another number.
   platform::IoResult ReadInfoRecord(uint16_t n);
+  // The shared buffer as record n: its years after 2009 to SPINAX.BLX
+  // first, then the record to SPINAX.INF (see LaterBloomRecord).
   platform::IoResult WriteInfoRecord(uint16_t n);
   platform::IoResult ClearInfoRecord(uint16_t n);
   // Marks n used; the file grows with empty records up to n.
@@ -82,7 +99,8 @@ class InfoFiles {
   Bitmap& bitmap() { return bitmap_; }
   const Bitmap& bitmap() const { return bitmap_; }
   platform::IoResult WriteBitmap();  // to SPINAX.IDX at position 0
-  // SPINAX.INF is closed around copies of it and reopened afterwards.
+  // SPINAX.INF (and SPINAX.BLX) are closed around copies of them and
+  // reopened afterwards.
   void CloseInf();
   platform::IoResult ReopenInf();
   int info_bytes_per_plant() const { return info_bytes_per_plant_; }
@@ -92,9 +110,13 @@ class InfoFiles {
  private:
   friend class InfoScan;
   platform::IoResult KeepCopy(platform::Heap& heap);
+  void OpenLaterBloom();
+  platform::IoResult CreateLaterBloom();
+  platform::IoResult WriteRecord(uint16_t n, const InfoFields& fields);
 
   platform::DosFs& files_;
-  platform::DosFile idx_, inf_;
+  platform::DosFile idx_, inf_, blx_;
+  bool later_damaged_ = false;
   Bitmap bitmap_{};
   InfoFields info_;
   std::string default_info4_;
@@ -118,6 +140,10 @@ class InfoScan {
   bool sized_ = false;
   std::vector<uint8_t> bytes_;   // the file, block by block as read
   std::vector<bool> loaded_;     // which blocks are in bytes_
+  // SPINAX.BLX the same way (its first record, the layout's, left out).
+  uint32_t later_records_ = 0;
+  std::vector<uint8_t> later_bytes_;
+  std::vector<bool> later_loaded_;
 };
 
 }  // namespace spx::store

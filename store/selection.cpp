@@ -50,7 +50,7 @@ bool PlaceMatches(const PlantRecord& p, const PlantRecord& r) {
 }
 
 bool FloweringMatches(const SelectionRecord& s, const InfoFields& info) {
-  const int year = 1900 + base::DecimalValue(s.year, 0);
+  const int year = SelectionYear(s);
   const int month = base::DecimalValue(s.month, 0);
   if (s.month_set() && s.year_set()) {
     if (!info.BloomBit(year, month)) return false;
@@ -65,7 +65,7 @@ bool FloweringMatches(const SelectionRecord& s, const InfoFields& info) {
     return false;
   }
   if (s.month_set()) {
-    for (int y = 1990; y <= 2000; ++y)
+    for (int y = kFirstBloomYear; y <= kLastBloomYear; ++y)
       if (info.BloomBit(y, month)) return true;
     return false;
   }
@@ -73,6 +73,22 @@ bool FloweringMatches(const SelectionRecord& s, const InfoFields& info) {
 }
 
 }  // namespace
+
+int TwoDigitYear(int yy) { return yy >= 90 ? 1900 + yy : 2000 + yy; }
+
+std::optional<int> TypedYear(const std::string& digits, int this_year) {
+  if (digits.size() != 2 && digits.size() != 4) return std::nullopt;
+  for (const char c : digits)
+    if (c < '0' || c > '9') return std::nullopt;
+  const int value = base::DecimalValue(digits, 0);
+  const int year = digits.size() == 2 ? TwoDigitYear(value) : value;
+  if (year < kFirstBloomYear || year > this_year) return std::nullopt;
+  return year;
+}
+
+int SelectionYear(const SelectionRecord& s) {
+  return s.year_set() && s.year.size() == 2 ? TwoDigitYear(base::DecimalValue(s.year, 0)) : 0;
+}
 
 void SelectionRecord::Reset() {
   pattern = PlantRecord{};

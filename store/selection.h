@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "store/info_files.h"
@@ -22,7 +23,7 @@ constexpr int kFilterLines = 12;
 struct SelectionRecord {
   PlantRecord pattern;
   std::string month = "**";  // "**": any; else 1..12
-  std::string year = "**";   // "**": any; else two digits, 1900 + the number
+  std::string year = "**";   // "**": any; else two digits (SelectionYear)
   uint8_t cd_digit = '*';    // '*': any
   uint8_t family = 0;        // 0: any
   bool first_flowering = false;  // kept for the run, not part of a reset
@@ -36,6 +37,15 @@ struct SelectionRecord {
   bool month_set() const { return !month.empty() && month != "**"; }
   bool year_set() const { return !year.empty() && year != "**"; }
 };
+
+// A year typed as two digits: 90..99 the 1990s, 00..89 the 2000s.
+int TwoDigitYear(int yy);
+// The year digits typed into the filter or the plant sheets' range mean:
+// two digits as TwoDigitYear, four as they stand; none unless within
+// 1990..this_year (a year after today's cannot have flowered yet).
+std::optional<int> TypedYear(const std::string& digits, int this_year);
+// The year a selection asks for (its two digits), 0 for none.
+int SelectionYear(const SelectionRecord& s);
 
 // Whether a plant is selected. The plant's info record is read (into the
 // shared buffer) when flowering, CD or family are asked for; a plant whose

@@ -129,6 +129,44 @@ TEST(Collection, WorkingCopyThenBackupLeavesBothSetsComplete) {
   EXPECT_TRUE(d.collection.is_open());
 }
 
+// The years after 2009 (SPINAX.BLX) go with SPINAX.INF into both sets and
+// back out of them; a set made before there were any brings none back.
+TEST(Collection, TheCopySetsCarryTheYearsAfter2009) {
+  Desk d;
+  const auto flowered = [&d](int year, int month) {
+    d.info.edit_info() = InfoFields{};
+    return d.info.ReadInfoRecord(2).ok() && d.info.info().BloomBit(year, month);
+  };
+  // A set without them, then plant 2 flowers in May 2027.
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kWorkingCopy, false), 0);
+  EXPECT_FALSE(d.dir.Exists("SPINAX.$LX"));
+  ASSERT_TRUE(d.info.ReadInfoRecord(2).ok());
+  d.info.edit_info().ToggleBloomBit(2027, 5);
+  ASSERT_TRUE(d.info.WriteInfoRecord(2).ok());
+  const std::string blx = d.dir.Read("SPINAX.BLX");
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, true), 0);
+  EXPECT_EQ(d.dir.Read("SPINAX.BL!"), blx);
+  // The flowering taken back again; the backup set restores it.
+  ASSERT_TRUE(d.info.ReadInfoRecord(2).ok());
+  d.info.edit_info().ToggleBloomBit(2027, 5);
+  ASSERT_TRUE(d.info.WriteInfoRecord(2).ok());
+  ASSERT_FALSE(flowered(2027, 5));
+  EXPECT_EQ(ui::RestoreCollection(d.ui, d.collection, CopySet::kBackup), 0);
+  EXPECT_EQ(d.dir.Read("SPINAX.BLX"), blx);
+  EXPECT_TRUE(flowered(2027, 5));
+  // The working copy was made before: it takes them away.
+  EXPECT_EQ(ui::RestoreCollection(d.ui, d.collection, CopySet::kWorkingCopy), 0);
+  EXPECT_FALSE(d.dir.Exists("SPINAX.BLX"));
+  EXPECT_FALSE(flowered(2027, 5));
+  // A backup that empties the info store empties them too.
+  EXPECT_EQ(ui::RestoreCollection(d.ui, d.collection, CopySet::kBackup), 0);
+  EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, false), 0);
+  EXPECT_EQ(d.dir.Read("SPINAX.BL!"), blx);
+  EXPECT_FALSE(d.dir.Exists("SPINAX.BLX"));
+  d.info.DeleteWorkingInfo();
+  EXPECT_FALSE(d.dir.Exists("SPINAX.$NF"));
+}
+
 TEST(Collection, RestoreWhileDamagedChangesNothing) {
   Desk d;
   EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, true), 0);

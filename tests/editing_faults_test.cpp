@@ -25,6 +25,7 @@
 #include "store/plant_record.h"
 #include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
+#include "tests/support/flowering.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -91,14 +92,19 @@ struct Scenario {
   // run before the operation, one from there on against the whole run.
   bool own_tone = false;
   std::string own_tone_from = {};
+  // The day of the run (SPINAX_TODAY; the clock's when empty), and the
+  // flowering after 2009 one plant already has (SPINAX.BLX made).
+  std::string today = {};
+  bool later_years = false;
 };
 
 struct Files {
-  std::string dat, inf, ind;
+  std::string dat, inf, ind, blx;
 };
 Files Read(const Installation& inst) {
   return {inst.drive_c().Read("SPINDEX/spinax.DAT"), inst.drive_c().Read("SPINDEX/spinax.INF"),
-          inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : ""};
+          inst.drive_c().Exists("SPINDEX/SPINAX.IND") ? inst.drive_c().Read("SPINDEX/SPINAX.IND") : "",
+          inst.drive_c().Exists("SPINDEX/SPINAX.BLX") ? inst.drive_c().Read("SPINDEX/SPINAX.BLX") : ""};
 }
 
 std::string Screen(const RunResult& r) {
@@ -115,10 +121,19 @@ std::vector<long> Points(long first, long last, long spread) {
   return at;
 }
 
-Env MemoryOf(const Scenario& sc) { return sc.memory.empty() ? Env{} : Env{{"SPINAX_MEMORY", sc.memory}}; }
+Env MemoryOf(const Scenario& sc) {
+  Env env = sc.memory.empty() ? Env{} : Env{{"SPINAX_MEMORY", sc.memory}};
+  if (!sc.today.empty()) env["SPINAX_TODAY"] = sc.today;
+  return env;
+}
+
+// The sample's first plant (number 6) flowered in April 2026 and in
+// September 2015, written as the program writes them.
+void WriteLaterYears(const Installation& inst) { AddFlowering(inst, 6, {{2026, 4}, {2015, 9}}); }
 
 void Prepare(const Scenario& sc, const Installation& inst) {
   if (sc.plants > 0) LayOut(inst, sc.plants, sc.nearly_by_number);
+  if (sc.later_years) WriteLaterYears(inst);
 }
 
 // The run up to the operation and the whole run, without faults: the files
@@ -140,8 +155,10 @@ void Measure(const Scenario& sc, Reference& ref) {
   const ChangeRange op = OperationChanges(Changes(log, inst.dir()), Changes(whole_log, whole.dir()));
   ref.Set("old.dat", old_files.dat);
   ref.Set("old.inf", old_files.inf);
+  ref.Set("old.blx", old_files.blx);
   ref.Set("new.dat", new_files.dat);
   ref.Set("new.inf", new_files.inf);
+  ref.Set("new.blx", new_files.blx);
   ref.Set("new.ind", new_files.ind);
   ref.Set("old.screen", Screen(r));
   ref.Set("new.screen", Screen(w));
@@ -263,25 +280,33 @@ FaultSweep NotesWrite(const std::string& name, size_t cases, const Scenario& sc)
   s.measure = [measure](Reference& ref) {
     measure(ref);
     ASSERT_EQ(ref.Get("new.dat"), ref.Get("old.dat"));
-    ASSERT_NE(ref.Get("new.inf"), ref.Get("old.inf"));
+    ASSERT_TRUE(ref.Get("new.inf") != ref.Get("old.inf") || ref.Get("new.blx") != ref.Get("old.blx"));
     ASSERT_FALSE(ref.Points(FaultMode::kKill).empty());
   };
-  s.check = [](const FaultRun& f) {
+  // A plant's notes are its SPINAX.INF record and its years after 2009
+  // together: the old ones or the new ones, never one without the other.
+  s.check = [sc](const FaultRun& f) {
     const RunResult& faulty = f.result;
     const Files now = Read(f.inst);
     const std::string &old_inf = f.ref.Get("old.inf"), &new_inf = f.ref.Get("new.inf");
+    const std::string &old_blx = f.ref.Get("old.blx"), &new_blx = f.ref.Get("new.blx");
     EXPECT_EQ(now.dat, f.ref.Get("old.dat")) << "the collection changed";
     EXPECT_EQ(now.inf.size(), old_inf.size());
+    bool all_new = true;
+    for (const std::string& p : Records(now.dat, PlantRecord::kSize)) {
+      const uint16_t n = NumberOf(p);
+      all_new = all_new && NotesOf(now.inf, now.blx, n) == NotesOf(new_inf, new_blx, n);
+    }
     if (f.killed()) {
       EXPECT_NE(faulty.exit_code, 99);
     } else {
       EXPECT_EQ(faulty.exit_code, 99) << faulty.err;
-      if (now.inf != new_inf) {
+      if (!all_new) {
         EXPECT_GT(ErrorTones(faulty), static_cast<size_t>(f.ref.Number("tones"))) << "the failure was not shown";
       }
     }
     // The next start opens the files as they are and keeps every note.
-    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit);
+    const RunResult next = f.inst.Run("spinax.EXE", {}, kQuit, MemoryOf(sc));
     EXPECT_EQ(next.exit_code, 0) << next.err;
     const Files mended = Read(f.inst);
     EXPECT_EQ(mended.dat, now.dat);
@@ -289,8 +314,8 @@ FaultSweep NotesWrite(const std::string& name, size_t cases, const Scenario& sc)
     EXPECT_EQ(f.inst.drive_c().Read("SPINDEX/spinax.IDX"), PlantsBitmap(mended.dat));
     for (const std::string& p : Records(mended.dat, PlantRecord::kSize)) {
       const uint16_t n = NumberOf(p);
-      const std::string notes_now = InfoOf(mended.inf, n);
-      EXPECT_TRUE(notes_now == InfoOf(old_inf, n) || notes_now == InfoOf(new_inf, n))
+      const std::string notes_now = NotesOf(mended.inf, mended.blx, n);
+      EXPECT_TRUE(notes_now == NotesOf(old_inf, old_blx, n) || notes_now == NotesOf(new_inf, new_blx, n))
           << "the notes of plant " << n << " are neither the old nor the new";
     }
   };
@@ -301,6 +326,10 @@ FaultSweep NotesWrite(const std::string& name, size_t cases, const Scenario& sc)
 // and the next family (F4), all in the window's buffer until it is left.
 const std::string kNotes =
     "Enter\nF2\nF7\nCtrl+Y\ntext Hallo\nF2\nEnter\nEsc\nF3\ntext 3\nEnter\nDel\ntext 42\nEnter\nF4\nDown\nEnter\n";
+// Today's flowering alone.
+const std::string kTodayAlone = "Enter\nF2\nF7\nF2\nEnter\nEsc\n";
+const char* const kIn1996 = "1996-06-15 10:00:00";
+const char* const kIn2027 = "2027-05-20 10:00:00";
 
 const std::vector<FaultSweep>& Sweeps() {
   static const std::vector<FaultSweep> sweeps = {
@@ -340,7 +369,16 @@ const std::vector<FaultSweep>& Sweeps() {
               {.keys = "Enter\nF2\nF4\nLeft\nEnter\ntext j\nwait 5000\nEsc\nEsc\ntext j\n", .before = "Enter\nF2\n",
                .plants = 2000, .memory = "100K", .end_exit = 0, .spread = 20, .sort_kind = 4, .on_file = true, .own_tone = true,
                .own_tone_from = "open /.spinax.DAT.new"}),
-      NotesWrite("notes_left_with_Esc", 4, {.keys = kNotes + "Esc\nEnter\n", .before = kNotes}),
+      NotesWrite("notes_left_with_Esc", 4, {.keys = kNotes + "Esc\nEnter\n", .before = kNotes, .today = kIn1996}),
+      // Today in 2027: the first flowering after 2009 makes SPINAX.BLX.
+      NotesWrite("notes_and_the_first_year_after_2009", 7,
+                 {.keys = kNotes + "Esc\nEnter\n", .before = kNotes, .today = kIn2027}),
+      // A plant that flowered after 2009 already: its notes and a new year,
+      // and a new year alone (its SPINAX.INF record as it was).
+      NotesWrite("notes_and_a_later_year_beside_others", 5,
+                 {.keys = kNotes + "Esc\nEnter\n", .before = kNotes, .today = kIn2027, .later_years = true}),
+      NotesWrite("a_later_year_alone", 5,
+                 {.keys = kTodayAlone + "Esc\nEnter\n", .before = kTodayAlone, .today = kIn2027, .later_years = true}),
       // The first plant's notes written on the way to the second's. Both get
       // the same line: when the step fails, the editor stays and its notes
       // open again, and the keys meant for the second plant give the first
@@ -348,6 +386,10 @@ const std::vector<FaultSweep>& Sweeps() {
       NotesWrite("notes_left_for_the_next_plant_PgDn", 7,
                  {.keys = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
                   .before = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n"}),
+      // The same beside a plant's years after 2009, which go with its notes.
+      NotesWrite("notes_for_the_next_plant_PgDn_beside_later_years", 9,
+                 {.keys = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\nPgDn\nCtrl+Y\ntext Erste\nEsc\nEnter\n",
+                  .before = "Enter\nF2\nF7\nCtrl+Y\ntext Erste\n", .today = kIn2027, .later_years = true}),
   };
   return sweeps;
 }

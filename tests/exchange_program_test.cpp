@@ -56,6 +56,14 @@ std::string WorksLine(const Installation& inst, const store::PlantRecord& r) {
          std::to_string(r.InfoNumber()) + t + FamilyName(inst, Info(inst, r.InfoNumber()).FamilyNumber) + "\r\n";
 }
 
+// The exports below are made on a day of 2027: the table carries the 27
+// columns of the fixed layout, then a flowering column for each year
+// 2001..2027 (the sample flowered no later).
+const Env kIn2027 = {{"SPINAX_TODAY", "2027-03-01 10:00:00"}};
+constexpr int kLastYear = 2027;
+constexpr size_t kColumns = 27 + (kLastYear - 2000);
+constexpr size_t kHeader = 897 + 32 * (kLastYear - 2000), kRecord = 380 + 12 * (kLastYear - 2000);
+
 // F4 in the window switches to Works (the settings start with dBase).
 const char* const kWorksExport = "Enter\nF3\nF4\nLeft\nEnter\ntext w\nEnter\n";
 const char* const kDbaseExport = "Enter\nF3\ntext w\nEnter\n";
@@ -71,11 +79,11 @@ TEST(ExchangeProgram, TheWorksExportHasALineForEveryPlant) {
 
 TEST(ExchangeProgram, TheDbaseExportIsReadBackByAnotherProgram) {
   Installation inst;
-  const RunResult r = inst.Run("spinax.EXE", {}, kDbaseExport);
+  const RunResult r = inst.Run("spinax.EXE", {}, kDbaseExport, kIn2027);
   ASSERT_EQ(r.exit_code, 99) << r.err;
   const std::string table = inst.drive_c().Read("SPINDEX/ORIGINAL.DBF");
   const std::vector<store::PlantRecord> plants = Plants(inst);
-  ASSERT_EQ(table.size(), 897 + plants.size() * 380 + 1);
+  ASSERT_EQ(table.size(), kHeader + plants.size() * kRecord + 1);
   EXPECT_EQ(table.back(), '\x1a');
   // Every record, byte for byte, as the layout puts a plant and its notes.
   const auto pad_right = [](std::string t, size_t n) { t.resize(n, ' '); return t; };
@@ -92,7 +100,9 @@ TEST(ExchangeProgram, TheDbaseExportIsReadBackByAnotherProgram) {
       for (int m = 1; m <= 12; ++m) want += f.BloomBit(y, m) ? '1' : '0';
     want += std::to_string(f.CD_NR) + pad_left(std::to_string(f.BILD_NR), 4) +
             pad_right(FamilyName(inst, f.FamilyNumber), 19);
-    EXPECT_EQ(table.substr(897 + i * 380, 380), want) << "plant " << i;
+    for (int y = 2001; y <= kLastYear; ++y)
+      for (int m = 1; m <= 12; ++m) want += f.BloomBit(y, m) ? '1' : '0';
+    EXPECT_EQ(table.substr(kHeader + i * kRecord, kRecord), want) << "plant " << i;
   }
   // Python's dbfread, from Debian, sees every row and its values.
   const std::string script = inst.drive_c().path() + "/read.py";
@@ -106,7 +116,7 @@ TEST(ExchangeProgram, TheDbaseExportIsReadBackByAnotherProgram) {
   if (std::system("/usr/bin/python3 -c 'import dbfread' 2>/dev/null") != 0) GTEST_SKIP() << "python3-dbfread is not installed";
   ASSERT_EQ(std::system(command.c_str()), 0) << inst.drive_c().Read("read.out");
   const std::string read = inst.drive_c().Read("read.out");
-  EXPECT_EQ(read.substr(0, read.find('\n')), "27 " + std::to_string(plants.size()));
+  EXPECT_EQ(read.substr(0, read.find('\n')), std::to_string(kColumns) + " " + std::to_string(plants.size()));
   // The first plant: Mammillaria bombycina, number 6, flowered March and April 1995.
   EXPECT_NE(read.find("Mammillaria bombycina 6 001100000000 Cactaceae"), std::string::npos) << read;
 }
@@ -178,10 +188,10 @@ TEST(ExchangeProgram, TheListExportsItsMarkedEntries) {
   Installation inst;
   // The eight Mammillaria, the first two unmarked: six lines.
   const RunResult r =
-      inst.Run("spinax.EXE", {}, "Enter\nF4\nF3\ntext Mam\nEnter\nSpace\nDown\nSpace\nF4\nEnter\n");
+      inst.Run("spinax.EXE", {}, "Enter\nF4\nF3\ntext Mam\nEnter\nSpace\nDown\nSpace\nF4\nEnter\n", kIn2027);
   ASSERT_EQ(r.exit_code, 99) << r.err;
   const std::string table = inst.drive_c().Read("SPINDEX/REPORT.DBF");
-  EXPECT_EQ(table.size(), 897 + 6 * 380 + 1u);
+  EXPECT_EQ(table.size(), kHeader + 6 * kRecord + 1u);
   EXPECT_EQ(table.find("bombycina"), std::string::npos);
   EXPECT_NE(table.find("plumosa"), std::string::npos);
 }
@@ -234,10 +244,11 @@ bool Installed(const std::string& probe) {
 
 std::string RightTrimmed(const std::string& t) { return t.substr(0, t.find_last_not_of(' ') + 1); }
 
-// The 27 values of every plant as SPINAX holds them, as a reader shows them:
-// text in UTF-8 without the padding, numbers as numbers.
-std::vector<std::array<std::string, 27>> Held(const Installation& inst) {
-  std::vector<std::array<std::string, 27>> out;
+// The values of every plant as SPINAX holds them (the 27 columns of the
+// fixed layout, then the years 2001..2027), as a reader shows them: text in
+// UTF-8 without the padding, numbers as numbers.
+std::vector<std::array<std::string, kColumns>> Held(const Installation& inst) {
+  std::vector<std::array<std::string, kColumns>> out;
   // A plant without a place has "**" there: no number, no value to a reader.
   const auto number = [](const std::string& t) {
     const std::string digits = t.substr(t.find_first_not_of(' ') == std::string::npos ? t.size() : t.find_first_not_of(' '));
@@ -247,7 +258,7 @@ std::vector<std::array<std::string, 27>> Held(const Installation& inst) {
   const auto text = [](const std::string& t) { return platform::Cp437ToUtf8(RightTrimmed(t)); };
   for (const store::PlantRecord& p : Plants(inst)) {
     const store::InfoFields f = Info(inst, p.InfoNumber());
-    std::array<std::string, 27> v;
+    std::array<std::string, kColumns> v;
     v[0] = text(p.NAME.str());
     v[1] = text(p.SPEC.str());
     v[2] = std::string(1, static_cast<char>(p.KARTE));
@@ -266,6 +277,8 @@ std::vector<std::array<std::string, 27>> Held(const Installation& inst) {
     v[24] = std::to_string(f.CD_NR);
     v[25] = std::to_string(f.BILD_NR);
     v[26] = text(FamilyName(inst, f.FamilyNumber));
+    for (int y = 2001; y <= kLastYear; ++y)
+      for (int m = 1; m <= 12; ++m) v[static_cast<size_t>(26 + y - 2000)] += f.BloomBit(y, m) ? '1' : '0';
     out.push_back(v);
   }
   return out;
@@ -274,8 +287,8 @@ std::vector<std::array<std::string, 27>> Held(const Installation& inst) {
 // The sample's notes carry umlauts and a degree sign: they must come out whole.
 TEST(ExchangeReaders, DbfreadAndOgrinfoSeeEveryValueOfTheExportedTable) {
   Installation inst;
-  ASSERT_EQ(inst.Run("spinax.EXE", {}, kDbaseExport).exit_code, 99);
-  const std::vector<std::array<std::string, 27>> held = Held(inst);
+  ASSERT_EQ(inst.Run("spinax.EXE", {}, kDbaseExport, kIn2027).exit_code, 99);
+  const std::vector<std::array<std::string, kColumns>> held = Held(inst);
   ASSERT_FALSE(held.empty());
   bool umlaut = false;
   for (const auto& v : held) umlaut = umlaut || v[9].find("\xc3") != std::string::npos || v[10].find("\xc3") != std::string::npos;
@@ -296,7 +309,7 @@ TEST(ExchangeReaders, DbfreadAndOgrinfoSeeEveryValueOfTheExportedTable) {
     for (const auto& v : held) {
       ASSERT_TRUE(std::getline(lines, line));
       std::string want;
-      for (size_t k = 0; k < 27; ++k) want += (k ? "\x1f" : "") + v[k];
+      for (size_t k = 0; k < kColumns; ++k) want += (k ? "\x1f" : "") + v[k];
       EXPECT_EQ(line, want);
     }
     EXPECT_FALSE(std::getline(lines, line)) << line;
@@ -318,8 +331,8 @@ TEST(ExchangeReaders, DbfreadAndOgrinfoSeeEveryValueOfTheExportedTable) {
     }
     ASSERT_EQ(rows.size(), held.size()) << out;
     for (size_t p = 0; p < held.size(); ++p) {
-      ASSERT_EQ(rows[p].size(), 27u);
-      for (size_t k = 0; k < 27; ++k)
+      ASSERT_EQ(rows[p].size(), kColumns);
+      for (size_t k = 0; k < kColumns; ++k)
         EXPECT_EQ(rows[p][k], held[p][k].empty() ? "(null)" : held[p][k]) << "plant " << p << ", column " << k;
     }
   } else {
@@ -381,7 +394,7 @@ TEST(ExchangeReaders, LibreOfficeReadsTheWorksFileValueForValue) {
   ASSERT_EQ(status, 0) << out;
   std::istringstream lines(inst.drive_c().Read("out/SPINAX.csv"));
   std::string line;
-  const std::vector<std::array<std::string, 27>> held = Held(inst);
+  const std::vector<std::array<std::string, kColumns>> held = Held(inst);
   const std::vector<store::PlantRecord> plants = Plants(inst);
   for (size_t p = 0; p < plants.size(); ++p) {
     ASSERT_TRUE(std::getline(lines, line)) << "plant " << p;

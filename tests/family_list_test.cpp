@@ -1,3 +1,4 @@
+#include "lists/lists_screens.h"
 #include "ui/family_list.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ TEST(ScrollBar, AClickStandsForTheKeyOfThePartItHits) {
 
 TEST(DialogFrame, ShowsItsScreenWhileOpenAndTheOneBeforeAfterwards) {
   testing::Desk d;
-  d.state.ScreenMode = base::Screen::kListScreen;
+  d.state.ScreenMode = lists::screen::kListScreen;
   {
     DialogFrame frame(d.ui, {.window = {100, 100, 300, 200}, .title = "T", .screen = base::Screen::kFamilyList});
     ASSERT_TRUE(frame.opened());
@@ -257,7 +258,7 @@ TEST(DialogFrame, ShowsItsScreenWhileOpenAndTheOneBeforeAfterwards) {
     EXPECT_EQ(d.ui.depth(), 1);
   }
   EXPECT_EQ(d.ui.depth(), 0);
-  EXPECT_EQ(d.state.ScreenMode, base::Screen::kListScreen);
+  EXPECT_EQ(d.state.ScreenMode, lists::screen::kListScreen);
 
   testing::Desk small(platform::Environment{{"SPINAX_MEMORY", "100"}});
   {

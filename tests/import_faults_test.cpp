@@ -17,6 +17,7 @@
 #include "store/plant_record.h"
 #include "tests/support/collection_bytes.h"
 #include "tests/support/faults.h"
+#include "tests/support/flowering.h"
 #include "tests/support/installation.h"
 
 namespace spx::testing {
@@ -40,21 +41,29 @@ const char* const kWorks =
     "Lithops\tlesliei\tS\r\n"
     "Aloe\tferox\tA\t\t\t\t\t\t6\r\n";
 
-void WriteTable(const Installation& inst) {
+// later_years: the table has the year columns to 2027, and its rows
+// flowered in March 2027.
+void WriteTable(const Installation& inst, bool later_years) {
   platform::DosFs files{platform::DosFs::Env{{"HOME", "/nonexistent-home"}, {"SPINAX_DRIVE_C", inst.drive_c().path()}}};
   ASSERT_EQ(files.ChDir("C:\\SPINDEX"), platform::io::kOk);
   store::DbaseTable table(files);
-  ASSERT_TRUE(table.Create("IMPORT.DBF").ok());
+  const int last_year = later_years ? 2027 : store::kDbaseFixedLastYear;
+  ASSERT_TRUE(table.Create("IMPORT.DBF", last_year).ok());
   const std::vector<std::vector<std::string>> rows = {
       {"Rebutia", "fiebrigii", "N", "A", "B", " 1", " 2", " 3", "   9", "a note"},
       {"Lithops", "lesliei", "S"},
       {"Aloe", "ferox", "A", "", "", "", "", "", "   6"},
   };
   for (const auto& row : rows) {
-    std::vector<uint8_t> record(store::kDbaseRecordLength, ' ');
+    std::vector<uint8_t> record(store::DbaseRecordLength(last_year), ' ');
     for (size_t k = 0; k < row.size(); ++k)
       std::copy(row[k].begin(), row[k].end(), record.begin() + store::DbaseColumnOffset(static_cast<int>(k)));
     record[store::DbaseColumnOffset(13) + 4] = '1';  // flowered May 1990
+    if (later_years) {
+      const size_t bl27 = store::kDbaseRecordLength + 26u * 12u;
+      std::fill(record.begin() + static_cast<std::ptrdiff_t>(store::kDbaseRecordLength), record.end(), '0');
+      record[bl27 + 2] = '1';
+    }
     ASSERT_TRUE(table.WriteRecord(record).ok());
   }
   ASSERT_TRUE(table.Finish(platform::DateTime{}).ok());
@@ -64,6 +73,9 @@ struct Scenario {
   bool works;
   const char* action;   // "r" or "a"
   bool forced = false;  // at start-up, in place of an unusable collection file
+  // The collection's first plant flowered after 2009 (SPINAX.BLX), and so
+  // did the table's rows.
+  bool later_years = false;
 };
 
 std::string Keys(const Scenario& s) {
@@ -75,14 +87,20 @@ std::string Keys(const Scenario& s) {
 
 void Prepare(const Installation& inst, const Scenario& s) {
   if (s.works) inst.drive_c().Write("SPINDEX/IMPORT.TXT", kWorks);
-  else WriteTable(inst);
+  else WriteTable(inst, s.later_years);
+  if (s.later_years) AddFlowering(inst, 6, {{2026, 4}, {2015, 9}});
   if (s.forced) std::filesystem::resize_file(inst.Path("spinax.DAT"), 65);
 }
 
 // What the files say after the next start: "" when all is well.
+std::string Blx(const Installation& inst) {
+  return inst.drive_c().Exists("SPINDEX/SPINAX.BLX") ? inst.drive_c().Read("SPINDEX/SPINAX.BLX") : "";
+}
+
 std::string Check(const Installation& inst, const Reference& ref) {
   const std::string dat = inst.drive_c().Read("SPINDEX/spinax.DAT");
   const std::string inf = inst.drive_c().Read("SPINDEX/spinax.INF");
+  const std::string blx = Blx(inst);
   const std::string idx = inst.drive_c().Read("SPINDEX/spinax.IDX");
   const bool is_new = ExpectOldOrNewCollection(dat, ref.Get("old.dat"), ref.Get("new.dat")) == Version::kNew;
   // An unusable collection file left as it was: the notes are the old ones.
@@ -93,9 +111,10 @@ std::string Check(const Installation& inst, const Reference& ref) {
     return "";
   }
   const std::string& truth = ref.Get(is_new ? "new.inf" : "old.inf");
+  const std::string& truth_blx = ref.Get(is_new ? "new.blx" : "old.blx");
   for (const std::string& p : Records(dat, PlantRecord::kSize)) {
     const uint16_t n = NumberOf(p);
-    if (InfoOf(inf, n) != InfoOf(truth, n) || InfoOf(inf, n).empty())
+    if (NotesOf(inf, blx, n) != NotesOf(truth, truth_blx, n) || InfoOf(inf, n).empty())
       return "the notes of plant " + std::to_string(n) + " are not that collection's";
   }
   if (idx != PlantsBitmap(dat)) return "the bitmap does not hold the plants' numbers";
@@ -115,11 +134,13 @@ FaultSweep Import(const std::string& name, size_t cases, const Scenario& sc) {
     ref.Set("old.dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
     ref.Set("old.inf", inst.drive_c().Read("SPINDEX/spinax.INF"));
     ref.Set("old.idx", inst.drive_c().Read("SPINDEX/spinax.IDX"));
+    ref.Set("old.blx", Blx(inst));
     const std::string log = inst.drive_c().path() + "/changes.txt";
     const RunResult r = inst.Run(Probe(inst), {}, Keys(sc), CountingEnv(inst, log));
     ASSERT_EQ(r.exit_code, 0) << r.err;
     ref.Set("new.dat", inst.drive_c().Read("SPINDEX/spinax.DAT"));
     ref.Set("new.inf", inst.drive_c().Read("SPINDEX/spinax.INF"));
+    ref.Set("new.blx", Blx(inst));
     ASSERT_NE(ref.Get("new.dat"), ref.Get("old.dat")) << "the import made no change";
     ASSERT_GT(CountLines(log), 10);  // the backups, the mark, the notes, the file, the end
     ref.SetPoints(Range(1, CountLines(log)));
@@ -149,6 +170,9 @@ const std::vector<FaultSweep>& Sweeps() {
       Import("appending_a_dBase_table", 40, {false, "a"}),
       Import("a_Works_file_in_place_of_an_unusable_collection", 53, {true, "r", true}),
       Import("a_dBase_table_in_place_of_an_unusable_collection", 53, {false, "r", true}),
+      // Years after 2009 in the collection and in the table's year columns.
+      Import("replacing_by_a_dBase_table_beside_later_years", 65, {false, "r", false, true}),
+      Import("appending_a_dBase_table_beside_later_years", 47, {false, "a", false, true}),
   };
   return sweeps;
 }

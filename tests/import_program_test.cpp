@@ -15,7 +15,9 @@
 #include "store/info_files.h"
 #include "store/info_record.h"
 #include "store/plant_record.h"
+#include "tests/support/flowering.h"
 #include "tests/support/installation.h"
+#include "tests/support/shell.h"
 
 namespace spx::testing {
 namespace {
@@ -26,9 +28,12 @@ using store::PlantRecord;
 // SPINAX with its import connected, as an installed program is run.
 std::string Probe(const Installation& inst) { return fs::relative(IMPORT_PROBE, inst.dir()).string(); }
 
+// The day the runs have: exports in 2027 carry the years to 2027.
+const char* const kToday = "2027-05-20 10:00:00";
+
 RunResult RunImport(const Installation& inst, const std::string& keys) {
   const std::string log = inst.drive_c().path() + "/editor.txt";
-  return inst.Run(Probe(inst), {}, keys, {{"IMPORT_EDITOR_LOG", log}});
+  return inst.Run(Probe(inst), {}, keys, {{"IMPORT_EDITOR_LOG", log}, {"SPINAX_TODAY", kToday}});
 }
 
 std::vector<PlantRecord> Plants(const Installation& inst) {
@@ -238,7 +243,8 @@ TEST(ImportProgram, AnExportOfAFullCollectionReadsBackTheSame) {
     ASSERT_EQ(r.exit_code, 99) << c.format << r.err;
     // The import did run: the export has every plant, the backup set was made.
     if (c.notes_carried) {
-      EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.DBF").size(), 898u + 380u * store::kHighestCheckedNumber);
+      EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.DBF").size(),
+                store::DbaseHeaderLength(2027) + 1u + store::DbaseRecordLength(2027) * size_t{store::kHighestCheckedNumber});
     } else {
       const std::string works = inst.drive_c().Read("SPINDEX/SPINAX.TXT");
       EXPECT_EQ(std::count(works.begin(), works.end(), '\n'), store::kHighestCheckedNumber);
@@ -256,6 +262,81 @@ TEST(ImportProgram, AnExportOfAFullCollectionReadsBackTheSame) {
     }
     EXPECT_FALSE(inst.drive_c().Exists("SPINDEX/SPINAX.$RS")) << c.format;
   }
+}
+
+// Every year 1990..today of 8,184 plants through the dBase table: an export,
+// a replacing import of it and a second export give the same table, every
+// plant's flowering is as it was, and dbfread, GDAL and LibreOffice read
+// the year columns after the 27 by name.
+TEST(ImportProgram, EveryYearTo2027ComesBackThroughTheDbaseTable) {
+  constexpr uint16_t kPlants = store::kHighestCheckedNumber;
+  Installation inst;
+  DropDictionary(inst);
+  fs::remove(inst.Path("SPINAX.IND"));
+  LayOutFullCollection(inst);
+  const auto later = [](uint16_t n) {
+    std::vector<std::pair<int, int>> months;
+    for (int y = 2001; y <= 2027; ++y)
+      if ((n + y) % 3 == 0) months.emplace_back(y, 1 + (n + y) % 12);
+    if (n % 7 == 0) months.emplace_back(2027, 5);
+    return months;
+  };
+  AddFlowerings(inst, kPlants, later);
+  const std::vector<store::InfoFields> before = ReadAllNotes(inst, kPlants);
+  ASSERT_TRUE(before[6].BloomBit(2027, 5));  // plant 7
+  ASSERT_EQ(RunImport(inst, "Enter\nF3\ntext w\nEnter\n").exit_code, 99);
+  const std::string first = inst.drive_c().Read("SPINDEX/ORIGINAL.DBF");
+  ASSERT_EQ(first.size(), store::DbaseHeaderLength(2027) + 1u + size_t{store::DbaseRecordLength(2027)} * kPlants);
+  const RunResult imported = RunImport(inst, "Enter\nF3\ntext r\nEnter\ntext n\n");
+  ASSERT_EQ(imported.exit_code, 99) << imported.err;
+  EXPECT_TRUE(inst.drive_c().Exists("SPINDEX/SPINAX.BL!"));  // the backup set holds the years too
+  const std::vector<store::InfoFields> after = ReadAllNotes(inst, kPlants);
+  for (uint16_t n = 1; n <= kPlants; ++n)
+    for (int y = 1990; y <= 2027; ++y)
+      for (int m = 1; m <= 12; ++m)
+        ASSERT_EQ(after[n - 1u].BloomBit(y, m), before[n - 1u].BloomBit(y, m)) << "plant " << n << " " << y << "/" << m;
+  ASSERT_EQ(RunImport(inst, "Enter\nF3\ntext w\nEnter\ntext j\n").exit_code, 99);
+  EXPECT_EQ(inst.drive_c().Read("SPINDEX/ORIGINAL.DBF") == first, true) << "the second export differs";
+
+  // What the readers see of plants 1, 7 and 8,184: BL01, BL15, BL27.
+  const auto months = [&](uint16_t n, int year) {
+    std::string v;
+    for (int m = 1; m <= 12; ++m) v += before[n - 1u].BloomBit(year, m) ? '1' : '0';
+    return v;
+  };
+  std::string want;
+  for (const uint16_t n : {uint16_t{1}, uint16_t{7}, kPlants})
+    want += std::to_string(n) + " " + months(n, 2001) + " " + months(n, 2015) + " " + months(n, 2027) + "\n";
+  const std::string table = inst.Path("ORIGINAL.DBF");
+  int status = 0;
+  const std::string read = Shell(
+      "/usr/bin/python3 -c \"import sys, dbfread\n"
+      "t = dbfread.DBF(sys.argv[1], encoding='cp437')\n"
+      "print(len(t.fields), t.field_names[27], t.field_names[-1])\n"
+      "for row in t:\n"
+      "  if row['IDENT'] in (1, 7, 8184): print(row['IDENT'], row['BL01'], row['BL15'], row['BL27'])\" " + table + " 2>&1",
+      &status);
+  ASSERT_EQ(status, 0) << read;
+  EXPECT_EQ(read, "54 BL01 BL27\n" + want);
+  const std::string ogr = Shell("ogrinfo -al -q -where 'IDENT IN (1, 7, 8184)' " + table + " 2>&1", &status);
+  ASSERT_EQ(status, 0) << ogr;
+  for (const uint16_t n : {uint16_t{1}, uint16_t{7}, kPlants})
+    EXPECT_NE(ogr.find("  BL27 (String) = " + months(n, 2027)), std::string::npos) << n << ogr;
+  const std::string lo = Shell("cd " + inst.drive_c().path() + " && HOME=" + inst.drive_c().path() +
+                                   " soffice --headless -env:UserInstallation=file://" + inst.drive_c().path() +
+                                   "/lo-profile --convert-to csv --outdir out " + table + " 2>&1",
+                               &status);
+  ASSERT_EQ(status, 0) << lo;
+  std::string csv = inst.drive_c().Read("out/ORIGINAL.csv");
+  csv.erase(std::remove(csv.begin(), csv.end(), '\r'), csv.end());
+  const std::string head = csv.substr(0, csv.find('\n'));
+  EXPECT_NE(head.find("\"FAMILIE,C,19\",\"BL01,C,12\",\"BL02,C,12\""), std::string::npos) << head;
+  const std::string last = "\"BL26,C,12\",\"BL27,C,12\"";
+  EXPECT_EQ(head.substr(head.size() - last.size()), last) << head;
+  // Plant 7's row (and those of its pattern) ends in its years 2001..2027.
+  std::string tail;
+  for (int y = 2001; y <= 2027; ++y) tail += "," + months(7, y);
+  EXPECT_NE(csv.find(tail + "\n"), std::string::npos);
 }
 
 // The collection holds 8,184 plants: of a longer file, in either format,

@@ -211,5 +211,67 @@ TEST(ImportRows, ATableRecordIsCutIntoItsOwnFields) {
   EXPECT_EQ(s[27], "F" + std::string(18, ' '));
 }
 
+// A table of another program's making: the 27 columns, then year columns
+// in any order among columns of its own. Each BLyy column (yy 01..89, 12
+// characters) is read as its year; anything else behind the 27 is passed
+// over, a BL95 there too (the 1990s are the fixed layout's).
+TEST(ImportRows, YearColumnsBehindTheFixedLayoutAreReadByName) {
+  struct Extra {
+    const char* name;
+    char type;
+    uint8_t length;
+    const char* value;
+  };
+  const std::vector<Extra> extra = {{"BL27", 'C', 12, "000010000000"}, {"NOTE", 'C', 5, "hallo"},
+                                    {"BL15", 'C', 12, "100000000001"}, {"BL95", 'C', 12, "111111111111"},
+                                    {"BL03", 'C', 11, "11111111111"},  {"BL2X", 'C', 12, "111111111111"}};
+  std::string header(32, '\0'), records;
+  header[0] = 3;
+  std::string record(1, ' ');
+  for (const store::DbaseColumn& c : store::kDbaseColumns) {
+    std::string d(32, '\0');
+    d.replace(0, std::string(c.name).size(), c.name);
+    d[11] = c.type;
+    d[16] = static_cast<char>(c.length);
+    header += d;
+    record += std::string(c.length, c.type == 'C' ? ' ' : '0');
+  }
+  record.replace(1, 7, "Rebutia");
+  record.replace(store::DbaseColumnOffset(13), 12, "000001000000");  // June 1990
+  for (const Extra& e : extra) {
+    std::string d(32, '\0');
+    d.replace(0, std::string(e.name).size(), e.name);
+    d[11] = e.type;
+    d[16] = static_cast<char>(e.length);
+    header += d;
+    record += e.value;
+  }
+  header += '\r';
+  const size_t header_length = header.size();
+  header[4] = 1;
+  header[8] = static_cast<char>(header_length & 0xFF);
+  header[9] = static_cast<char>(header_length >> 8);
+  header[10] = static_cast<char>(record.size() & 0xFF);
+  header[11] = static_cast<char>(record.size() >> 8);
+  testing::TempDir dir;
+  dir.Write("T.DBF", header + record + "\x1a");
+  platform::DosFs files{platform::DosFs::Env{{"HOME", dir.path()}, {"SPINAX_DRIVE_C", dir.path()}}};
+  store::DbaseTable in(files);
+  ASSERT_EQ(in.Open("C:\\T.DBF"), 0);
+  ASSERT_EQ(in.CheckColumns(), store::dbase_level::kFamily);
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(in.ReadRecord(&bytes).ok());
+  Slots slots;
+  SplitDbaseRecord(bytes, in, &slots);
+  RowPlant row;
+  const store::InfoFields notes =
+      ReadRowNotes(slots, RowSource{false, store::dbase_level::kFamily}, store::FamilyTable{}, {}, &row);
+  std::string flowered;
+  for (int y = 1990; y <= 2089; ++y)
+    for (int m = 1; m <= 12; ++m)
+      if (notes.BloomBit(y, m)) flowered += std::to_string(y) + "/" + std::to_string(m) + " ";
+  EXPECT_EQ(flowered, "1990/6 2015/1 2015/12 2027/5 ");
+}
+
 }  // namespace
 }  // namespace spx::exchange

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "tests/support/temp_dir.h"
 
 namespace spx::store {
@@ -198,6 +201,216 @@ TEST(InfoFiles, UsingASlotExtendsTheFile) {
     EXPECT_EQ(r.number, n);
   }
   EXPECT_EQ(static_cast<uint8_t>(f.dir.Read("SPINAX.IDX")[1]), 1 << 2);  // number 10
+}
+
+// SPINAX.BLX's record: two slots, each tied by CRC to the SPINAX.INF record
+// it goes with; the one in force is the later of those that match.
+TEST(LaterBloomLayout, TheSlotInForceIsTheLatestThatMatchesTheRecord) {
+  std::array<uint8_t, kLaterBloomBytes> a{}, b{};
+  a[0] = 0x80;  // January 2010
+  b[56] = 0x80;  // May 2027
+  const uint32_t x = 0x11111111, y = 0x22222222;
+  const struct {
+    const char* what;
+    std::function<void(LaterBloomRecord&)> change;
+    uint32_t on_disk;  // CRC of the SPINAX.INF record as it is
+    int slot;          // in force, -1 none
+  } cases[] = {
+      {"empty record", [](LaterBloomRecord&) {}, x, -1},
+      {"first state", [&](LaterBloomRecord& r) { r.Put(7, 0, x, a); }, x, 1},
+      {"its record not written: nothing in force", [&](LaterBloomRecord& r) { r.Put(7, 0, x, a); }, y, -1},
+      {"second state, record rewritten", [&](LaterBloomRecord& r) { r.Put(7, 0, x, a); r.Put(7, x, y, b); }, y, 0},
+      {"second state, record still the old", [&](LaterBloomRecord& r) { r.Put(7, 0, x, a); r.Put(7, x, y, b); }, x, 1},
+      {"same record twice: the later generation", [&](LaterBloomRecord& r) { r.Put(7, 0, x, a); r.Put(7, x, x, b); },
+       x, 0},
+      {"three states on the same record", [&](LaterBloomRecord& r) {
+         r.Put(7, 0, x, a); r.Put(7, x, x, b); r.Put(7, x, x, a); }, x, 1},
+      {"another plant's number", [&](LaterBloomRecord& r) { r.Put(8, 0, x, a); }, x, -1},
+  };
+  for (const auto& c : cases) {
+    LaterBloomRecord r;
+    c.change(r);
+    std::array<uint8_t, LaterBloomRecord::kSize> bytes{};
+    r.Encode(bytes.data());
+    const LaterBloomRecord back = LaterBloomRecord::Decode(bytes.data());
+    EXPECT_EQ(back.InForce(7, c.on_disk), c.slot) << c.what;
+  }
+  // The bytes of a slot: number, generation, record CRC, bits, own CRC.
+  LaterBloomRecord r;
+  r.Put(0x0102, 0, 0xA1B2C3D4, b);
+  std::array<uint8_t, LaterBloomRecord::kSize> bytes{};
+  r.Encode(bytes.data());
+  const uint8_t* s1 = bytes.data() + LaterBloomSlot::kSize;
+  EXPECT_EQ(std::vector<uint8_t>(s1, s1 + 8), (std::vector<uint8_t>{0x02, 0x01, 1, 0, 0xD4, 0xC3, 0xB2, 0xA1}));
+  EXPECT_EQ(s1[8 + 56], 0x80);
+  EXPECT_EQ(Crc32(s1, 128), uint32_t{s1[128]} | uint32_t{s1[129]} << 8 | uint32_t{s1[130]} << 16 |
+                                uint32_t{s1[131]} << 24);
+  // A slot cut short or changed by one byte no longer counts.
+  bytes[LaterBloomSlot::kSize + 20] ^= 1;
+  EXPECT_EQ(LaterBloomRecord::Decode(bytes.data()).InForce(0x0102, 0xA1B2C3D4), -1);
+  EXPECT_EQ(Crc32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);
+  EXPECT_EQ(sizeof(LaterBloomHeader()), 264u);
+}
+
+// An installation where every year up to 2027 is written and read back,
+// through SPINAX.INF's bits and SPINAX.BLX.
+TEST(InfoFiles, EveryYearFrom1990IsKeptAndSpinaxInfKeepsItsLayout) {
+  Files f;
+  f.WriteInf({1, 2, 3});
+  f.WriteIdx({1, 2, 3});
+  const std::string inf_before = f.dir.Read("SPINAX.INF");
+  {
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+    EXPECT_FALSE(f.dir.Exists("SPINAX.BLX"));  // the earlier layout: nothing made on opening
+    ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+    info.edit_info().ToggleBloomBit(2009, 12);  // the record's own last bit
+    ASSERT_TRUE(info.WriteInfoRecord(2).ok());
+    EXPECT_FALSE(f.dir.Exists("SPINAX.BLX"));  // none needed yet
+    for (int year = 1990; year <= 2027; ++year) info.edit_info().ToggleBloomBit(year, 1 + year % 12);
+    ASSERT_TRUE(info.WriteInfoRecord(2).ok());
+    info.Close();
+  }
+  // SPINAX.INF: its size and the other records as they were, record 2's
+  // bits those of 1990..2009 alone.
+  const std::string inf = f.dir.Read("SPINAX.INF");
+  ASSERT_EQ(inf.size(), inf_before.size());
+  EXPECT_EQ(inf.substr(0, 199), inf_before.substr(0, 199));
+  EXPECT_EQ(inf.substr(398), inf_before.substr(398));
+  const InfoRecord two = InfoRecord::Decode(reinterpret_cast<const uint8_t*>(inf.data()) + 199);
+  for (int year = 1990; year <= 2009; ++year)
+    for (int m = 1; m <= 12; ++m)
+      EXPECT_EQ(two.fields.BloomBit(year, m), m == 1 + year % 12 || (year == 2009 && m == 12)) << year << "/" << m;
+  EXPECT_EQ(two.fields.later_bloom, (std::array<uint8_t, kLaterBloomBytes>{}));
+  // SPINAX.BLX: the layout's record, then records 1 and 2 (nothing past).
+  EXPECT_EQ(f.dir.Read("SPINAX.BLX").size(), 3u * 264);
+  for (const bool scan : {false, true}) {
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+    InfoScan blocks(info);
+    for (uint16_t n = 1; n <= 3; ++n) {
+      ASSERT_TRUE((scan ? blocks.Read(n) : info.ReadInfoRecord(n)).ok());
+      for (int year = 1990; year <= 2089; ++year)
+        for (int m = 1; m <= 12; ++m)
+          EXPECT_EQ(info.info().BloomBit(year, m), n == 2 && ((year <= 2027 && m == 1 + year % 12) || (year == 2009 && m == 12)))
+              << n << " " << year << "/" << m << (scan ? " scanned" : "");
+    }
+    EXPECT_FALSE(info.LaterBloomDamaged());
+    info.Close();
+  }
+}
+
+// A number handed out again starts without the years after 2009 of the
+// plant that had it before.
+TEST(InfoFiles, ANumberHandedOutAgainHasNoYearsOfItsFormerPlant) {
+  Files f;
+  f.WriteInf({1, 2});
+  f.WriteIdx({1, 2});
+  InfoFiles info(f.fs);
+  bool valid = true;
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  info.edit_info().ToggleBloomBit(2027, 5);
+  ASSERT_TRUE(info.WriteInfoRecord(2).ok());
+  info.FreeInfoSlot(2);  // the plant deleted
+  uint16_t n = 0;
+  ASSERT_TRUE(info.NewInfoRecord(&n).ok());
+  ASSERT_EQ(n, 2);
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  EXPECT_FALSE(info.info().BloomBit(2027, 5));
+}
+
+// Before SPINAX.INF is cut or rebuilt, SPINAX.BLX is kept beside its copy;
+// a cut takes the records past the highest plant from both.
+TEST(InfoFiles, TheCheckKeepsAndCutsTheYearsAfter2009WithTheNotes) {
+  Files f;
+  f.WriteInf({1, 2, 3, 4});
+  f.WriteIdx({1, 2, 3, 4});
+  {
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+    for (uint16_t n = 1; n <= 4; ++n) {
+      ASSERT_TRUE(info.ReadInfoRecord(n).ok());
+      info.edit_info().ToggleBloomBit(2020 + n, n);
+      ASSERT_TRUE(info.WriteInfoRecord(n).ok());
+    }
+    info.Close();
+  }
+  const std::string blx = f.dir.Read("SPINAX.BLX");
+  ASSERT_EQ(blx.size(), 5u * 264);
+  InfoFiles info(f.fs);
+  bool valid = true;
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  InfoCheck check;
+  platform::Heap heap(1 << 20);
+  ASSERT_EQ(info.CheckAgainst(BitmapOf({1, 2}), heap, &valid, &check), platform::io::kOk);
+  EXPECT_TRUE(check.copy_kept);
+  EXPECT_EQ(f.dir.Read("SPINAX.BL~"), blx);
+  EXPECT_EQ(f.dir.Read("SPINAX.BLX"), blx.substr(0, 3 * 264));
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  EXPECT_TRUE(info.info().BloomBit(2022, 2));
+}
+
+// A damaged SPINAX.BLX loses the years after 2009 alone, says so, and is
+// kept as SPINAX.BL~ at the first write after 2009; a SPINAX.BLX record
+// whose SPINAX.INF record another program changed is not believed.
+TEST(InfoFiles, ADamagedExtensionLosesOnlyTheYearsAfter2009) {
+  Files f;
+  f.WriteInf({1, 2});
+  f.WriteIdx({1, 2});
+  {
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+    for (uint16_t n : {uint16_t{1}, uint16_t{2}}) {
+      ASSERT_TRUE(info.ReadInfoRecord(n).ok());
+      info.edit_info().INFO1 = std::string(40, static_cast<char>('a' + n));
+      info.edit_info().ToggleBloomBit(1995, 5);
+      info.edit_info().ToggleBloomBit(2026, 6);
+      ASSERT_TRUE(info.WriteInfoRecord(n).ok());
+    }
+    info.Close();
+  }
+  // Another program's change to record 1: its years after 2009 are gone.
+  std::string inf = f.dir.Read("SPINAX.INF");
+  inf[2 + 5] = 'z';
+  f.dir.Write("SPINAX.INF", inf);
+  {
+    InfoFiles info(f.fs);
+    bool valid = true;
+    ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+    ASSERT_TRUE(info.ReadInfoRecord(1).ok());
+    EXPECT_TRUE(info.info().BloomBit(1995, 5));
+    EXPECT_FALSE(info.info().BloomBit(2026, 6));
+    ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+    EXPECT_TRUE(info.info().BloomBit(2026, 6));
+    info.Close();
+  }
+  std::string blx = f.dir.Read("SPINAX.BLX");
+  blx[3] = 'X';  // the layout's first record
+  f.dir.Write("SPINAX.BLX", blx);
+  InfoFiles info(f.fs);
+  bool valid = true;
+  ASSERT_EQ(info.Open(&valid), platform::io::kOk);
+  EXPECT_TRUE(info.LaterBloomDamaged());
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  EXPECT_EQ(info.info().INFO1.str(), std::string(40, 'c'));
+  EXPECT_TRUE(info.info().BloomBit(1995, 5));
+  EXPECT_FALSE(info.info().BloomBit(2026, 6));
+  // A write without years after 2009 leaves the damaged file alone.
+  ASSERT_TRUE(info.WriteInfoRecord(2).ok());
+  EXPECT_EQ(f.dir.Read("SPINAX.BLX"), blx);
+  info.edit_info().ToggleBloomBit(2027, 1);
+  ASSERT_TRUE(info.WriteInfoRecord(2).ok());
+  EXPECT_FALSE(info.LaterBloomDamaged());
+  EXPECT_EQ(f.dir.Read("SPINAX.BL~"), blx);
+  info.edit_info() = InfoFields{};
+  ASSERT_TRUE(info.ReadInfoRecord(2).ok());
+  EXPECT_TRUE(info.info().BloomBit(2027, 1));
+  EXPECT_FALSE(info.info().BloomBit(2026, 6));
 }
 
 }  // namespace

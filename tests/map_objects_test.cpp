@@ -423,9 +423,9 @@ TEST(MapObjectCellPhoto, WithoutThePhotoTheDirectoryOrAStartOnlyTheTone) {
 TEST(MapObjectFeature, AMissingObjectFileSwitchesF8OffUntilTheEnd) {
   for (const char* missing : {"spinax.ND", "spinax.NO"}) {
     Browsing b([&](Installation& inst) { fs::remove(inst.Path(missing)); });
-    EXPECT_TRUE(b.s->state.MapObjectsEnabled);
+    EXPECT_TRUE(b.objects->enabled());
     b.F8();
-    EXPECT_FALSE(b.s->state.MapObjectsEnabled) << missing;
+    EXPECT_FALSE(b.objects->enabled()) << missing;
     EXPECT_EQ(b.Refusals(), 0u) << missing;  // the error window had its own tone
     // The key bar offers F1-F7: no yellow "F8" on its button.
     bool f8_label = false;
@@ -451,7 +451,7 @@ TEST(MapObjectFeature, AnObjectFileGoneDuringTheRunEndsTheOverlayWithOneError) {
   b.GoTo(kFirstOnS);
   b.GoTo(0);  // the overlay would come back here: its pictures are gone
   EXPECT_FALSE(b.objects->overlay_active());
-  EXPECT_FALSE(b.s->state.MapObjectsEnabled);
+  EXPECT_FALSE(b.objects->enabled());
   size_t errors = 0;
   for (const auto& t : b.m.tones()) errors += t.frequency_hz == 1000 && t.duration_ms == 100;
   EXPECT_EQ(errors, 1u);

@@ -327,11 +327,12 @@ TEST(FlowerCalendar, AClickSelectsAMonthButNotOneStillToCome) {
   }
 }
 
-TEST(FlowerCalendar, TheGridEndsAtTodayOrAtTheLastYearARecordHolds) {
+TEST(FlowerCalendar, TheGridEndsAtTodayOrAtTheLastYearKept) {
   struct Case {
     int year, month;
     int end_year, end_month;
-  } cases[] = {{1996, 6, 1996, 6}, {2009, 3, 2009, 3}, {2025, 3, 2009, 12}, {1991, 5, 1992, 12}};
+  } cases[] = {{1996, 6, 1996, 6}, {2009, 3, 2009, 3}, {2025, 3, 2025, 3}, {2027, 5, 2027, 5},
+               {2089, 12, 2089, 12}, {2095, 3, 2089, 12}, {1991, 5, 1992, 12}};
   for (const Case& k : cases) {
     platform::DateTime today;
     today.year = k.year;

@@ -17,6 +17,7 @@
 #include "base/text_table.h"
 #include "base/texts.h"
 #include "pictures/picture_viewer.h"
+#include "pictures/pictures_screens.h"
 #include "pictures/slide_script.h"
 #include "platform/headless/headless_machine.h"
 #include "store/info_record.h"
@@ -465,8 +466,8 @@ TEST(PictureViewer, TheQuestionsAndNoticesAsTheyAreShown) {
   d.Type("text j\n");
   d.Enter(2);
   ASSERT_EQ(d.m.at_tone.size(), 2u);
-  ASSERT_TRUE(d.m.at_wait.contains(base::Screen::kPictureQuestion));
-  const auto& question = d.m.at_wait[base::Screen::kPictureQuestion];
+  ASSERT_TRUE(d.m.at_wait.contains(pictures::screen::kPictureQuestion));
+  const auto& question = d.m.at_wait[pictures::screen::kPictureQuestion];
   EXPECT_EQ(Count(question, 203, 188, 10, 18, kLightRed), 180);  // the title bar's left end
   EXPECT_GT(Count(question, 226, 210, 8 * 19, 8, kBlack), 100);  // "Kein Bild vorhanden"
   EXPECT_GT(Count(question, 210, 230, 8 * 19, 8, kBlack), 100);  // "Gleiche Art suchen?"
@@ -482,8 +483,8 @@ TEST(PictureViewer, TheQuestionsAndNoticesAsTheyAreShown) {
   PictureDesk e(PhotoCd(), "7");
   e.Type("Esc\n");
   e.Enter(0);
-  ASSERT_TRUE(e.m.at_wait.contains(base::Screen::kCdQuestion));
-  const auto& cd = e.m.at_wait[base::Screen::kCdQuestion];
+  ASSERT_TRUE(e.m.at_wait.contains(pictures::screen::kCdQuestion));
+  const auto& cd = e.m.at_wait[pictures::screen::kCdQuestion];
   EXPECT_EQ(Count(cd, 203, 188, 10, 18, kLightRed), 180);
   EXPECT_GT(Count(cd, 216, 210, 8 * 18, 8, kBlack), 100);  // "Bitte CD einlegen:"
   EXPECT_GT(Count(cd, 272, 230, 8, 8, kBlack), 5);         // "2"

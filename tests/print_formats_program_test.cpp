@@ -19,6 +19,7 @@
 #include "store/plant_record.h"
 #include "tests/print_rules.h"
 #include "tests/support/collection_bytes.h"
+#include "tests/support/flowering.h"
 #include "tests/support/installation.h"
 
 namespace spx::print {
@@ -31,12 +32,13 @@ using testing::RunResult;
 // pictures 4, 2 and 1 (none on 3), one on CD 2, one without notes.
 const std::vector<Plant> kFive = {
     {12, "Astrophytum", "asterias", 'N', 'B', 'B', "3", "3", "B 3", "7", true, 1, 4, 1, "gelbe Blueten",
-     {{1995, 5}, {1995, 6}, {1996, 7}}},
+     {{1995, 5}, {1995, 6}, {1996, 7}, {2025, 5}, {2027, 5}}},
     {7, "Ferocactus", "latispinus", 'N', 'A', 'A', "1", "1", "A 1", "2", false},
     {5, "Echinofossulocactus", "lamellosus var. fasciatus", 'S', 'C', 'D', "1", "4", "C-D 1-4", "12", true, 1, 2,
      2, "aus Samen"},
-    {140, "Mammillaria", "bocasana", 'A', 'E', 'E', "2", "5", "E 2-5", "3", true, 1, 1, 0, "", {{1996, 3}}},
-    {33, "Rebutia", "minuscula", 'N', 'F', 'F', "9", "9", "F 9", "8", true, 2, 3, 1, "rot", {{1995, 4}}},
+    {140, "Mammillaria", "bocasana", 'A', 'E', 'E', "2", "5", "E 2-5", "3", true, 1, 1, 0, "", {{1996, 3}, {2026, 7}}},
+    {33, "Rebutia", "minuscula", 'N', 'F', 'F', "9", "9", "F 9", "8", true, 2, 3, 1, "rot",
+     {{1995, 4}, {2027, 2}, {2027, 5}}},
 };
 
 std::string Raw(const std::array<uint8_t, store::PlantRecord::kSize>& b) {
@@ -84,6 +86,13 @@ void LayOut(const Installation& inst, const std::vector<Plant>& plants) {
   inst.drive_c().Write("SPINDEX/spinax.IDX", testing::PlantsBitmap(dat));
   inst.drive_c().Write("SPINDEX/SPINAX.FAM", fam);
   inst.drive_c().Write("SPINDEX/SPINAX.CFG", cfg);
+  // The years after 2009 beside SPINAX.INF, as the program keeps them.
+  for (const Plant& p : plants) {
+    std::vector<std::pair<int, int>> later;
+    for (const auto& [year, month] : p.bloom)
+      if (year > store::kLastInfoBloomYear) later.emplace_back(year, month);
+    if (!later.empty()) testing::AddFlowering(inst, p.number, later);
+  }
 }
 
 TEST(PrintProgramFormats, EachFormatSendsTheBytesItsRulesGive) {
@@ -135,13 +144,38 @@ TEST(PrintProgramFormats, EachFormatSendsTheBytesItsRulesGive) {
   }
 }
 
+// In 2027 the plant sheets print any years up to today's: 2025 typed as
+// two digits, to this year; a later year is refused with the tone first.
+TEST(PrintProgramFormats, ThePlantSheetsPrintTheYearsUpToToday) {
+  const std::vector<Plant>& p = kFive;
+  const std::pair<int, int> years{2025, 2027};
+  const std::string sheets_end = kBoldOn + kMargin + "Datum: 20.5.2027  Seite 1\r\n" + kMargin +
+                                 std::string(77, '=') + "\r\n" + kBoldOff + "\f";
+  Installation inst;
+  LayOut(inst, kFive);
+  const std::map<std::string, std::string> env = {
+      {"SPINAX_PRINTER", "file:" + inst.drive_c().path() + "/printed.prn"},
+      {"SPINAX_TODAY", "2027-05-20 10:00:00"}};
+  const RunResult r = inst.Run(
+      "spinax.EXE", {},
+      "Enter\nF4\nDown\nSpace\nF2\nRight*2\nEnter\ntext j\nDown\nBackspace*4\ntext 28\nEnter\n"
+      "Backspace*2\nUp\nBackspace*4\ntext 25\nDown\ntext 2027\nEnter\nEnter\n",
+      env);
+  ASSERT_EQ(r.exit_code, 99) << r.err;
+  ExpectBytes(inst.drive_c().Read("printed.prn"), kSheetSetup + kRule + Sheet(p[0], years) + Sheet(p[2], years) +
+                                                      Sheet(p[3], years) + Sheet(p[4], years) + sheets_end);
+  size_t beeps = 0;
+  for (const auto& tone : r.tones) beeps += tone == std::pair<unsigned, unsigned>{1000, 50};
+  EXPECT_EQ(beeps, 1u);  // 2028
+}
+
 // The genera of the plants a selection lists, as the labels of all its
 // marked entries print them; "" when it lists none (and nothing prints).
 std::string Listed(const std::string& filter_keys) {
   Installation inst;
   LayOut(inst, kFive);
   const std::map<std::string, std::string> env = {
-      {"SPINAX_PRINTER", "file:" + inst.drive_c().path() + "/printed.prn"}};
+      {"SPINAX_PRINTER", "file:" + inst.drive_c().path() + "/printed.prn"}, {"SPINAX_TODAY", "2027-05-20 10:00:00"}};
   const RunResult r =
       inst.Run("spinax.EXE", {}, "Enter\nF4\nF3\n" + filter_keys + "Enter\nF2\nRight\nEnter\ntext j\nEnter\n", env);
   EXPECT_EQ(r.exit_code, 99) << filter_keys << r.err;
@@ -169,6 +203,13 @@ TEST(ListProgramSelections, TheListHoldsThePlantsTheSelectionTakes) {
       {"flowered in 1995", "Down*9\ntext 95\n", "Astrophytum Ferocactus Rebutia"},
       {"flowered in May 1995", "Down*8\ntext 05\nDown\ntext 95\n", "Astrophytum Ferocactus"},
       {"first flowered in June 1995 (not in May)", "F3\nDown*8\ntext 06\nDown\ntext 95\n", "Ferocactus"},
+      // Years after 2009, today in May 2027.
+      {"flowered in May 2027", "Down*8\ntext 05\nDown\ntext 27\n", "Astrophytum Ferocactus Rebutia"},
+      {"first flowered in May 2027 (not in February)", "F3\nDown*8\ntext 05\nDown\ntext 27\n",
+       "Astrophytum Ferocactus"},
+      {"flowered in 2026", "Down*9\ntext 26\n", "Ferocactus Mammillaria"},
+      {"flowered in a July", "Down*8\ntext 07\n", "Astrophytum Ferocactus Mammillaria"},
+      {"flowered in a May, 1995 or 2027", "Down*8\ntext 05\n", "Astrophytum Ferocactus Rebutia"},
       // The family list: the first line is any family, then the families.
       {"a family", "Down*11\ntext x\nDown\nEnter\n", "Astrophytum Ferocactus Rebutia"},
       {"another family", "Down*11\ntext x\nDown*2\nEnter\n", "Ferocactus Echinofossulocactus"},

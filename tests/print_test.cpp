@@ -409,22 +409,29 @@ TEST(PrintDialogs, YearRangeQuestion) {
     std::optional<std::pair<int, int>> years;
     size_t beeps;
   } cases[] = {
-      {"Enter\n", std::pair{1996, 1996}, 0},
-      {"Backspace\ntext 5\nEnter\n", std::pair{1995, 1996}, 0},
-      {"Backspace*2\ntext 89\nEnter\nBackspace*2\ntext 90\nEnter\n", std::pair{1990, 1996}, 1},  // 1989 refused
+      // Today is in 2027: both fields propose it.
+      {"Enter\n", std::pair{2027, 2027}, 0},
+      {"Backspace\ntext 5\nEnter\n", std::pair{2025, 2027}, 0},
+      {"Backspace*4\ntext 1989\nEnter\nBackspace*2\ntext 90\nEnter\n", std::pair{1990, 2027}, 1},  // 1989
       {"Down\nBackspace\ntext 4\nEnter\nEsc\n", std::nullopt, 1},  // the last below the first
-      {"Down\nBackspace*4\ntext 2001\nEnter\nBackspace\ntext 0\nEnter\n", std::pair{1996, 2000}, 1},  // 2001
-      {"Down\nUp\nBackspace\ntext 3\nEnter\n", std::pair{1993, 1996}, 0},
-      {"text 7\nEnter\n", std::pair{1996, 1996}, 1},  // four digits at most
-      {"Left\nDel\ntext 5\nEnter\n", std::pair{1995, 1996}, 0},
+      {"Down\nBackspace*4\ntext 2028\nEnter\nEsc\n", std::nullopt, 1},  // after today's year
+      // Two digits: 90..99 the 1990s, 00..89 the 2000s; after today refused.
+      {"Backspace*4\ntext 95\nEnter\n", std::pair{1995, 2027}, 0},
+      {"Backspace*4\ntext 05\nDown\nBackspace*4\ntext 15\nEnter\n", std::pair{2005, 2015}, 0},
+      {"Backspace*4\ntext 89\nEnter\nBackspace*2\ntext 90\nEnter\n", std::pair{1990, 2027}, 1},  // 2089
+      {"Backspace*4\ntext 28\nEnter\nBackspace\ntext 7\nEnter\n", std::pair{2027, 2027}, 1},  // 2028
+      {"Backspace*4\ntext 199\nEnter\nEsc\n", std::nullopt, 1},  // three digits are no year
+      {"Down\nUp\nBackspace\ntext 3\nEnter\n", std::pair{2023, 2027}, 0},
+      {"text 7\nEnter\n", std::pair{2027, 2027}, 1},  // four digits at most
+      {"Left\nDel\ntext 5\nEnter\n", std::pair{2025, 2027}, 0},
       {"Backspace*4\nEnter\n", std::nullopt, 0},  // an empty field: no table
       {"Esc\n", std::nullopt, 0},
-      {"click 330 257\nBackspace\ntext 7\nEnter\n", std::pair{1996, 1997}, 0},  // a click picks the field
+      {"Backspace\ntext 6\nclick 330 257\nBackspace\ntext 6\nEnter\n", std::pair{2026, 2026}, 0},  // a click picks the field
   };
   for (const Case& k : cases) {
     Bench b({});
     b.Type(k.keys);
-    const std::optional<YearRange> got = YearRangeQuestion(b.ui, 1996);
+    const std::optional<YearRange> got = YearRangeQuestion(b.ui, 2027);
     EXPECT_TRUE(b.m.script_empty()) << k.keys;
     if (!k.years) {
       EXPECT_FALSE(got) << k.keys;

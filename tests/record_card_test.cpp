@@ -1,4 +1,5 @@
 // The card: marker rectangles, the map image cache and its spill stores.
+#include "exchange/exchange_screens.h"
 #include "ui/record_card.h"
 
 #include <gtest/gtest.h>
@@ -173,13 +174,18 @@ TEST(RecordCard, WithoutRoomAnywhereTheFilesAreReadAgain) {
 
 TEST(RecordCard, KeyBarOfTheBrowseScreen) {
   Browse b({});
+  // The rows as the program declares them, without map objects.
+  b.ui.screens().Declare({.screen = base::Screen::kBrowse,
+                          .key_bar = [] { return KeyBarRow{.label_set = 0, .buttons = 7, .scroll = true}; }});
+  b.ui.screens().Declare({.screen = exchange::screen::kDataExchange,
+                          .key_bar = [] { return KeyBarRow{.label_set = 4, .buttons = 4}; }});
   b.state.ScreenMode = base::Screen::kBrowse;
   b.ui.ShowKeyBar(true);
   EXPECT_EQ(b.g.GetPixel(592, 14), colour::kWhite);  // F1 raised
   EXPECT_EQ(b.g.GetPixel(615, 32 + 44 * 6), colour::kBlack);  // F7
   EXPECT_EQ(b.g.GetPixel(600, 20 + 44 * 7 + 3), colour::kLightGrey);  // no F8 without map objects
   EXPECT_EQ(b.g.GetPixel(603, 430), colour::kYellow);  // the up arrow
-  b.state.ScreenMode = base::Screen::kDataExchange;
+  b.state.ScreenMode = exchange::screen::kDataExchange;
   b.ui.ShowKeyBar(true);
   EXPECT_EQ(b.g.GetPixel(603, 430), colour::kLightGrey);  // no scroll buttons there
 }

@@ -129,7 +129,12 @@ TEST(RecordForm, TheFilterLinesTakeWhatTheyCanMean) {
       {line::kMonth, "5", 1, "*", "**", false},
       {line::kYear, "**", 1, "95", "95", false},
       {line::kYear, "**", 1, "00", "00", false},
-      {line::kYear, "**", 1, "5", "**", true},         // years begin with 9 or 0
+      {line::kYear, "**", 1, "5", "**", true},         // 2050..2059: after today (2027)
+      {line::kYear, "**", 1, "27", "27", false},       // 2027
+      {line::kYear, "**", 1, "28", "2", true},         // 2028: after today
+      {line::kYear, "**", 1, "3", "**", true},         // 2030..2039
+      {line::kYear, "**", 1, "15", "15", false},       // 2015
+      {line::kYear, "**", 1, "8", "**", true},         // 2080..2089: after today
       {line::kCd, "*", 1, "3", "3", false},
       {line::kCd, "3", 1, "x", "3", true},
   };
@@ -141,7 +146,7 @@ TEST(RecordForm, TheFilterLinesTakeWhatTheyCanMean) {
     else value = c.before;
     FieldState f{c.column, false, true};
     bool last = true;
-    for (const char* k = c.keys; *k; ++k) last = TypeFilterKey(s, c.line, static_cast<uint8_t>(*k), f);
+    for (const char* k = c.keys; *k; ++k) last = TypeFilterKey(s, c.line, static_cast<uint8_t>(*k), f, 2027);
     const std::string now = c.line == line::kCd ? Letter(s.cd_digit) : value;
     EXPECT_EQ(now, c.after) << c.line << " " << c.keys;
     EXPECT_EQ(!last, c.refused) << c.line << " " << c.keys;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/texts.h"
+#include "edit/edit_screens.h"
 #include "platform/headless/headless_machine.h"
 #include "records/record_rewrite.h"
 #include "records/records_texts.h"
@@ -310,9 +311,10 @@ TEST(InsertRecord, WithoutAFreeNumberTheCollectionStaysAsItWas) {
 
 TEST(InsertRecord, NotesThatCannotBeWrittenLeaveTheCollectionAsItWas) {
   Desk d;
-  // In the record form the backup copies the collection file alone, so the
-  // notes file stays closed as it is here.
-  d.state.ScreenMode = base::Screen::kRecordForm;
+  // In the record form the backup copies the collection file alone (so the
+  // editor declares it), so the notes file stays closed as it is here.
+  d.ui.screens().Declare({.screen = edit::screen::kRecordForm, .copies_collection_alone = true});
+  d.state.ScreenMode = edit::screen::kRecordForm;
   d.info.CloseInf();
   const std::string dat = d.dir.Read("SPINAX.DAT");
   const auto bitmap = d.info.bitmap();
@@ -403,7 +405,7 @@ TEST(ConfirmDeleteRecord, OnlyTheYesSetsLettersDelete) {
     d.state.YesSet.fill(0);
     for (uint8_t c : {uint8_t{'J'}, uint8_t{'Y'}})
       d.state.YesSet[c / 8] |= static_cast<uint8_t>(1 << (c % 8));
-    d.state.ScreenMode = base::Screen::kRecordForm;
+    d.state.ScreenMode = edit::screen::kRecordForm;
     d.Browse(1);
     d.Type(k.answer);
     int closed = 0;
@@ -419,7 +421,7 @@ TEST(ConfirmDeleteRecord, OnlyTheYesSetsLettersDelete) {
     EXPECT_EQ(depth_when_closed, 0) << k.answer;  // the question was closed first
     EXPECT_EQ(d.state.RecordCount, k.deleted ? 3 : 4) << k.answer;
     EXPECT_EQ(d.Plants().size(), k.deleted ? 3u : 4u) << k.answer;
-    EXPECT_EQ(d.state.ScreenMode, base::Screen::kRecordForm) << k.answer;
+    EXPECT_EQ(d.state.ScreenMode, edit::screen::kRecordForm) << k.answer;
     EXPECT_EQ(d.Count(1500, 100), 1) << k.answer;
     EXPECT_EQ(d.collection.current().NAME.str(), k.deleted ? "Echinocactus" : "Aloe") << k.answer;
   }

@@ -86,12 +86,14 @@ TEST(InfoRecordCodec, FloweringBitsRunMostSignificantFirst) {
   const struct {
     int year, month;
     int index;        // -1: outside the calendar
-    size_t byte;  // where the bit lies in the 30 bytes,
-    int value;    // and the byte it makes
+    size_t byte;  // where the bit lies in the 30 bytes of SPINAX.INF (below 30)
+    int value;    // or the 120 after 2009 (30 and on), and the byte it makes
   } cases[] = {
-      {1990, 1, 0, 0, 128},   {1991, 3, 14, 1, 2},  {1990, 8, 7, 0, 1},
-      {1990, 9, 8, 1, 128},   {2009, 12, 239, 29, 1}, {1989, 12, -1, 0, 0},
-      {2010, 1, -1, 0, 0},    {1995, 0, -1, 0, 0},  {1995, 13, -1, 0, 0},
+      {1990, 1, 0, 0, 128},    {1991, 3, 14, 1, 2},      {1990, 8, 7, 0, 1},
+      {1990, 9, 8, 1, 128},    {2009, 12, 239, 29, 1},   {1989, 12, -1, 0, 0},
+      {2010, 1, 240, 30, 128}, {2027, 5, 448, 56, 128},  {2027, 12, 455, 56, 1},
+      {2089, 12, 1199, 149, 1}, {2090, 1, -1, 0, 0},     {1995, 0, -1, 0, 0},
+      {1995, 13, -1, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.month));
@@ -99,9 +101,13 @@ TEST(InfoRecordCodec, FloweringBitsRunMostSignificantFirst) {
     InfoRecord r;
     r.fields.ToggleBloomBit(c.year, c.month);
     const auto b = r.Bytes();
+    // The record's own bits, and the years after 2009 apart from them.
     std::array<uint8_t, 30> expected{};
-    if (c.index >= 0) expected[c.byte] = static_cast<uint8_t>(c.value);
+    std::array<uint8_t, store::kLaterBloomBytes> later{};
+    if (c.index >= 0 && c.byte < 30) expected[c.byte] = static_cast<uint8_t>(c.value);
+    if (c.index >= 0 && c.byte >= 30) later[c.byte - 30] = static_cast<uint8_t>(c.value);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), b.begin() + 166));
+    EXPECT_EQ(r.fields.later_bloom, later);
     EXPECT_EQ(r.fields.BloomBit(c.year, c.month), c.index >= 0);
     r.fields.ToggleBloomBit(c.year, c.month);
     EXPECT_FALSE(r.fields.BloomBit(c.year, c.month));

@@ -467,7 +467,7 @@ TEST(ExtendedSearch, F2RetriesWithTheSynonymsOnceTheDictionaryIsThere) {
   EXPECT_TRUE(asked.empty());
   EXPECT_EQ(d.search.records_read, 8);
 
-  d.state.DictionaryAvailable = true;
+  d.search.dictionary_available = [] { return true; };
   d.Browse(1);
   d.Mark();
   d.Type("F2\n");

@@ -22,17 +22,22 @@ struct Files {
     bool valid = false;
     EXPECT_EQ(info.Open(&valid), platform::io::kOk);
     for (uint16_t n : {uint16_t{1}, uint16_t{2}}) EXPECT_EQ(info.UseInfoSlot(n), platform::io::kOk);
-    // Plant 1: flowered April and May 1995, March 1996; CD 3, family 4.
+    // Plant 1: flowered April and May 1995, March 1996, June 2005 and July
+    // 2027; CD 3, family 4.
     EXPECT_TRUE(info.ReadInfoRecord(1).ok());
     info.edit_info().ToggleBloomBit(1995, 4);
     info.edit_info().ToggleBloomBit(1995, 5);
     info.edit_info().ToggleBloomBit(1996, 3);
+    info.edit_info().ToggleBloomBit(2005, 6);
+    info.edit_info().ToggleBloomBit(2027, 7);
     info.edit_info().CD_NR = 3;
     info.edit_info().FamilyNumber = 4;
     EXPECT_TRUE(info.WriteInfoRecord(1).ok());
-    // Plant 2: flowered only in May 1995; no CD, family 1.
+    // Plant 2: flowered in May 1995, February and May 2027; no CD, family 1.
     EXPECT_TRUE(info.ReadInfoRecord(2).ok());
     info.edit_info().ToggleBloomBit(1995, 5);
+    info.edit_info().ToggleBloomBit(2027, 2);
+    info.edit_info().ToggleBloomBit(2027, 5);
     info.edit_info().FamilyNumber = 1;
     EXPECT_TRUE(info.WriteInfoRecord(2).ok());
   }
@@ -104,7 +109,13 @@ TEST(Selection, EachCriterionAndItsNegation) {
          s.month = "5"; s.year = "95"; s.first_flowering = true; }, false, true, true},
       {"any month of 1996", [](SelectionRecord& s) { s.year = "96"; }, true, false, true},
       {"April of any year", [](SelectionRecord& s) { s.month = "4"; }, true, false, true},
-      {"year 00 is 1900", [](SelectionRecord& s) { s.year = "00"; }, false, false, true},
+      {"year 00 is 2000", [](SelectionRecord& s) { s.year = "00"; }, false, false, true},
+      {"May 2027", [](SelectionRecord& s) { s.month = "5"; s.year = "27"; }, false, true, true},
+      {"May 2027, first flowering", [](SelectionRecord& s) {
+         s.month = "5"; s.year = "27"; s.first_flowering = true; }, false, false, true},
+      {"any month of 2005", [](SelectionRecord& s) { s.year = "05"; }, true, false, true},
+      {"July of any year", [](SelectionRecord& s) { s.month = "7"; }, true, false, true},
+      {"February of any year", [](SelectionRecord& s) { s.month = "2"; }, false, true, true},
       {"CD 3", [](SelectionRecord& s) { s.cd_digit = '3'; }, true, false, true},
       {"CD 3 negated", [](SelectionRecord& s) { s.cd_digit = '3'; s.negate[line::kCd] = true; }, false, true,
        true},
@@ -122,6 +133,26 @@ TEST(Selection, EachCriterionAndItsNegation) {
     EXPECT_EQ(Selected(s, ac, f.info), c.ac) << c.what << ": Acanthocalycium";
     EXPECT_EQ(Selected(s, bb, f.info), c.bb) << c.what << ": Bbx, without notes";
   }
+}
+
+// The years typed into the filter and the plant sheets' range.
+TEST(Selection, TypedYearsRunFrom1990ToToday) {
+  const struct {
+    const char* digits;
+    int this_year;
+    int year;  // 0: refused
+  } cases[] = {
+      {"90", 2027, 1990}, {"99", 2027, 1999}, {"00", 2027, 2000}, {"09", 2027, 2009},
+      {"27", 2027, 2027}, {"28", 2027, 0},    {"89", 2089, 2089}, {"89", 2027, 0},
+      {"1990", 2027, 1990}, {"2027", 2027, 2027}, {"2028", 2027, 0}, {"1989", 2027, 0},
+      {"5", 2027, 0},     {"199", 2027, 0},   {"", 2027, 0},      {"2a", 2027, 0},
+      {"96", 1996, 1996}, {"97", 1996, 0},    {"00", 1996, 0},
+  };
+  for (const auto& c : cases) {
+    const std::optional<int> y = TypedYear(c.digits, c.this_year);
+    EXPECT_EQ(y.value_or(0), c.year) << c.digits << " in " << c.this_year;
+  }
+  for (int yy = 0; yy <= 99; ++yy) EXPECT_EQ(TwoDigitYear(yy), yy >= 90 ? 1900 + yy : 2000 + yy) << yy;
 }
 
 TEST(Selection, NormalisingFillsTheNamesAndRightJustifiesThePot) {

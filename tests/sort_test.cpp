@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/text_utils.h"
+#include "edit/edit_screens.h"
 #include "platform/headless/headless_machine.h"
 #include "sort/collection_sort.h"
 #include "sort/sort_order.h"
@@ -158,7 +159,7 @@ struct Sorting {
     s->SetUpModules();
     s->StartUp({});
     s->ShowBrowseFrame();
-    s->state.ScreenMode = base::Screen::kRecordForm;
+    s->state.ScreenMode = edit::screen::kRecordForm;
     sort = std::make_unique<CollectionSort>(
         SortContext{s->ui, s->state, s->card, s->collection, s->info, s->jump_index, s->families});
   }
@@ -182,7 +183,7 @@ struct Sorting {
     ASSERT_TRUE(platform::ParseInputScript(script, &events, &error)) << error;
     m.Feed(events);
     beeps_before = Beeps();
-    ended = sort->SortCollection();
+    ended = sort->SortCollection(edit::screen::kRecordForm);
     EXPECT_TRUE(m.script_empty()) << script;
   }
   // How the last SortWith's choice ended.
@@ -362,7 +363,7 @@ TEST(SortCollection, EachOrderRewritesTheCollectionAndItsIndex) {
     EXPECT_EQ(saved.sort_kind, k);
     EXPECT_EQ(saved.first, t.index().first);
     EXPECT_EQ(t.s->state.RecordCount, static_cast<int16_t>(kPlants.size()));
-    EXPECT_EQ(t.s->state.ScreenMode, base::Screen::kRecordForm);
+    EXPECT_EQ(t.s->state.ScreenMode, edit::screen::kRecordForm);
     EXPECT_EQ(t.NewBeeps(), 0);
   }
 }
@@ -492,7 +493,7 @@ TEST(SortCollection, TheChoiceWindowShowsTheOrderInForcePressed) {
     t.m.Feed(events);
     int code = 0;
     try {
-      (void)t.sort->SortCollection();  // ends by the halt
+      (void)t.sort->SortCollection(edit::screen::kRecordForm);  // ends by the halt
     } catch (const platform::Halt& h) {
       code = h.code;
     }
@@ -565,7 +566,7 @@ TEST(SortCollection, WithTooLittleMemoryAWarningAsksAndAYesSortsOnTheFile) {
     if (c.sorted) {
       EXPECT_GT(t.sort->file_reads, 2000) << c.script;
     }
-    EXPECT_EQ(t.s->state.ScreenMode, base::Screen::kRecordForm);
+    EXPECT_EQ(t.s->state.ScreenMode, edit::screen::kRecordForm);
   }
 }
 

@@ -18,6 +18,8 @@ namespace {
 using testing::TempDir;
 
 constexpr size_t kRecord = 9691;
+// The record and the texts after it.
+constexpr size_t kWithExtension = kRecord + 12 * 41 + 5 * 19;
 
 std::string ReadSource(const std::string& name) {
   std::ifstream in(std::string(SPINAX_SOURCE_DIR) + "/data/texts/" + name, std::ios::binary);
@@ -79,6 +81,46 @@ TEST(TextTable, LoadNeedsTheWholeRecordAndUsesOnlyItsFirstBytes) {
   TextTable texts;
   EXPECT_FALSE(texts.Load(none.fs).ok()) << "missing file";
   EXPECT_FALSE(texts.LoadBytes(std::vector<uint8_t>(kRecord - 1, 0)));
+}
+
+TEST(TextTable, TextsAfterTheRecordLoadOnlyWholeAndLeaveTheRecordAsItWas) {
+  const std::string source =
+      "S41[8] = \"Kein VGA\"\n"
+      "S40[11] = \"Nach dem Satz\"\n"
+      "Help[41][4] = \"Esc: zur\xC3\xBC" "ck\"\n"
+      "Help[40][4] = \"Enter\"\n";
+  std::vector<uint8_t> whole;
+  std::string error;
+  tools::TextBuildOptions lenient;
+  lenient.allow_missing = true;
+  ASSERT_TRUE(tools::BuildTextTable(source, &whole, &error, lenient)) << error;
+  ASSERT_EQ(whole.size(), kWithExtension);
+  // The record's bytes are where the record alone has them.
+  std::vector<uint8_t> record = TableWith(5395 + 8 * 42, "Kein VGA");  // S41[8]
+  const size_t help = 1023 + (40 * 5 + 4) * 19;                        // Help[40][4]
+  record[help] = 5;
+  std::copy_n("Enter", 5, record.begin() + static_cast<long>(help) + 1);
+  EXPECT_EQ(std::vector<uint8_t>(whole.begin(), whole.begin() + kRecord), record);
+  struct Case {
+    const char* what;
+    size_t bytes;
+    bool extension;
+  } cases[] = {{"the record alone", kRecord, false},
+               {"cut in the extension", kWithExtension - 1, false},
+               {"whole", kWithExtension, true}};
+  for (const Case& c : cases) {
+    Drive drive;
+    drive.Put(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.bytes)));
+    TextTable texts;
+    ASSERT_TRUE(texts.Load(drive.fs).ok()) << c.what;
+    EXPECT_EQ(texts.S41(8), "Kein VGA") << c.what;
+    EXPECT_EQ(texts.ContextHelp(40, 4), "Enter") << c.what;
+    EXPECT_EQ(texts.S40(11), c.extension ? "Nach dem Satz" : "") << c.what;
+    EXPECT_EQ(texts.ContextHelp(41, 4), c.extension ? "Esc: zur\x81" "ck" : "") << c.what;
+    TextTable from_bytes;
+    ASSERT_TRUE(from_bytes.LoadBytes(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(c.bytes))));
+    EXPECT_EQ(from_bytes.S40(11), c.extension ? "Nach dem Satz" : "") << c.what;
+  }
 }
 
 TEST(TextTable, EmptyAndDamagedStrings) {
@@ -175,9 +217,10 @@ TEST(TextTable, IndexOutsideItsArrayStopsWithRangeError) {
       [&] { texts.S20b(7); },
       [&] { texts.S32b(35); },
       [&] { texts.S27(11); },
+      [&] { texts.S40(12); },
       [&] { texts.KeyBarLabel(11, 0); },
       [&] { texts.KeyBarLabel(0, 10); },
-      [&] { texts.ContextHelp(41, 0); },
+      [&] { texts.ContextHelp(42, 0); },
       [&] { texts.ContextHelp(0, -1); },
       [&] { texts.StatusHeading(4); },
   };
@@ -240,7 +283,7 @@ TEST(TextSource, LaysOutTextsSetAndLetter) {
   lenient.allow_missing = true;
   tools::TextBuildReport report;
   ASSERT_TRUE(tools::BuildTextTable(source, &bytes, &error, lenient, &report)) << error;
-  ASSERT_EQ(bytes.size(), kRecord);
+  ASSERT_EQ(bytes.size(), kWithExtension);
   TextTable texts;
   ASSERT_TRUE(texts.LoadBytes(bytes));
   EXPECT_EQ(texts.S41(17), "Quit \"now\"? \\ \xDB");

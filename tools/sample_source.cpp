@@ -299,7 +299,7 @@ class CollectionReader {
       }
       const std::string year_text = Trim(group.substr(0, colon));
       const auto year = Number(year_text);
-      if (!year || *year < store::kFirstBloomYear || *year > store::kLastBloomYear) {
+      if (!year || *year < store::kFirstBloomYear || *year > store::kLastInfoBloomYear) {
         return src_.Fail(line, "flowering year \"" + year_text + "\" is outside 1990..2009");
       }
       for (const std::string& m : months) {

@@ -23,6 +23,10 @@ struct ArrayInfo {
   int length;     // n of string[n]
   int count;      // range of the first index
   int sub_count;  // range of the second index; 0 = the array takes one index
+  // Entries from this first index on lie after the record, from
+  // `more_offset` (the screens the record's help has no room for).
+  int more_from = 0;
+  size_t more_offset = 0;
 };
 
 constexpr ArrayInfo Flat(const layout::Array& a) {
@@ -40,9 +44,11 @@ const ArrayInfo kArrays[] = {
     Flat(layout::kS20b),
     Flat(layout::kS32b),
     Flat(layout::kS27),
+    Flat(layout::kS40),
     {"KeyBar", layout::kBlock90, layout::kKeyBarLabelLength, layout::kKeyBarSets,
      layout::kKeyBarLabels},
-    {"Help", layout::kBlock95, layout::kHelpLineLength, layout::kHelpEntries, layout::kHelpLines},
+    {"Help", layout::kBlock95, layout::kHelpLineLength, layout::kAllHelpEntries, layout::kHelpLines,
+     layout::kHelpEntries, layout::kBlock95More},
     {"Headings", layout::kBlock28, layout::kHeadingLength, layout::kHeadings, 0},
 };
 
@@ -57,7 +63,10 @@ size_t OffsetOf(const ArrayInfo& a, int index, int sub) {
   const size_t i = static_cast<size_t>(index);
   if (a.sub_count == 0) return a.offset + i * element;
   // With a second index, sub is one of the array's, never negative.
-  return a.offset + (i * static_cast<size_t>(a.sub_count) + static_cast<size_t>(sub)) * element;
+  const bool more = a.more_from > 0 && index >= a.more_from;
+  const size_t first = more ? i - static_cast<size_t>(a.more_from) : i;
+  return (more ? a.more_offset : a.offset) +
+         (first * static_cast<size_t>(a.sub_count) + static_cast<size_t>(sub)) * element;
 }
 
 std::string EntryName(const std::string& array, int index, int sub) {
@@ -74,7 +83,6 @@ struct Needed {
 };
 
 // Indices of the flat arrays that some screen, printout or message draws.
-// S20b[6] is drawn nowhere.
 std::vector<Needed> NeededFlat() {
   auto range = [](int from, int to) {
     std::vector<int> v;
@@ -85,8 +93,9 @@ std::vector<Needed> NeededFlat() {
       {"S7", range(0, 12)},      {"S21", range(0, 8)},
       {"S20a", range(0, 6)},     {"S41", range(0, 17)},
       {"S23", range(0, 30)},     {"S32a", range(0, 16)},
-      {"S24", range(0, 24)},     {"S20b", range(0, 5)},
+      {"S24", range(0, 24)},     {"S20b", range(0, 6)},
       {"S32b", range(0, 34)},    {"S27", range(0, 10)},
+      {"S40", range(0, 7)},
       {"Headings", range(0, 3)},
   };
 }
@@ -107,6 +116,9 @@ constexpr int kKeyBarButtons[layout::kKeyBarSets] = {
     3,  // 10 new-record entry
 };
 constexpr int kEscLabel = 8;
+// The list screen draws a ninth button, F9, under its ESC button, with
+// label 9 of its set.
+constexpr int kListScreenSet = 5, kF9Label = 9;
 
 // --- room where a text is drawn, beyond its array's limit ---
 
@@ -436,7 +448,8 @@ bool BuildTextTable(const std::string& source, std::vector<uint8_t>* bytes, std:
     for (int k = 0; k < kKeyBarButtons[set]; ++k) need(EntryName("KeyBar", set, k));
     need(EntryName("KeyBar", set, kEscLabel));
   }
-  for (int m = 0; m < layout::kHelpEntries; ++m) need(EntryName("Help", m, 0));
+  need(EntryName("KeyBar", kListScreenSet, kF9Label));
+  for (int m = 0; m < layout::kAllHelpEntries; ++m) need(EntryName("Help", m, 0));
   if (!missing.empty() && !options.allow_missing) {
     *error = std::to_string(missing.size()) + (missing.size() == 1 ? " text" : " texts") +
              " the programs show " + (missing.size() == 1 ? "is" : "are") +
@@ -445,7 +458,7 @@ bool BuildTextTable(const std::string& source, std::vector<uint8_t>* bytes, std:
   }
 
   // Lay out the table.
-  std::vector<uint8_t> table(layout::kSize, 0);
+  std::vector<uint8_t> table(layout::kExtendedSize, 0);
   int texts = 0;
   for (const auto& [key, e] : entries) {
     const size_t offset = OffsetOf(*e.array, e.index, e.sub);

@@ -1,5 +1,5 @@
 // The readable source of a text table (data/texts/*.txt) and its
-// translation into the 9691 bytes of SPINAX.HLP. The format is described
+// translation into the bytes of SPINAX.HLP. The format is described
 // in data/texts/README.md; in short, one entry per line:
 //
 //   DateFormat = G
@@ -30,7 +30,7 @@ struct TextBuildReport {
 };
 
 // Parses `source` and lays out the table. On success `bytes` holds exactly
-// 9691 bytes. On failure `error` names the line ("line 12: ...") and the
+// the 9691 bytes of the record and the extension after it. On failure `error` names the line ("line 12: ...") and the
 // limit broken, and `bytes` is left alone.
 bool BuildTextTable(const std::string& source, std::vector<uint8_t>* bytes, std::string* error,
                     const TextBuildOptions& options = {}, TextBuildReport* report = nullptr);

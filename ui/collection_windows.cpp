@@ -5,8 +5,11 @@
 
 namespace spx::ui {
 namespace {
-// While the record form is open only the collection file is copied.
-bool WithInfoFiles(const Ui& ui) { return ui.state().ScreenMode != base::Screen::kRecordForm; }
+// Under some screens (the record form's) only the collection file is copied.
+bool WithInfoFiles(const Ui& ui) {
+  const ScreenDeclaration* screen = ui.screens().Find(ui.state().ScreenMode);
+  return screen == nullptr || !screen->copies_collection_alone;
+}
 }  // namespace
 
 platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection, base::State& state) {

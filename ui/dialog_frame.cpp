@@ -1,21 +1,8 @@
 #include "ui/dialog_frame.h"
 
-#include <exception>
 #include <utility>
 
 namespace spx::ui {
-
-ScreenScope::ScreenScope(Ui& ui, base::Screen screen)
-    : ui_(ui), saved_(ui.state().ScreenMode), exceptions_at_start_(std::uncaught_exceptions()) {
-  ui.state().ScreenMode = screen;
-  ui.ShowKeyBar(true);
-}
-
-ScreenScope::~ScreenScope() {
-  if (std::uncaught_exceptions() > exceptions_at_start_) return;
-  ui_.state().ScreenMode = saved_;
-  ui_.ShowKeyBar(true);
-}
 
 DialogFrame::DialogFrame(Ui& ui, Dialog dialog)
     : ui_(ui),

@@ -10,25 +10,10 @@
 
 #include "base/screen_mode.h"
 #include "ui/graphics.h"
+#include "ui/screen_scope.h"
 #include "ui/ui.h"
 
 namespace spx::ui {
-
-// A screen for as long as this object lives: the mode set and its key bar
-// drawn, then the mode before it and its key bar again. Left by a fatal
-// stop it draws nothing, like a window.
-class ScreenScope {
- public:
-  ScreenScope(Ui& ui, base::Screen screen);
-  ~ScreenScope();
-  ScreenScope(const ScreenScope&) = delete;
-  ScreenScope& operator=(const ScreenScope&) = delete;
-
- private:
-  Ui& ui_;
-  base::Screen saved_;
-  int exceptions_at_start_;
-};
 
 // Where the program's short messages and progress bars stand, and the
 // same with a title bar above them.

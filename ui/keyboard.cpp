@@ -334,6 +334,10 @@ uint8_t Ui::MouseKeyBar(uint8_t key) {
     Hand(base::key::kEsc);
     return key_;
   }
+  if (screens_.KeyBarOf(state_.ScreenMode).f9 && kF9Button.Contains(mouse_x, mouse_y)) {
+    Hand(base::key::kF9);
+    return key_;
+  }
   return key;
 }
 

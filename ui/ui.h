@@ -20,11 +20,17 @@
 #include "ui/fatal_stop.h"
 #include "ui/graphics.h"
 #include "ui/mouse.h"
+#include "ui/screens.h"
 
 namespace spx::ui {
 
 constexpr int kNoMemory = 255;
 constexpr int kMaxWindows = 8;
+
+// The key bar's ninth button, F9, on the screens that have it (the list
+// screen): under the ESC button, where other screens have their scroll
+// buttons.
+constexpr Rect kF9Button{592, 423, 615, 441};
 
 // The printer's state from its status byte (class 0 ready .. 6 buffer
 // full, platform/printer.h) and its text.
@@ -143,7 +149,12 @@ class Ui {
   void ShowNoMemory();
   void ShowInfoScreen();
   void SetInfoScreenFacts(const InfoScreenFacts* facts) { facts_ = facts; }
-  // The key bar for the current ScreenMode (ui/key_bar.cpp). Asked for the
+  // The screens the program's features declared: their help pages and
+  // key bars.
+  ScreenTable& screens() { return screens_; }
+  const ScreenTable& screens() const { return screens_; }
+  // The key bar of the current ScreenMode, as its screen declares it
+  // (ui/key_bar.cpp). Asked for the
   // buttons alone, it still draws its panel first when the buttons or
   // labels differ from the ones shown (a feature's key bar left behind),
   // or after the screen was filled over (an outside program's start).
@@ -233,13 +244,9 @@ class Ui {
   const base::TextTable& texts_;
   base::ScreenState& state_;
   const InfoScreenFacts* facts_ = nullptr;
-  // The look of the key bar on the screen: its label set and buttons.
-  struct KeyBarLook {
-    int label_set = 0, buttons = 0;
-    bool grey_f6 = false, scroll = false;
-    bool operator==(const KeyBarLook&) const = default;
-  };
-  std::optional<KeyBarLook> key_bar_shown_;
+  ScreenTable screens_;
+  // The key bar on the screen: its label set and buttons.
+  std::optional<KeyBarRow> key_bar_shown_;
   MouseService& mouse_;
   DacDimmer dimmer_;
   std::vector<platform::Block> stack_;

@@ -32,7 +32,10 @@ std::string IoErrorText(int code) {
 
 Ui::Ui(platform::Machine& machine, Graphics& g, const base::TextTable& texts, base::ScreenState& state,
        MouseService& mouse)
-    : machine_(machine), g_(g), texts_(texts), state_(state), mouse_(mouse), dimmer_(g) {}
+    : machine_(machine), g_(g), texts_(texts), state_(state), mouse_(mouse), dimmer_(g) {
+  // The toolkit's own screen: the family pick list (F1 alone).
+  screens_.Declare({.screen = base::Screen::kFamilyList});
+}
 
 int Ui::CentreX(int left, int right, const std::string& text) const {
   return left + (right - left) / 2 - g_.TextWidth(text) / 2;
@@ -151,11 +154,13 @@ void Ui::ShowInfoScreen() {
   const DialogFrame window(*this, {.window = {470, 310, 630, 440}, .title = texts_.Text(base::text::kHelpTitle)});
   if (!window.opened()) return;
   g_.SetColor(colour::kBlack);
-  const int number = base::ScreenNumber(state_.ScreenMode);
-  const int mode = number <= base::text_layout::kHelpEntries - 1 ? number : 0;
+  const int page = screens_.HelpPageOf(state_.ScreenMode);
+  const int mode = page >= 0 && page <= base::text_layout::kAllHelpEntries - 1 ? page : 0;
+  const ScreenDeclaration* screen = screens_.Find(state_.ScreenMode);
+  const bool names_printer = screen != nullptr && screen->help_names_printer;
   for (int i = 0; i < 5; ++i) {
     std::string line = texts_.ContextHelp(mode, i);
-    if (i == 1 && state_.ScreenMode == base::Screen::kPrinting) line = facts_ != nullptr ? facts_->PrinterName() : "";
+    if (i == 1 && names_printer) line = facts_ != nullptr ? facts_->PrinterName() : "";
     g_.OutTextXY(480, 340 + 20 * i, base::Center(line, 18));
   }
   if (WaitKey(true).key == base::key::kF1) {

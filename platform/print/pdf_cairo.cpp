@@ -119,4 +119,43 @@ std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
   return pdf;
 }
 
+std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages) {
+  if (pages.empty()) return std::nullopt;
+  std::string pdf;
+  cairo_surface_t* surface =
+      cairo_pdf_surface_create_for_stream(AppendToString, &pdf, pages[0].width, pages[0].height);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "SPINAX");
+  cairo_t* cr = cairo_create(surface);
+  const Font regular(false), bold(true);
+  for (const DrawnPage& page : pages) {
+    cairo_pdf_surface_set_size(surface, page.width, page.height);
+    cairo_set_line_width(cr, 0.5);
+    for (const DrawnBox& b : page.boxes) {
+      cairo_set_source_rgb(cr, ((b.rgb >> 16) & 0xFF) / 255.0, ((b.rgb >> 8) & 0xFF) / 255.0, (b.rgb & 0xFF) / 255.0);
+      cairo_rectangle(cr, b.x, b.y, b.width, b.height);
+      if (b.filled) {
+        cairo_fill(cr);
+      } else {
+        cairo_stroke(cr);
+      }
+    }
+    for (const DrawnText& t : page.texts) {
+      cairo_set_source_rgb(cr, ((t.rgb >> 16) & 0xFF) / 255.0, ((t.rgb >> 8) & 0xFF) / 255.0, (t.rgb & 0xFF) / 255.0);
+      const Font& font = t.bold ? bold : regular;
+      cairo_set_font_face(cr, font.face());
+      cairo_set_font_size(cr, t.size);
+      cairo_move_to(cr, t.x, t.y);
+      cairo_show_text(cr, t.text.c_str());
+    }
+    cairo_show_page(cr);
+  }
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!drawn || !written) return std::nullopt;
+  return pdf;
+}
+
 }  // namespace spx::platform

@@ -11,6 +11,9 @@ class LibraryPrintModule : public PrintModule {
   std::optional<std::string> RenderPdf(const std::vector<PrintPage>& pages) const override {
     return CairoPdf(pages);
   }
+  std::optional<std::string> RenderDrawing(const std::vector<DrawnPage>& pages) const override {
+    return CairoDrawing(pages);
+  }
   std::string DefaultQueue() const override { return CupsDefaultQueue(); }
   uint8_t QueueStatus(const std::string& queue) const override { return CupsQueueStatus(queue); }
   bool SendJob(const std::string& queue, const std::string& document, bool raw) const override {

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/drawing.h"
 #include "platform/pdf_render.h"
 
 namespace spx::platform {
 
 std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages);
+std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages);
 
 std::string CupsDefaultQueue();
 uint8_t CupsQueueStatus(const std::string& queue);

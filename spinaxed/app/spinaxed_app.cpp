@@ -78,6 +78,11 @@ class Desktop : public finalcut::FWidget, public Host {
                    kShowClip, kClear, kFind, kReplace, kSearchAgain, kResize, kZoom, kTile,
                    kCascade, kNext, kPrev, kClose, kCalculator };
   void Command(Cmd c);
+  void Quit();
+  void ShowClipboard();
+  void Tile(EditorWindow* w);
+  void Cascade();
+  void StepWindow(EditorWindow* w, bool next);
   void BuildMenus();
   finalcut::FMenuItem* Item(finalcut::FMenu& menu, const std::string& text, const std::string& key,
                             Cmd c, size_t width);
@@ -473,6 +478,70 @@ void Desktop::Search(bool again) {
   w->view().ShowCursorLine();
 }
 
+void Desktop::Quit() {
+  for (EditorWindow* e : std::vector<EditorWindow*>(windows_.rbegin(), windows_.rend()))
+    if (!MayClose(e)) return;
+  windows_.clear();
+  app_.quit();
+}
+
+void Desktop::ShowClipboard() {
+  clip_window_->show();
+  clip_window_->activateDialog();
+  clip_window_->view().setFocus();
+  clip_window_->view().ShowCursorLine();
+  redraw();
+}
+
+// The shown windows side by side in rows of about equal count, the last
+// row perhaps shorter.
+void Desktop::Tile(EditorWindow* w) {
+  auto list = Shown();
+  if (list.empty()) return;
+  int n = static_cast<int>(list.size());
+  int cols = static_cast<int>(std::ceil(std::sqrt(n))), rows = (n + cols - 1) / cols;
+  FSize d = DeskSize();
+  int W = static_cast<int>(d.getWidth()), H = static_cast<int>(d.getHeight());
+  for (int i = 0; EditorWindow* e : list) {
+    int r = i / cols, col = i % cols;
+    int in_row = r == rows - 1 ? n - r * cols : cols;  // the last row may be shorter
+    int x0 = col * W / in_row, x1 = (col + 1) * W / in_row;
+    int y0 = r * H / rows, y1 = (r + 1) * H / rows;
+    e->setGeometry(FPoint{1 + x0, 1 + y0}, FSize{static_cast<size_t>(x1 - x0), static_cast<size_t>(y1 - y0)});
+    ++i;
+  }
+  for (EditorWindow* e : list) {
+    e->activateDialog();
+    e->redraw();
+  }
+  if (w) w->activateDialog();
+  redraw();
+}
+
+void Desktop::Cascade() {
+  auto list = Shown();
+  FSize d = DeskSize();
+  for (int i = 0; EditorWindow* e : list) {
+    e->setGeometry(FPoint{1 + i, 1 + i},
+                   FSize{d.getWidth() - static_cast<size_t>(i), d.getHeight() - static_cast<size_t>(i)});
+    e->activateDialog();
+    ++i;
+  }
+  if (!list.empty()) list.back()->view().setFocus();
+  redraw();
+}
+
+void Desktop::StepWindow(EditorWindow* w, bool next) {
+  auto list = Shown();
+  if (list.size() < 2 || !w) return;
+  auto it = std::find(list.begin(), list.end(), w);
+  size_t i = static_cast<size_t>(it - list.begin());
+  size_t j = next ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
+  list[j]->activateDialog();
+  list[j]->view().setFocus();
+  redraw();
+}
+
 void Desktop::Command(Cmd c) {
   EditorWindow* w = Active();
   switch (c) {
@@ -489,12 +558,7 @@ void Desktop::Command(Cmd c) {
     case Cmd::kSave: Save(w, false); break;
     case Cmd::kSaveAs: Save(w, true); break;
     case Cmd::kChDir: RunChangeDirDialog(this, dir_history_); break;
-    case Cmd::kQuit:
-      for (EditorWindow* e : std::vector<EditorWindow*>(windows_.rbegin(), windows_.rend()))
-        if (!MayClose(e)) return;
-      windows_.clear();
-      app_.quit();
-      break;
+    case Cmd::kQuit: Quit(); break;
     case Cmd::kUndo:
       if (w) { w->buffer().Undo(); w->view().ShowCursorLine(); }
       break;
@@ -513,13 +577,7 @@ void Desktop::Command(Cmd c) {
     case Cmd::kClear:
       if (w) { w->buffer().Clear(); w->view().ShowCursorLine(); }
       break;
-    case Cmd::kShowClip:
-      clip_window_->show();
-      clip_window_->activateDialog();
-      clip_window_->view().setFocus();
-      clip_window_->view().ShowCursorLine();
-      redraw();
-      break;
+    case Cmd::kShowClip: ShowClipboard(); break;
     case Cmd::kFind:
       if (w && RunFindDialog(this, find_history_, search_)) Search(false);
       break;
@@ -534,54 +592,10 @@ void Desktop::Command(Cmd c) {
       break;
     case Cmd::kResize: if (w) w->StartMoveSize(); break;
     case Cmd::kZoom: if (w) w->zoomWindow(); break;
-    case Cmd::kTile: {
-      auto list = Shown();
-      if (list.empty()) break;
-      int n = static_cast<int>(list.size());
-      int cols = static_cast<int>(std::ceil(std::sqrt(n))), rows = (n + cols - 1) / cols;
-      FSize d = DeskSize();
-      int W = static_cast<int>(d.getWidth()), H = static_cast<int>(d.getHeight());
-      for (int i = 0; EditorWindow* e : list) {
-        int r = i / cols, col = i % cols;
-        int in_row = r == rows - 1 ? n - r * cols : cols;  // the last row may be shorter
-        int x0 = col * W / in_row, x1 = (col + 1) * W / in_row;
-        int y0 = r * H / rows, y1 = (r + 1) * H / rows;
-        e->setGeometry(FPoint{1 + x0, 1 + y0}, FSize{static_cast<size_t>(x1 - x0), static_cast<size_t>(y1 - y0)});
-        ++i;
-      }
-      for (EditorWindow* e : list) {
-        e->activateDialog();
-        e->redraw();
-      }
-      if (w) w->activateDialog();
-      redraw();
-      break;
-    }
-    case Cmd::kCascade: {
-      auto list = Shown();
-      FSize d = DeskSize();
-      for (int i = 0; EditorWindow* e : list) {
-        e->setGeometry(FPoint{1 + i, 1 + i},
-                       FSize{d.getWidth() - static_cast<size_t>(i), d.getHeight() - static_cast<size_t>(i)});
-        e->activateDialog();
-        ++i;
-      }
-      if (!list.empty()) list.back()->view().setFocus();
-      redraw();
-      break;
-    }
+    case Cmd::kTile: Tile(w); break;
+    case Cmd::kCascade: Cascade(); break;
     case Cmd::kNext:
-    case Cmd::kPrev: {
-      auto list = Shown();
-      if (list.size() < 2 || !w) break;
-      auto it = std::find(list.begin(), list.end(), w);
-      size_t i = static_cast<size_t>(it - list.begin());
-      size_t j = c == Cmd::kNext ? (i + 1) % list.size() : (i + list.size() - 1) % list.size();
-      list[j]->activateDialog();
-      list[j]->view().setFocus();
-      redraw();
-      break;
-    }
+    case Cmd::kPrev: StepWindow(w, c == Cmd::kNext); break;
     case Cmd::kClose: if (w) w->close(); break;
     case Cmd::kCalculator: RunCalculator(this, calc_); break;
   }

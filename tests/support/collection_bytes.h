@@ -1,8 +1,10 @@
 // The collection's files as bytes, for the tests that check them after a
 // killed or failed run: SPINAX.DAT cut into records, the plant numbers and
-// the bitmap they make, and one plant's record of SPINAX.INF.
+// the bitmap they make, and one plant's record of SPINAX.INF (with its
+// flowering after 2009 from SPINAX.BLX).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -37,6 +39,21 @@ inline std::string InfoOf(const std::string& inf, uint16_t n) {
   return n >= 1 && size_t{n} * store::InfoRecord::kSize <= inf.size()
              ? inf.substr((n - 1u) * store::InfoRecord::kSize, store::InfoRecord::kSize)
              : "";
+}
+
+// A plant's notes whole: its SPINAX.INF record and the years after 2009
+// that SPINAX.BLX holds in force beside it ("" without the record).
+inline std::string NotesOf(const std::string& inf, const std::string& blx, uint16_t n) {
+  const std::string record = InfoOf(inf, n);
+  if (record.empty()) return record;
+  std::array<uint8_t, store::kLaterBloomBytes> later{};
+  constexpr size_t kLater = store::LaterBloomRecord::kSize;
+  if (blx.size() >= (n + 1u) * kLater) {
+    const auto r = store::LaterBloomRecord::Decode(reinterpret_cast<const uint8_t*>(blx.data()) + n * kLater);
+    const int slot = r.InForce(n, store::Crc32(reinterpret_cast<const uint8_t*>(record.data()), record.size()));
+    if (slot >= 0) later = r.slots[static_cast<size_t>(slot)].bits;
+  }
+  return record + std::string(later.begin(), later.end());
 }
 
 }  // namespace spx::testing
