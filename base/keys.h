@@ -1,5 +1,6 @@
-// The system's one-byte key codes, as WaitKey leaves them in LastKey: the
-// character, or 128 + the scan code for keys without one; 0 is a left click.
+// The system's one-byte key codes, as WaitKey hands them out (ui/ui.h): the
+// character, or 128 + the scan code for keys without one; 0 is a left click
+// (the byte a key script holds for it).
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,9 @@
 // only the part every program with windows shares (ScreenState); SPINAX's
 // run adds the collection's position and the start-up's findings (State).
 // One instance, owned by the program's context; every module gets it
-// passed in.
+// passed in. Only what the whole program shares lives here: a feature keeps
+// its own state, the keyboard its last key and its key scripts, and a
+// dialog's answer is what it returns.
 #pragma once
 
 #include <array>
@@ -15,13 +17,9 @@
 namespace spx::base {
 
 struct ScreenState {
-  uint8_t LastKey = 0;       // the last key WaitKey read; 0 = a left click
   Screen ScreenMode = Screen::kBrowse;  // the feature that owns the screen
   bool ZoomWindows = true;   // windows open with the zoom animation
   int16_t BlankDelay = 180;  // seconds until the idle screen dims; 0 or less: never
-  bool ReplayMode = false;   // keys come from a key script
-  bool RecordMode = false;   // keys go to spinax.kbd
-  int16_t ReplayDelay = 6000;  // ms after each replayed key
   // The line editors' cursor column and insert switch, shared by every form.
   int CursorPos = 0;
   bool InsertMode = false;
@@ -36,13 +34,6 @@ struct State : ScreenState {
   std::array<uint8_t, 32> YesSet{};  // characters that answer yes
   uint8_t DateFormatLetter = 'G';
   platform::DateTime Today;
-  std::string ExportFileName;
-  // The data exchange's format, 0 dBase or 1 Works: the settings' at the
-  // start, then the last one the format switch chose.
-  uint8_t ExchangeFormat = 0;
-  // New plants are being entered one after another, the dictionary window
-  // between them: set by that window, read and cleared by the record editor.
-  bool NewRecordEntry = false;
 };
 
 }  // namespace spx::base

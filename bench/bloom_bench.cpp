@@ -35,10 +35,10 @@ struct Program : bench::InProcessSpinax {
       for (const store::PlantRecord& r : plants) {
         const uint16_t n = r.InfoNumber();
         if (!s->info.ReadInfoRecord(n).ok()) continue;
-        s->info.info.bloom.fill(0);
+        s->info.edit_info().bloom.fill(0);
         for (int year = store::kFirstBloomYear; year <= store::kLastBloomYear; ++year)
           for (int month = 1; month <= 12; ++month)
-            if (Flowers(n, year, month)) s->info.info.ToggleBloomBit(year, month);
+            if (Flowers(n, year, month)) s->info.edit_info().ToggleBloomBit(year, month);
         (void)s->info.WriteInfoRecord(n);
       }
     }

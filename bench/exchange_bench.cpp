@@ -38,7 +38,7 @@ void Export(benchmark::State& state, uint8_t format, const char* name) {
     state.SkipWithError("no data exchange on F3");
     return;
   }
-  p.exchange->exchange_format = format;
+  p.exchange->set_exchange_format(format);
   for (auto _ : state) {
     if (!p.exchange->WriteExport(p.plants, name).ok()) state.SkipWithError("the export failed");
   }

@@ -118,7 +118,7 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
   p.plants.resize(std::min(rows, p.plants.size()));
   // No place: a table's first row field empty (a NUL ends a field's text).
   for (store::PlantRecord& plant : p.plants) plant.ORT1 = 0;
-  p.exchange->exchange_format = format;
+  p.exchange->set_exchange_format(format);
   if (!p.exchange->WriteExport(p.plants, name).ok()) {
     state.SkipWithError("the export failed");
     return;
@@ -128,12 +128,12 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
   if (works) EmptyThePlaces(file);
   std::vector<double> times, cpu_times;
   for (auto _ : state) {
-    p.s->state.ExportFileName = name;
+    p.exchange->file_name = name;
     // Enter takes the file name as it stands.
     p.m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
     const auto start = Clock::now();
     const std::clock_t cpu_start = std::clock();
-    p.importer->Import(*p.exchange, false);
+    (void)p.importer->Import(*p.exchange, false);
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     cpu_times.push_back(static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
     if (p.importer->plants_added != static_cast<int>(p.plants.size())) state.SkipWithError("the import failed");

@@ -78,7 +78,7 @@ struct Program {
   }
   void At(int i) {
     s->state.CurrentIndex = static_cast<int16_t>(i);
-    (void)ui::ReadCurrentRecord(s->ui, s->collection);
+    (void)ui::ReadCurrentRecord(s->ui, s->collection, s->state);
   }
   std::string dir;
   platform::HeadlessMachine m;

@@ -72,7 +72,7 @@ struct Program {
   // The browse screen back on the first plant.
   void Home() {
     s->state.CurrentIndex = 0;
-    (void)ui::ReadCurrentRecord(s->ui, s->collection);
+    (void)ui::ReadCurrentRecord(s->ui, s->collection, s->state);
   }
   std::string dir;
   platform::HeadlessMachine m;

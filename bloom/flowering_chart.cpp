@@ -41,7 +41,7 @@ BloomChart FloweringChart::CountMarked() {
   store::InfoScan notes(c_.info);
   for (const store::PlantRecord& p : entries) {
     if (!store::ListFile::Marked(p)) continue;
-    chart.Add(p, notes.Read(p.InfoNumber()).ok() ? &c_.info.info : nullptr);
+    chart.Add(p, notes.Read(p.InfoNumber()).ok() ? &c_.info.info() : nullptr);
   }
   return chart;
 }
@@ -155,11 +155,10 @@ void FloweringChart::Show() {
     }
   }
   Draw(chart, true);
-  uint8_t& k = c_.state.LastKey;
   for (;;) {
-    ui.WaitKey(true);
+    uint8_t k = ui.WaitKey(true).key;
     if (k == key::kClick) {
-      ui.MouseKeyBar();
+      k = ui.MouseKeyBar(k);
       if (k == key::kClick) continue;
     }
     if (k == key::kEsc) break;
@@ -176,7 +175,7 @@ void FloweringChart::Show() {
     }
   }
   close();
-  k = 0;
+  ui.TakeKey();
 }
 
 }  // namespace spx::bloom

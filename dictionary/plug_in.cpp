@@ -15,7 +15,10 @@ void PlugIn(ui::Seam& seam) {
       DictionaryContext{s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families, s.dictionary});
   store::Dictionary& files = s.dictionary;
   // The window tells the collector what it found.
-  seam.Offer<uint8_t()>("dictionary.window", [species] { return species->OpenWindow(); });
+  seam.Offer<ui::DialogEnd(bool)>("dictionary.window", [species](bool between_new_plants) {
+    using Consulting = SpeciesDictionary::Consulting;
+    return species->OpenWindow(between_new_plants ? Consulting::kBetweenNewPlants : Consulting::kForThePlant);
+  });
   seam.Offer<bool(store::SynonymList&)>("dictionary.synonyms",
                                         [species](store::SynonymList& list) { return species->ListSynonymGroup(list); });
   seam.Offer<int()>("dictionary.size", [&files] { return files.entry_count(); });

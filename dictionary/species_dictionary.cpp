@@ -106,7 +106,7 @@ void SpeciesDictionary::Added() {
 
 bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
   if (!c_.dictionary.available()) return false;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   (void)c_.info.ReadInfoRecord(plant.InfoNumber());  // a plant without notes keeps the buffer's family
   saved_ = plant;
   saved_spec_ = plant.SPEC.str();
@@ -115,31 +115,29 @@ bool SpeciesDictionary::TakeUpPlant(NameLookedUp name) {
   return true;
 }
 
-uint8_t SpeciesDictionary::OpenWindow() {
-  base::State& st = c_.state;
+ui::DialogEnd SpeciesDictionary::OpenWindow(Consulting consulting) {
   if (!TakeUpPlant(NameLookedUp::kWholeName)) {
-    st.LastKey = 0;
-    return 0;
+    c_.ui.TakeKey();
+    return ui::DialogEnd::NotOpened();
   }
-  store::PlantRecord& plant = c_.collection.current;
+  consulting_ = consulting;
+  store::PlantRecord& plant = c_.collection.edit_current();
   // Esc gives the plant back the family it has now, whatever the window
   // does (only a family chosen for a name added keeps on Esc).
-  restore_family_ = c_.info.info.FamilyNumber;
+  restore_family_ = c_.info.info().FamilyNumber;
   (void)LookupWithWait(plant.NAME.str(), plant.SPEC.str());
-  DictionaryWindow();
-  const uint8_t ended = st.LastKey;
-  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  const ui::DialogEnd ended = DictionaryWindow();
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   if (c_.dictionary.error_code != 0) c_.ui.ShowError(ui::IoErrorText(c_.dictionary.error_code));
   if (c_.jump_index.sort_kind == store::sort_kind::kLocation ||
       c_.jump_index.sort_kind == store::sort_kind::kFamily)
     c_.jump_index.valid = 0;
-  st.LastKey = ended;
   return ended;
 }
 
 bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
   if (!TakeUpPlant(NameLookedUp::kWholeName)) return false;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
   if (found) {
     const ui::Window wait = WaitWindow(c_.ui);
@@ -152,12 +150,12 @@ bool SpeciesDictionary::ListSynonymGroup(store::SynonymList& list) {
 bool SpeciesDictionary::CompletePlant(Completing what) {
   const bool genus_alone = what == Completing::kFamilyOfTheGenus;
   if (!TakeUpPlant(genus_alone ? NameLookedUp::kGenusAlone : NameLookedUp::kWholeName)) return false;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   const bool found = LookupWithWait(plant.NAME.str(), plant.SPEC.str());
   if (found) {
     const store::ControlRecord& r = c_.dictionary.cursor.control;
     if (!genus_alone && GivesPlace(r)) TakePlace(plant, r);
-    if (FamilyKnown(r.family)) c_.info.info.FamilyNumber = r.family;
+    if (FamilyKnown(r.family)) c_.info.edit_info().FamilyNumber = r.family;
   }
   plant.SPEC = saved_spec_;
   return found;
@@ -168,7 +166,7 @@ bool SpeciesDictionary::FamilyKnown(uint8_t family) const { return family <= c_.
 // ---- The window ----
 
 std::string SpeciesDictionary::PlantName() const {
-  const store::PlantRecord& p = c_.collection.current;
+  const store::PlantRecord& p = c_.collection.edit_current();
   return p.NAME.str() + " " + p.SPEC.str();
 }
 
@@ -286,9 +284,9 @@ void SpeciesDictionary::End() {
   }
 }
 
-bool SpeciesDictionary::Click(uint8_t& k) {
+bool SpeciesDictionary::Click(const ui::KeyEvent& e, uint8_t& k) {
   ui::Ui& ui = c_.ui;
-  const int x = ui.mouse_x, y = ui.mouse_y;
+  const int x = e.x, y = e.y;
   if (y >= kY1 && y <= 150 && x >= 21 && x <= 552) {
     k = key::kEnter;
     return true;
@@ -324,26 +322,26 @@ bool SpeciesDictionary::Click(uint8_t& k) {
     ui.machine().Delay(100);
     return true;
   }
-  ui.MouseKeyBar();
+  k = ui.MouseKeyBar(k);
   return k != key::kClick;
 }
 
 void SpeciesDictionary::Accept() {
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   // An empty species is "spec."; one that was "spec. ..." comes back whole.
   if (plant.SPEC.length() == 0) plant.SPEC = StartsWithSpec(saved_spec_) ? saved_spec_ : "spec.";
-  if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
+  if (const platform::IoResult r = c_.collection.Write(c_.state.CurrentIndex, plant); !r.ok())
     c_.dictionary.error_code = r.code();
 }
 
 void SpeciesDictionary::GiveBack() {
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   // The plant gets back what it had; the dictionary keeps its changes.
   plant = saved_;
-  if (const platform::IoResult r = c_.collection.WriteCurrentRecord(); !r.ok())
+  if (const platform::IoResult r = c_.collection.Write(c_.state.CurrentIndex, plant); !r.ok())
     c_.dictionary.error_code = r.code();
   if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-    c_.info.info.FamilyNumber = restore_family_;
+    c_.info.edit_info().FamilyNumber = restore_family_;
     if (const platform::IoResult r = c_.info.WriteInfoRecord(plant.InfoNumber()); !r.ok())
       c_.dictionary.error_code = r.code();
   }
@@ -366,7 +364,6 @@ void SpeciesDictionary::Promote() {
 
 SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   switch (k) {
     case key::kEnter: Accept(); return AfterKey::kLeave;
     case key::kEsc: GiveBack(); return AfterKey::kLeave;
@@ -377,7 +374,7 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
       ui.machine().Delay(200);
       return AfterKey::kStay;
     case key::kF2:
-      if (!st.NewRecordEntry && (name_missing_ || index() == 0 || index() == own_)) {
+      if (consulting_ != Consulting::kBetweenNewPlants && (name_missing_ || index() == 0 || index() == own_)) {
         ui.ErrorBeep();
         return AfterKey::kStay;
       }
@@ -387,10 +384,7 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
       refresh_ = true;
       return AfterKey::kStay;
     case key::kF3: Promote(); return AfterKey::kStay;
-    case key::kF4:
-      st.NewRecordEntry = true;
-      st.ScreenMode = Screen::kNewRecordEntry;
-      return AfterKey::kLeave;
+    case key::kF4: return AfterKey::kLeave;  // the editor enters new plants from here on
     default: MoveKey(k); return AfterKey::kStay;
   }
 }
@@ -457,21 +451,21 @@ void SpeciesDictionary::PageDown() {
   }
 }
 
-void SpeciesDictionary::DictionaryWindow() {
+ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const Screen saved_mode = st.ScreenMode;
   st.ScreenMode = screen::kDictionaryWindow;
   ui.ShowKeyBar(true);
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   {
     ui::Window window(ui, kX1, kY1, kX2, kY2, true);
     if (!window.opened()) {
       ui.ShowNoMemory();
-      k = 0;
+      ui.TakeKey();
       st.ScreenMode = saved_mode;
       ui.ShowKeyBar(true);
-      return;
+      return ui::DialogEnd::NotOpened();
     }
     DrawFrame();
     refresh_ = true;
@@ -487,15 +481,16 @@ void SpeciesDictionary::DictionaryWindow() {
       DrawThumb();
       refresh_ = false;
       if (!slots_[static_cast<size_t>(last_)].empty() && last_ < kLastSlot) ++last_;
-      ui.WaitKey(true);
-      if (k == key::kClick && !Click(k)) continue;
+      const ui::KeyEvent e = ui.WaitKey(true);
+      k = e.key;
+      if (e.click() && !Click(e, k)) continue;
       after = Key(k);
     }
     Unhighlight();
-    // The window closes here; the key it ended with stays for the editor.
   }
-  if (st.ScreenMode != Screen::kNewRecordEntry) st.ScreenMode = saved_mode;
+  st.ScreenMode = saved_mode;
   ui.ShowKeyBar(true);
+  return ui::DialogEnd::By(k);
 }
 
 void SpeciesDictionary::AskPosition(std::string* before, std::string* after) const {
@@ -511,14 +506,14 @@ void SpeciesDictionary::AskPosition(std::string* before, std::string* after) con
 
 void SpeciesDictionary::AddWithGenus(const std::string& text, uint16_t link) {
   store::Dictionary& d = c_.dictionary;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   std::string name, spec;
   store::SplitDisplayName(text, &name, &spec);
   const auto add = [&](const std::string& species, uint16_t with_link) {
     if (Lookup(name, species)) return true;
     if (d.error_code != 0) return false;
     bool full = false;
-    const platform::IoResult r = d.InsertName(store::Dictionary::DataOf(plant, c_.info.info.FamilyNumber, with_link), &full);
+    const platform::IoResult r = d.InsertName(store::Dictionary::DataOf(plant, c_.info.info().FamilyNumber, with_link), &full);
     Added();
     if (full) {
       c_.ui.ShowError(c_.ui.texts().Text(text::kDictionaryFull));
@@ -535,7 +530,7 @@ void SpeciesDictionary::AddWithGenus(const std::string& text, uint16_t link) {
 void SpeciesDictionary::GroupRefresh() {
   ui::Ui& ui = c_.ui;
   store::Dictionary& d = c_.dictionary;
-  store::PlantRecord& plant = c_.collection.current;
+  store::PlantRecord& plant = c_.collection.edit_current();
   const ui::Window wait = WaitWindow(ui);
   for (size_t i = 1; i < slots_.size(); ++i) slots_[i].clear();
   if (found_) {
@@ -547,11 +542,12 @@ void SpeciesDictionary::GroupRefresh() {
       TakePlace(plant, r);
     }
     if (FamilyKnown(r.family) && c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-      c_.info.info.FamilyNumber = r.family;
+      c_.info.edit_info().FamilyNumber = r.family;
       if (const platform::IoResult w = c_.info.WriteInfoRecord(plant.InfoNumber()); !w.ok()) d.error_code = w.code();
     }
     if (StartsWithSpec(plant.SPEC.str())) plant.SPEC = "";
-    if (const platform::IoResult w = c_.collection.WriteCurrentRecord(); !w.ok()) d.error_code = w.code();
+    if (const platform::IoResult w = c_.collection.Write(c_.state.CurrentIndex, plant); !w.ok())
+      d.error_code = w.code();
     if (const platform::IoResult l = d.ListSynonymGroup(&slots_); !l.ok()) d.error_code = l.code();
     name_missing_ = false;
     return;
@@ -563,11 +559,11 @@ void SpeciesDictionary::GroupRefresh() {
   const std::string key = d.cursor.key;
   const uint8_t answer = AddQuestion(before, after, key, Question::kWithNeighbours);
   if (base::InSet(c_.state.YesSet, answer)) {
-    uint8_t family = c_.info.info.FamilyNumber;
+    uint8_t family = c_.info.info().FamilyNumber;
     if (ui::ChooseFamily(ui, c_.families, family)) {
       restore_family_ = family;
       if (c_.info.ReadInfoRecord(plant.InfoNumber()).ok()) {
-        c_.info.info.FamilyNumber = family;
+        c_.info.edit_info().FamilyNumber = family;
         if (const platform::IoResult w = c_.info.WriteInfoRecord(plant.InfoNumber()); !w.ok())
           d.error_code = w.code();
       }
@@ -629,7 +625,6 @@ uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std:
   base::State& st = c_.state;
   const int y = kBandY + kLineHeight * row_;
   int copied = slot;  // Up and Down copy the lines around this one
-  uint8_t& k = st.LastKey;
   uint8_t ended = 0;
   while (ended == 0) {
     DrawLineTitle();
@@ -639,20 +634,21 @@ uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std:
     g.OutTextXY(kListX, kListY + kLineHeight * row_, line);
     st.CursorPos = static_cast<int>(std::clamp<int>(st.CursorPos, 1, static_cast<int>(line.size()) + 1));
     ui.DrawCursor(106 + 8 * st.CursorPos, 169 + kLineHeight * row_, colour::kBlack, colour::kWhite, true);
-    ui.WaitKey(true);
-    if (k == key::kClick && !LineClickGivesKey(line)) continue;
-    if (TypeIntoLine(line)) continue;
-    ended = LineKey(slot, line, remembered, copied);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click() && !LineClickGivesKey(e, line, k)) continue;
+    if (TypeIntoLine(line, k)) continue;
+    ended = LineKey(slot, line, remembered, copied, k);
   }
   return ended;
 }
 
-bool SpeciesDictionary::LineClickGivesKey(const std::string& line) {
+bool SpeciesDictionary::LineClickGivesKey(const ui::KeyEvent& e, const std::string& line, uint8_t& k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   const int y = kBandY + kLineHeight * row_;
-  if (ui.mouse_x >= kListX && ui.mouse_x <= 539 && ui.mouse_y >= y && ui.mouse_y <= y + kLineHeight) {
-    const int column = (ui.mouse_x - kListX) / 8 + 1;
+  if (e.x >= kListX && e.x <= 539 && e.y >= y && e.y <= y + kLineHeight) {
+    const int column = (e.x - kListX) / 8 + 1;
     if (column > static_cast<int>(line.size()) + 1) {
       ui.ErrorBeep();
       st.CursorPos = static_cast<int>(line.size() + 1);
@@ -661,16 +657,15 @@ bool SpeciesDictionary::LineClickGivesKey(const std::string& line) {
     }
     return false;
   }
-  ui.MouseKeyBar();
-  if (st.LastKey != key::kClick) return true;
+  k = ui.MouseKeyBar(k);
+  if (k != key::kClick) return true;
   ui.ErrorBeep();
   return false;
 }
 
-bool SpeciesDictionary::TypeIntoLine(std::string& line) {
+bool SpeciesDictionary::TypeIntoLine(std::string& line, uint8_t k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  uint8_t& k = st.LastKey;
   if (!(k >= 32 && k <= 126 && k != ',' && k != ';')) return false;
   const int column = st.CursorPos;
   if (column == 1) k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
@@ -692,14 +687,14 @@ bool SpeciesDictionary::TypeIntoLine(std::string& line) {
       return true;
     }
   }
-  ui.OverKey(line, store::kMaxKey);
+  ui.OverKey(line, store::kMaxKey, k);
   return true;
 }
 
-uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::string& remembered, int& copied) {
+uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::string& remembered, int& copied,
+                                   uint8_t k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  const uint8_t& k = st.LastKey;
   const int column = st.CursorPos;
   switch (k) {
     case key::kBackspace:
@@ -746,30 +741,30 @@ uint8_t SpeciesDictionary::LineKey(int slot, std::string& line, const std::strin
   }
 }
 
-bool SpeciesDictionary::LineAccepted(int slot, std::string& line) {
+uint8_t SpeciesDictionary::LineAccepted(int slot, std::string& line) {
   ui::Ui& ui = c_.ui;
-  if (line.empty()) return true;
+  if (line.empty()) return key::kEnter;
   line = base::Trim(line);
   if (!line.empty()) line[0] = base::UpcaseChar(line[0]);
+  uint8_t ended = key::kEnter;
   if (line.find(' ') == std::string::npos) {
     ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-    const uint8_t answer = AddQuestion("", "", line, Question::kGenusAlone);
-    if (!base::InSet(c_.state.YesSet, answer)) return false;
+    ended = AddQuestion("", "", line, Question::kGenusAlone);
+    if (!base::InSet(c_.state.YesSet, ended)) return 0;
   }
   for (int i = 0; i <= kLastSlot; ++i)
     if (i != slot && slots_[static_cast<size_t>(i)] == line) {
       ui.ErrorBeep();
-      return false;
+      return 0;
     }
-  return true;
+  return ended;
 }
 
 void SpeciesDictionary::StoreGroupLine(uint8_t ended, std::string& line, const std::string& remembered) {
   bool unlinked = true;
   if (ended == key::kF2) {
     DimTitle(Title::kSynonymGroup);
-    AskDeletion();
-    if (base::InSet(c_.state.YesSet, c_.state.LastKey)) {
+    if (base::InSet(c_.state.YesSet, AskDeletion())) {
       (void)UnlinkName(remembered);  // the name goes all the same, and its link with it
       std::string name, spec;
       store::SplitDisplayName(remembered, &name, &spec);
@@ -797,15 +792,15 @@ bool SpeciesDictionary::UnlinkName(const std::string& name) {
   return r.ok();
 }
 
-void SpeciesDictionary::AskDeletion() {
+uint8_t SpeciesDictionary::AskDeletion() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
   ui::Window ask(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
   if (!ask.opened()) {
     ui.ShowNoMemory();
-    st.LastKey = 0;
-    return;
+    ui.TakeKey();
+    return 0;
   }
   const std::string ask_title = ui.texts().Text(base::text::kNoteTitle);
   ui.DrawTitle(kAskX1, kAskY1, kAskX2, ask_title, true, colour::kLightRed);
@@ -815,9 +810,9 @@ void SpeciesDictionary::AskDeletion() {
   g.OutTextXY(230, 215, ui.texts().Text(base::text::kPleaseConfirm));
   g.OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
   ui.Tone(1500, 100);
-  st.LastKey = 0;
-  ui.WaitAnswer(true, 200, 250, kAskX1, kAskY1, kAskX2, ask_title, colour::kLightRed);
+  const uint8_t answer = ui.WaitAnswer(true, 200, 250, kAskX1, kAskY1, kAskX2, ask_title, colour::kLightRed);
   st.ScreenMode = mode;
+  return answer;
 }
 
 void SpeciesDictionary::LinkTypedName(const std::string& line) {
@@ -850,7 +845,6 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
   const Screen saved_mode = st.ScreenMode;
   st.ScreenMode = with_position ? screen::kDictionaryQuestion : screen::kGenusQuestion;
   ui.ShowKeyBar(true);
-  uint8_t& k = st.LastKey;
   uint8_t answer = 0;
   {
     ui::Window window(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
@@ -869,13 +863,13 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
       ui::Window buttons = ui.AskYesNo(200, 250);
       ui.Tone(1500, 100);
       for (;;) {
-        ui.WaitKey(true);
+        uint8_t k = ui.WaitKey(true).key;
         if (k == key::kClick) {
           const uint8_t button = ui.YesNoClick(200, 250);
           if (button != 0) {
             k = button;
           } else {
-            ui.MouseKeyBar();
+            k = ui.MouseKeyBar(k);
             if (k == key::kClick) continue;
           }
         }
@@ -922,8 +916,8 @@ void SpeciesDictionary::NeighboursView(const std::string& before, const std::str
   g.OutTextXY(210, 325, store::DisplayForm(added));
   g.SetColor(colour::kBlack);
   g.OutTextXY(210, 340, store::DisplayForm(after));
-  ui.WaitKey(true);
-  c_.state.LastKey = 0;
+  (void)ui.WaitKey(true);  // any key closes it
+  ui.TakeKey();
 }
 
 }  // namespace spx::dictionary

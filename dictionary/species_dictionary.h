@@ -42,9 +42,11 @@ class SpeciesDictionary {
   // the current-record buffer and the shared info buffer.
   //
   // The record editor's F6 (it has closed its own window): the dictionary
-  // window for the plant. Gives back the key the window ended with (Enter,
-  // Esc or F4), also left in LastKey; 0 when it did not open.
-  uint8_t OpenWindow();
+  // window for the plant, while the collector edits it or between new
+  // plants (where F2 may edit every line of the group). Gives back the key
+  // the window ended with: Enter, Esc, or F4 to enter new plants.
+  enum class Consulting { kForThePlant, kBetweenNewPlants };
+  ui::DialogEnd OpenWindow(Consulting consulting);
   // The extended search's synonym retry: the plant's synonym group into
   // `list`. True when the name was found.
   bool ListSynonymGroup(store::SynonymList& list);
@@ -81,7 +83,7 @@ class SpeciesDictionary {
   std::string PlantName() const;
 
   // The window: its frame and list, the group read anew, its keys.
-  void DictionaryWindow();
+  ui::DialogEnd DictionaryWindow();
   void GroupRefresh();
   void ComputeLastIndex();
   void FindOwnIndex();
@@ -95,7 +97,7 @@ class SpeciesDictionary {
   void DrawTitle(Title title);
   void DimTitle(Title title);  // while another window is over the dictionary's
   void End();
-  bool Click(uint8_t& k);
+  bool Click(const ui::KeyEvent& e, uint8_t& k);
   AfterKey Key(uint8_t k);
   void MoveKey(uint8_t k);  // Home, End, Up, Down, PgUp, PgDn; others refused
   void PageDown();
@@ -109,20 +111,22 @@ class SpeciesDictionary {
   void DrawLineTitle();
   // The typing; the key it ended with.
   uint8_t TypeGroupLine(int slot, std::string& line, const std::string& remembered);
-  // A click off the line becomes the key bar's key; true when there is one.
-  bool LineClickGivesKey(const std::string& line);
-  // A character typed (the key read, in LastKey); false when it is none.
-  bool TypeIntoLine(std::string& line);
+  // A click off the line becomes the key bar's key in k; true when there
+  // is one.
+  bool LineClickGivesKey(const ui::KeyEvent& e, const std::string& line, uint8_t& k);
+  // A character typed; false when k is none.
+  bool TypeIntoLine(std::string& line, uint8_t k);
   // Any other key; the key the typing ends with, or 0.
-  uint8_t LineKey(int slot, std::string& line, const std::string& remembered, int& copied);
-  // Enter: the line trimmed and, for a genus alone, asked for; false when
-  // it stays (a no, or a name twice in the group).
-  bool LineAccepted(int slot, std::string& line);
+  uint8_t LineKey(int slot, std::string& line, const std::string& remembered, int& copied, uint8_t k);
+  // Enter: the line trimmed and, for a genus alone, asked for; the key it
+  // is taken with (Enter, or the question's yes), 0 when it stays (a no, or
+  // a name twice in the group).
+  uint8_t LineAccepted(int slot, std::string& line);
   void StoreGroupLine(uint8_t ended, std::string& line, const std::string& remembered);
   // Whether the name is out of its group (or there was none).
   bool UnlinkName(const std::string& name);
-  // The deletion question; the answer in LastKey (0 without memory).
-  void AskDeletion();
+  // The deletion question; its answer (0 without memory).
+  uint8_t AskDeletion();
   // The typed name into the group, or added when the dictionary lacks it.
   void LinkTypedName(const std::string& line);
 
@@ -144,6 +148,7 @@ class SpeciesDictionary {
   int own_ = -1;                  // slot with the plant's own name
   bool found_ = false;            // the plant's name (or slot 0's) is in the dictionary
   bool name_missing_ = false;
+  Consulting consulting_ = Consulting::kForThePlant;
   bool refresh_ = false;
   uint8_t restore_family_ = 0;    // the plant's family before the dictionary changed it
   store::PlantRecord saved_;      // the plant as it was when the dictionary opened

@@ -17,17 +17,19 @@ using base::Screen;
 
 }  // namespace
 
-void FilterForm::Run(base::Screen back_to) {
+ui::DialogEnd FilterForm::Run(base::Screen back_to) {
   place_.y = std::min(place_.y, 225);  // the taller form stays on the screen
   SetScreen(screen::kFilterForm);
-  if (!RunForm()) return;
+  const std::optional<uint8_t> ended = RunForm();
+  if (!ended) return ui::DialogEnd::NotOpened();
   FinishForm(back_to);
+  return ui::DialogEnd::By(*ended);
 }
 
 std::string FilterForm::Title() const { return c_.ui.texts().Text(text::kSelectionFormTitle); }
 
 const store::PlantRecord& FilterForm::ShownOnCard() {
-  return s_.pattern.KARTE == '*' ? c_.collection.current : s_.pattern;
+  return s_.pattern.KARTE == '*' ? c_.collection.current() : s_.pattern;
 }
 
 std::vector<std::string> FilterForm::Values() {

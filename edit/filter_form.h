@@ -23,9 +23,9 @@ class FilterForm : public FormWindow {
              store::SelectionRecord& selection)
       : FormWindow(context, hooks, place), s_(selection) {}
 
-  // Ends with Enter or Esc in LastKey, the screen `back_to` (the caller's)
-  // shown again after a pattern was taken.
-  void Run(base::Screen back_to);
+  // Ends with Enter (the pattern taken) or Esc, the screen `back_to` (the
+  // caller's) shown again after a pattern was taken.
+  ui::DialogEnd Run(base::Screen back_to);
 
  private:
   int Lines() const override { return kFilterLines; }

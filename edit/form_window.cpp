@@ -33,23 +33,20 @@ std::string MapText(const base::TextTable& t, uint8_t map) {
 
 }  // namespace
 
-bool FormWindow::RunForm() {
+std::optional<uint8_t> FormWindow::RunForm() {
   base::State& st = c_.state;
-  st.NewRecordEntry = false;
   pending_.clear();
   ui::RecordCard& card = c_.card;
   card.HideMarker();
   card.ShowCard(ShownOnCard());
   card.ShowMarker(Record(), false);
-  if (!OpenWindow()) return false;
+  if (!OpenWindow()) return std::nullopt;
   line_ = 0;
   st.CursorPos = 1;
-  KeyLoop();
-  return true;
+  return KeyLoop();
 }
 
 void FormWindow::FinishForm(Screen after) {
-  c_.state.NewRecordEntry = false;
   c_.state.ScreenMode = after;
   CloseWindow();
 }
@@ -119,8 +116,8 @@ void FormWindow::Draw() {
 }
 
 bool FormWindow::SavePlant() {
-  Normalise(c_.collection.current, c_.card.shown_layout());
-  const platform::IoResult r = c_.collection.WriteCurrentRecord();
+  Normalise(c_.collection.edit_current(), c_.card.shown_layout());
+  const platform::IoResult r = c_.collection.Write(c_.state.CurrentIndex, c_.collection.current());
   if (!r.ok()) c_.ui.ShowError(ui::IoErrorText(r.code()));
   return r.ok();
 }
@@ -209,14 +206,15 @@ void FormWindow::MoveWindow() {
     outline();
   };
   outline();
-  uint8_t& k = st.LastKey;
   for (bool done = false; !done;) {
-    if (ui.WaitKeyOrMotion()) {
+    const std::optional<ui::KeyEvent> e = ui.WaitKeyOrMotion();
+    if (!e) {
       follow_mouse();
       continue;
     }
-    if (k == key::kClick) {
-      ui.MouseKeyBar();
+    uint8_t k = e->key;
+    if (e->click()) {
+      k = ui.MouseKeyBar(k);
       if (k == key::kClick) {
         follow_mouse();
         continue;
@@ -238,7 +236,7 @@ void FormWindow::MoveWindow() {
     }
     if (!done) outline();
   }
-  k = 0;
+  ui.TakeKey();
   place_.x = nx;
   place_.y = ny;
   st.ScreenMode = saved;
@@ -305,9 +303,9 @@ Leave FormWindow::FieldKey(uint8_t k) {
   return Leave::kStay;
 }
 
-std::optional<Leave> FormWindow::Click(uint8_t& k) {
+std::optional<Leave> FormWindow::Click(const ui::KeyEvent& e, uint8_t& k) {
   ui::Ui& ui = c_.ui;
-  const int mx = ui.mouse_x, my = ui.mouse_y;
+  const int mx = e.x, my = e.y;
   const int x = place_.x, y = place_.y;
   if (mx >= x && mx <= x + kWidth && my >= y && my <= Bottom()) {
     // The title bar is Enter; a line takes the cursor where it was clicked.
@@ -330,34 +328,38 @@ std::optional<Leave> FormWindow::Click(uint8_t& k) {
     return Leave::kStay;
   }
   if (MapClick(mx, my)) return Leave::kStay;
-  ui.MouseScroll();
+  k = ui.MouseScroll(k);
   if (k == key::kUp) k = key::kPgUp;
   else if (k == key::kDown) k = key::kPgDn;
-  else ui.MouseKeyBar();
+  else k = ui.MouseKeyBar(k);
   if (k == key::kClick) return Refused();
   return std::nullopt;
 }
 
-void FormWindow::KeyLoop() {
-  uint8_t& k = c_.state.LastKey;
+uint8_t FormWindow::KeyLoop() {
+  uint8_t k = 0;
   Leave leave = Leave::kStay;
   while (leave == Leave::kStay) {
     if (!window_) break;
     Draw();
+    ui::KeyEvent e;
     if (!pending_.empty()) {
-      k = pending_.front();
+      e.key = pending_.front();
       pending_.erase(pending_.begin());
+      c_.ui.AsTyped(e.key);
     } else {
-      c_.ui.WaitKey(true);
+      e = c_.ui.WaitKey(true);
     }
-    if (k == key::kClick) {
-      if (const std::optional<Leave> clicked = Click(k)) {
+    k = e.key;
+    if (e.click()) {
+      if (const std::optional<Leave> clicked = Click(e, k)) {
         leave = *clicked;
         continue;
       }
     }
     leave = Key(k);
   }
+  return k;
 }
 
 }  // namespace spx::edit

@@ -58,9 +58,9 @@ class FormWindow {
   virtual void AfterPlaceClick() {}
 
   // Shows the record on the card, opens the window and takes keys until
-  // one leaves the form (the window still open then); false when the
-  // window could not open.
-  [[nodiscard]] bool RunForm();
+  // one leaves the form (the window still open then): the key it was left
+  // with, nothing when the window could not open.
+  [[nodiscard]] std::optional<uint8_t> RunForm();
   // The form's end: the screen it goes back to, the window closed.
   void FinishForm(base::Screen after);
 
@@ -97,10 +97,11 @@ class FormWindow {
  private:
   int Bottom() const { return place_.y + Height(); }
   void Draw();
-  void KeyLoop();
+  // The form's keys until it is left; the key it was left with.
+  uint8_t KeyLoop();
   // A click inside the form, on the map or on the key bar; nullopt when it
   // became the key in `k` to be taken as typed.
-  std::optional<Leave> Click(uint8_t& k);
+  std::optional<Leave> Click(const ui::KeyEvent& e, uint8_t& k);
   bool MapClick(int x, int y);
   Leave Key(uint8_t k);
   Leave FieldKey(uint8_t k);  // the keys all modes share

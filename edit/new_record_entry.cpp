@@ -15,7 +15,6 @@ using base::Screen;
 
 }  // namespace
 
-bool NewRecordEntry::on() const { return e_.c_.state.NewRecordEntry; }
 
 int NewRecordEntry::Lines() const { return kNewEntryLines; }
 
@@ -34,7 +33,7 @@ std::optional<Leave> NewRecordEntry::Key(uint8_t k) {
     case key::kF3:
       if (!e_.hooks_.picture_view) return e_.Refused();
       return e_.HandOver(PlantEditing::Saving::kNothing,
-                         [this] { e_.hooks_.picture_view(e_.c_.collection.current); });
+                         [this] { e_.hooks_.picture_view(e_.c_.collection.current()); });
     case key::kF7: return e_.Refused();  // no notes while new plants are entered
     default: return std::nullopt;
   }
@@ -50,7 +49,7 @@ Leave NewRecordEntry::Enter() {
 Leave NewRecordEntry::Esc() {
   // The new plant is dropped (an older one stepped to stays), then the
   // dictionary window opens for the plant shown.
-  const store::PlantRecord& current = e_.c_.collection.current;
+  const store::PlantRecord& current = e_.c_.collection.edit_current();
   if (current.IDENT == new_plant_ && e_.hooks_.confirm_delete && e_.c_.state.RecordCount > 1) {
     e_.hooks_.confirm_delete(DeleteFrom::kNewRecordEntry, [this] { e_.CloseWindow(); });
     if (!e_.window_open() && !e_.OpenWindow()) return Leave::kDiscard;
@@ -66,12 +65,12 @@ Leave NewRecordEntry::NextPlant() {
   // The next new plant: a copy of this one, to be named.
   if (e_.hooks_.insert_record && e_.hooks_.insert_record()) {
     e_.complete_ = false;
-    new_plant_ = e_.c_.collection.current.IDENT;
+    new_plant_ = e_.c_.collection.current().IDENT;
     e_.set_line(line::kGenus);
     st.CursorPos = 1;
     return Leave::kStay;
   }
-  st.NewRecordEntry = false;
+  on_ = false;
   e_.CloseWindow();
   e_.SetScreen(screen::kRecordForm);
   return e_.OpenWindow() ? Leave::kStay : Leave::kDiscard;

@@ -19,9 +19,11 @@ class NewRecordEntry {
  public:
   explicit NewRecordEntry(PlantEditing& editing) : e_(editing) {}
 
-  // Whether the collector is entering new plants (the dictionary window
-  // says so).
-  bool on() const;
+  // Whether the collector is entering new plants: from the dictionary
+  // window's F4 until it is left with Enter or Esc, or the form closes.
+  bool on() const { return on_; }
+  void Start() { on_ = true; }
+  void Stop() { on_ = false; }
   int Lines() const;
   int Height() const;
   std::string Title() const;
@@ -36,6 +38,7 @@ class NewRecordEntry {
   Leave Esc();
 
   PlantEditing& e_;
+  bool on_ = false;
   // The plant made last: Esc takes back only that one.
   uint16_t new_plant_ = 0;
 };

@@ -36,6 +36,7 @@ void PlantEditing::Run() {
   if (!RunForm()) return;
   // An incomplete plant does not stay in the collection.
   if (!complete_ && hooks_.delete_record) hooks_.delete_record();
+  entry_.Stop();  // the window closes as editing's
   FinishForm(screen::kRecordForm);
   if (hooks_.remove_map_objects) hooks_.remove_map_objects();
 }
@@ -49,18 +50,18 @@ std::string PlantEditing::Title() const {
 }
 
 void PlantEditing::DrawStatusLine() {
-  c_.card.DrawStatusLine(c_.collection.current, c_.state.CurrentIndex, c_.state.RecordCount, true);
+  c_.card.DrawStatusLine(c_.collection.current(), c_.state.CurrentIndex, c_.state.RecordCount, true);
 }
 
 void PlantEditing::AfterFieldEdit(int line_number) {
   ClearSortedFlagFor(c_.jump_index, line_number);
-  if (Complete(c_.collection.current)) complete_ = true;
+  if (Complete(c_.collection.current())) complete_ = true;
   FormWindow::AfterFieldEdit(line_number);
 }
 
 void PlantEditing::AfterPlaceClick() {
   if (c_.jump_index.sort_kind == store::sort_kind::kLocation) c_.jump_index.valid = 0;
-  if (Complete(c_.collection.current)) complete_ = true;
+  if (Complete(c_.collection.current())) complete_ = true;
 }
 
 std::optional<Leave> PlantEditing::ModeKey(uint8_t k) {
@@ -103,7 +104,7 @@ Leave PlantEditing::ConfirmDelete() {
   if (c_.state.RecordCount <= 1 || !hooks_.confirm_delete) return Refused();
   hooks_.confirm_delete(DeleteFrom::kEditing, [this] { CloseWindow(); });
   if (!window_open() && !OpenWindow()) return Leave::kDiscard;
-  complete_ = Complete(c_.collection.current);
+  complete_ = Complete(c_.collection.current());
   return Leave::kStay;
 }
 
@@ -118,14 +119,15 @@ Leave PlantEditing::Sort() {
 
 Leave PlantEditing::Dictionary() {
   if (!complete_ || !hooks_.consult_dictionary) return Refused();
-  base::State& st = c_.state;
-  uint8_t ended = 0;
+  ui::DialogEnd ended = ui::DialogEnd::NotOpened();
   Leave leave = HandOver(Saving::kPlantFirst, [&] {
-    ended = hooks_.consult_dictionary();
-    if (ended == key::kEnter || ended == key::kEsc) st.NewRecordEntry = false;
+    ended = hooks_.consult_dictionary(entry_.on() ? DictionaryFor::kNewRecordEntry : DictionaryFor::kEditing);
+    // F4 there starts new-record entry; Enter and Esc end it.
+    if (ended.by(key::kF4)) entry_.Start();
+    if (ended.by(key::kEnter) || ended.by(key::kEsc)) entry_.Stop();
     SetScreen(entry_.on() ? Screen::kNewRecordEntry : screen::kRecordForm);
   });
-  if (leave == Leave::kStay && ended == key::kF4 && entry_.on()) leave = entry_.NextPlant();
+  if (leave == Leave::kStay && ended.by(key::kF4) && entry_.on()) leave = entry_.NextPlant();
   set_line(std::min(line(), Lines() - 1));
   return leave;
 }
@@ -150,16 +152,15 @@ Leave PlantEditing::PictureView() {
 Leave PlantEditing::QuickFind() {
   if (!complete_ || !hooks_.quick_find_number) return Refused();
   return HandOver(Saving::kPlantFirst, [this] {
-    c_.state.LastKey = '#';
     hooks_.quick_find_number();
     c_.state.ScreenMode = screen::kRecordForm;
-    ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+    ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   });
 }
 
 void PlantEditing::StepTo(int index) {
   c_.state.CurrentIndex = static_cast<int16_t>(index);
-  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
 }
 
 Leave PlantEditing::StepBack() {
@@ -187,7 +188,7 @@ Leave PlantEditing::StepOn() {
     st.CurrentIndex = last;
   }
   Refuse();
-  ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   return Leave::kStay;
 }
 

@@ -32,7 +32,7 @@ class PlantEditing : public FormWindow {
   int Lines() const override;
   int Height() const override;
   std::string Title() const override;
-  store::PlantRecord& Record() override { return c_.collection.current; }
+  store::PlantRecord& Record() override { return c_.collection.edit_current(); }
   void DrawStatusLine() override;
   std::optional<Leave> ModeKey(uint8_t k) override;
   void AfterFieldEdit(int line_number) override;

@@ -13,9 +13,10 @@ void PlugIn(ui::Seam& seam) {
   auto& editor = seam.AddBrowseFeature(std::make_unique<RecordEditor>(RecordEditorContext{
                                            s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families, s.config}),
                                        {base::key::kF2});
-  seam.Offer<void(store::SelectionRecord&, base::Screen)>(
-      "edit.filter form",
-      [&editor](store::SelectionRecord& selection, base::Screen back_to) { editor.OpenFilterForm(selection, back_to); });
+  seam.Offer<ui::DialogEnd(store::SelectionRecord&, base::Screen)>(
+      "edit.filter form", [&editor](store::SelectionRecord& selection, base::Screen back_to) {
+        return editor.OpenFilterForm(selection, back_to);
+      });
 
   RecordEditorHooks& h = editor.hooks;
   seam.Use("records.insert", h.insert_record);
@@ -27,11 +28,14 @@ void PlugIn(ui::Seam& seam) {
         confirm(from == DeleteFrom::kNewRecordEntry, close_form);
       });
   // The sort gives the record form back when it ends.
-  h.sort_collection = ui::Hook<void()>::Through(seam.Use<void(base::Screen)>("sort.collection"),
-                                                [](const auto& sort) { sort(screen::kRecordForm); });
+  h.sort_collection = ui::Hook<void()>::Through(seam.Use<ui::DialogEnd(base::Screen)>("sort.collection"),
+                                                [](const auto& sort) { (void)sort(screen::kRecordForm); });
   seam.Use("notes.window", h.notes_window);
   seam.Use("search.quick find number", h.quick_find_number);
-  seam.Use("dictionary.window", h.consult_dictionary);
+  // The dictionary window between new plants lets every line of the group be edited.
+  h.consult_dictionary = ui::Hook<ui::DialogEnd(DictionaryFor)>::Through(
+      seam.Use<ui::DialogEnd(bool)>("dictionary.window"),
+      [](const auto& open, DictionaryFor f) { return open(f == DictionaryFor::kNewRecordEntry); });
   seam.Use("mapobjects.picture view", h.picture_view);
   seam.Use("mapobjects.remove overlay", h.remove_map_objects);
   seam.Use("mapobjects.cell photo", h.cell_photo);

@@ -18,13 +18,13 @@ void RecordEditor::EditCurrentRecord() {
   st.ScreenMode = screen::kRecordForm;
   c_.ui.ShowKeyBar(true);
   PlantEditing(c_, hooks, place_).Run();
-  if (!ui::ReadCurrentRecord(c_.ui, c_.collection).ok()) c_.ui.ShowError(ui::IoErrorText(152));
+  if (!ui::ReadCurrentRecord(c_.ui, c_.collection, c_.state).ok()) c_.ui.ShowError(ui::IoErrorText(152));
   c_.card.ForgetShownLayout();
-  st.LastKey = 0;
+  c_.ui.TakeKey();
 }
 
-void RecordEditor::OpenFilterForm(store::SelectionRecord& selection, base::Screen back_to) {
-  FilterForm(c_, hooks, place_, selection).Run(back_to);
+ui::DialogEnd RecordEditor::OpenFilterForm(store::SelectionRecord& selection, base::Screen back_to) {
+  return FilterForm(c_, hooks, place_, selection).Run(back_to);
 }
 
 }  // namespace spx::edit

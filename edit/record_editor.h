@@ -25,9 +25,9 @@ class RecordEditor : public ui::Feature {
   void EditCurrentRecord();
   // The form in filter mode on the list's selection: the pattern's lines,
   // month, year, CD digit and family, the negations and the first-flowering
-  // option. Ends with Enter or Esc in LastKey, on the caller's screen
-  // `back_to` after a pattern was taken.
-  void OpenFilterForm(store::SelectionRecord& selection, base::Screen back_to);
+  // option. Ends with Enter (the pattern taken) or Esc, on the caller's
+  // screen `back_to` after a pattern was taken.
+  ui::DialogEnd OpenFilterForm(store::SelectionRecord& selection, base::Screen back_to);
 
   RecordEditorHooks hooks;
 

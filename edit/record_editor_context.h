@@ -33,6 +33,8 @@ struct RecordEditorContext {
 // The mode a deletion comes from: editing asks first, new-record entry
 // drops the new plant it made without asking.
 enum class DeleteFrom { kEditing, kNewRecordEntry };
+// Which form consults the dictionary window.
+enum class DictionaryFor { kEditing, kNewRecordEntry };
 
 // What the editor hands over to. An empty hook refuses its key with the
 // error beep (the feature has not arrived).
@@ -52,8 +54,8 @@ struct RecordEditorHooks {
   ui::Hook<void()> quick_find_number;
   // The species dictionary's window for the plant (F6), the editor's own
   // window closed meanwhile; gives back the key the dictionary window ended
-  // with (Enter, Esc, or F4 to enter new plants), 0 when it did not open.
-  ui::Hook<uint8_t()> consult_dictionary;
+  // with (Enter, Esc, or F4 to enter new plants).
+  ui::Hook<ui::DialogEnd(DictionaryFor consulted)> consult_dictionary;
   // The picture and map view of the plant (F8; F3 while entering new
   // plants; F4 in the filter form, for the pattern's place).
   ui::Hook<void(const store::PlantRecord&)> picture_view;

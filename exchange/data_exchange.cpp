@@ -36,19 +36,24 @@ uint8_t Upper(uint8_t k) { return static_cast<uint8_t>(base::UpcaseChar(static_c
 }  // namespace
 
 DataExchange::DataExchange(ExchangeContext context)
-    : exchange_format(context.state.ExchangeFormat), c_(context) {}
+    : c_(context) {}
+
+uint8_t DataExchange::exchange_format() const {
+  if (format_) return *format_;
+  return c_.config.ExportFormat == 1 ? format::kWorks : format::kDbase;  // it indexes the names
+}
 
 ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
-  OpenDataExchange(false);
+  (void)OpenDataExchange(false);  // only an unusable collection's start asks how it ended
   return ui::AfterFeature::kRedrawMap;
 }
 
 std::string DataExchange::Extension() const {
-  return c_.config.ExportExtensions[exchange_format == format::kWorks ? 1 : 0].str();
+  return c_.config.ExportExtensions[exchange_format() == format::kWorks ? 1 : 0].str();
 }
 
 std::string DataExchange::DefaultFileName() const {
-  const size_t names = list_mode ? 2 : (exchange_format == format::kWorks ? 1 : 0);
+  const size_t names = list_mode ? 2 : (exchange_format() == format::kWorks ? 1 : 0);
   return c_.config.ExportNames[names].str() + Extension();
 }
 
@@ -61,7 +66,7 @@ void DataExchange::DrawFormat() {
   g.SetFillStyle(1, colour::kMagenta);
   g.Bar(334, 297, 378, 309);
   g.SetColor(colour::kBlack);
-  g.OutTextXY(336, 300, exchange_format == format::kWorks ? "WORKS" : "dBase");
+  g.OutTextXY(336, 300, exchange_format() == format::kWorks ? "WORKS" : "dBase");
 }
 
 void DataExchange::DrawOptionBox(int i, bool pressed) {
@@ -78,43 +83,45 @@ void DataExchange::DrawOptionBox(int i, bool pressed) {
   g.SetColor(colour::kBlack);
 }
 
-void DataExchange::OpenDataExchange(bool list) {
+ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   list_mode = list;
   const int16_t saved_count = st.RecordCount;
   if (list_mode) st.RecordCount = static_cast<int16_t>(c_.list.count());
-  st.ExportFileName = DefaultFileName();
+  file_name = DefaultFileName();
   st.ScreenMode = screen::kDataExchange;
   ui.ShowKeyBar(true);
   // The browse screen goes back to the plant it showed, or to the first
   // one when the collection file was written anew (an import).
   const uint32_t rewrites = c_.collection.rewrites();
+  ui::DialogEnd ended = ui::DialogEnd::NotOpened();
   {
     const ui::DialogFrame window(
         ui, {.window = kWindow, .title = ui.texts().Text(text::kDataExchange), .title_colour = colour::kBlue});
     if (window.opened()) {
       for (int i = 0; i < 3; ++i) DrawOptionBox(i, false);
       DrawFormat();
-      uint8_t& k = st.LastKey;
       if (st.Damaged && !list_mode) {
         // At start-up, in place of an unusable collection: a new one is
         // imported, or the collector leaves with Esc.
-        if (import) import(*this, false);
-        else k = key::kEsc;
+        ended = import ? import(*this, false) : ui::DialogEnd::By(key::kEsc);
       } else if (list_mode) {
         Export();
+        ended = ui::DialogEnd::By(key::kEnter);
       } else {
         for (bool done = false; !done;) {
-          ui.WaitKey(true);
-          if (k == key::kClick) {
-            const int x = ui.mouse_x, y = ui.mouse_y;
+          const ui::KeyEvent e = ui.WaitKey(true);
+          uint8_t k = e.key;
+          if (e.click()) {
+            const int x = e.x, y = e.y;
             if (x >= 161 && x <= 489 && y >= 170 && y <= 205) k = 'R';
             else if (x >= 161 && x <= 489 && y >= 210 && y <= 245) k = 'A';
             else if (x >= 161 && x <= 489 && y >= 250 && y <= 285) k = 'W';
-            else ui.MouseKeyBar();
+            else k = ui.MouseKeyBar(k);
             if (k == key::kClick) continue;
           }
+          ended = ui::DialogEnd::By(k);
           const uint8_t up = k < 128 ? Upper(k) : k;
           switch (up) {
             case key::kEsc: done = true; break;
@@ -125,7 +132,7 @@ void DataExchange::OpenDataExchange(bool list) {
                 Refuse();
                 break;
               }
-              import(*this, up == 'A');
+              (void)import(*this, up == 'A');  // the window closes after it either way
               done = true;
               break;
             case 'W':
@@ -169,6 +176,7 @@ void DataExchange::OpenDataExchange(bool list) {
   }
   if (list_mode || c_.collection.rewrites() != rewrites) st.CurrentIndex = 0;
   st.ScreenMode = Screen::kBrowse;
+  return ended;
 }
 
 // ---- Status messages ----
@@ -187,48 +195,44 @@ void DataExchange::ShowStatusMessage(int type) {
     } else {
       g.SetColor(question ? colour::kBlack : colour::kLightRed);
       g.OutTextXY(320, 320, ui.texts().Text(base::TextId{&base::text_layout::kS21, type}));
-      g.OutTextXY(350, 340, st.ExportFileName);
+      g.OutTextXY(350, 340, file_name);
       g.SetColor(colour::kBlack);
       ui.Tone(1000, 100);
       if (question) {
         st.ScreenMode = screen::kOverwriteQuestion;
         DrawTitle(false);
-        st.LastKey = 0;
-        window.WaitYesNo(300, 360);
-        if (!base::InSet(st.YesSet, st.LastKey)) {
+        if (!base::InSet(st.YesSet, window.WaitYesNo(300, 360))) {
           proceed = false;
-          st.ExportFileName = DefaultFileName();
+          file_name = DefaultFileName();
         }
         DrawTitle(true);
       } else {
         if (type == status::kDbaseNotUsable || type >= status::kBadNameOrBed)
           (void)c_.collection.Open(store::PlantRecord::kSize);  // the import's caller reports its own errors
         ui.machine().Delay(2500);
-        st.ExportFileName = DefaultFileName();
+        file_name = DefaultFileName();
       }
     }
   }
-  st.LastKey = 0;
+  ui.TakeKey();
   st.ScreenMode = screen::kDataExchange;
   ui.ShowKeyBar(true);
 }
 
 // ---- The inputs ----
 
-bool DataExchange::FileNameInput() {
+ui::DialogEnd DataExchange::FileNameInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::DialogFrame window(ui, {.window = {300, 310, 500, 360}});
-  if (!window.opened()) return false;
-  std::string name = st.ExportFileName;
+  if (!window.opened()) return ui::DialogEnd::NotOpened();
+  std::string name = file_name;
   std::string ext = Extension();  // the format switch below changes it
   if (name.size() >= 4) name.resize(name.size() - 4);
   name = name.substr(0, kMaxName);
   size_t cursor = 0;  // 0-based: position 1
   bool fresh = true;  // the first character replaces the whole name
-  uint8_t& k = st.LastKey;
-  bool accepted = false;
+  uint8_t k = 0;
   for (;;) {
     g.SetFillStyle(1, colour::kWhite);
     g.Bar(353, 337, 453, 350);
@@ -237,12 +241,13 @@ bool DataExchange::FileNameInput() {
     g.OutTextXY(355, 340, name + ext);
     ui.DrawCursor(8 * static_cast<int>(cursor + 1) + 347, 340, colour::kBlack, colour::kWhite, true);
     ui.machine().Delay(100);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) {
+    const ui::KeyEvent e = ui.WaitKey(true);
+    k = e.key;
+    if (e.click()) {
+      if (e.x >= 301 && e.x <= 499 && e.y >= 311 && e.y <= 359) {
         k = key::kEnter;
       } else {
-        ui.MouseKeyBar();
+        k = ui.MouseKeyBar(k);
         if (k == key::kClick) continue;
       }
     }
@@ -284,7 +289,6 @@ bool DataExchange::FileNameInput() {
         if (name.empty()) {
           Refuse();
         } else {
-          accepted = true;
           end = true;
         }
         break;
@@ -293,7 +297,7 @@ bool DataExchange::FileNameInput() {
       case key::kF2: DirectoryInput(); break;
       case key::kF3:
         FilePicker();
-        name = st.ExportFileName.substr(0, st.ExportFileName.size() >= 4 ? st.ExportFileName.size() - 4 : 0);
+        name = file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0);
         cursor = std::min(cursor, name.size());
         fresh = true;  // a name given anew, as at the start
         break;
@@ -309,32 +313,31 @@ bool DataExchange::FileNameInput() {
     if (end) break;
   }
   ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-  st.ExportFileName = name + Extension();
+  file_name = name + Extension();
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(353, 337, 453, 350);
-  g.OutTextXY(355, 340, st.ExportFileName);
-  return accepted;
+  g.OutTextXY(355, 340, file_name);
+  return ui::DialogEnd::By(k);
 }
 
 void DataExchange::DirectoryInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::DialogFrame window(ui, {.window = {150, 310, 300, 360},
                                     .title = ui.texts().Text(text::kDirectory),
                                     .screen = screen::kDirectoryInput});
   if (!window.opened()) return;
   std::string copy = directory;
-  uint8_t& k = st.LastKey;
   for (;;) {
     g.SetFillStyle(1, colour::kWhite);
     g.Bar(160, 337, 292, 350);
     g.SetColor(colour::kBlack);
     g.OutTextXY(160, 340, copy);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      if (ui.mouse_x >= 301 && ui.mouse_x <= 499 && ui.mouse_y >= 311 && ui.mouse_y <= 359) k = key::kEnter;
-      else ui.MouseKeyBar();
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      if (e.x >= 301 && e.x <= 499 && e.y >= 311 && e.y <= 359) k = key::kEnter;
+      else k = ui.MouseKeyBar(k);
       if (k == key::kClick) continue;
     }
     if (k == key::kEnter) {
@@ -358,7 +361,6 @@ void DataExchange::DirectoryInput() {
 void DataExchange::FilePicker() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::ScreenScope shown(ui, screen::kFilePicker);
   const std::string pattern = directory + "*" + Extension();
   std::vector<std::string> names;
@@ -389,7 +391,6 @@ void DataExchange::FilePicker() {
                      .click_y0 = top + 18,
                      .click_pitch = 12},
                     ui::ListKeys::kWrapping, count);
-  uint8_t& k = st.LastKey;
   const std::string ext = Extension();
   for (;;) {
     view.FillGround();
@@ -399,16 +400,17 @@ void DataExchange::FilePicker() {
       g.OutTextXY(row.text_x, row.text_y, names[static_cast<size_t>(row.entry)] + ext);
     });
     g.SetColor(colour::kBlack);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      const ui::ListClick click = view.Click(ui.mouse_x, ui.mouse_y);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      const ui::ListClick click = view.Click(e.x, e.y);
       if (click == ui::ListClick::kOnHighlight) k = key::kEnter;
-      else if (click == ui::ListClick::kMissed) ui.MouseKeyBar();
+      else if (click == ui::ListClick::kMissed) k = ui.MouseKeyBar(k);
       if (k == key::kClick) continue;
     }
     if (view.Key(k).taken) continue;
     if (k == key::kEnter) {
-      st.ExportFileName = base::Trim(names[static_cast<size_t>(view.entry())]) + ext;
+      file_name = base::Trim(names[static_cast<size_t>(view.entry())]) + ext;
       break;
     }
     if (k == key::kEsc) break;
@@ -423,7 +425,6 @@ void DataExchange::FilePicker() {
 void DataExchange::FormatSwitch() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const ui::ScreenScope shown(ui, screen::kFormatSwitch);
   {
     // Without the window the format changes unasked.
@@ -431,10 +432,9 @@ void DataExchange::FormatSwitch() {
                                       .title = ui.texts().Text(text::kFileFormat),
                                       .without_memory = ui::WithoutMemory::kSilent});
     if (!window.opened()) {
-      exchange_format = exchange_format == format::kWorks ? format::kDbase : format::kWorks;
+      format_ = exchange_format() == format::kWorks ? format::kDbase : format::kWorks;
     } else {
-      uint8_t chosen = exchange_format;
-      uint8_t& k = st.LastKey;
+      uint8_t chosen = exchange_format();
       for (;;) {
         ui.DrawBevel(240, 236, 310, 252, chosen == format::kWorks);
         ui.DrawBevel(330, 236, 400, 252, chosen == format::kDbase);
@@ -443,21 +443,22 @@ void DataExchange::FormatSwitch() {
         g.SetColor(chosen == format::kDbase ? colour::kLightGreen : colour::kBlack);
         g.OutTextXY(345, 240, "dBase");
         g.SetColor(colour::kBlack);
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          if (ui.mouse_y >= 231 && ui.mouse_y <= 259 && ui.mouse_x >= 240 && ui.mouse_x <= 400) {
-            const uint8_t box = ui.mouse_x <= 310 ? format::kWorks : format::kDbase;
+        const ui::KeyEvent e = ui.WaitKey(true);
+        uint8_t k = e.key;
+        if (e.click()) {
+          if (e.y >= 231 && e.y <= 259 && e.x >= 240 && e.x <= 400) {
+            const uint8_t box = e.x <= 310 ? format::kWorks : format::kDbase;
             if (box == chosen) k = key::kEnter;
             else chosen = box;
           } else {
-            ui.MouseKeyBar();
+            k = ui.MouseKeyBar(k);
           }
           if (k == key::kClick) continue;
         }
         if (k == key::kLeft || k == key::kRight) {
           chosen = chosen == format::kWorks ? format::kDbase : format::kWorks;
         } else if (k == key::kEnter) {
-          exchange_format = chosen;
+          format_ = chosen;
           break;
         } else if (k == key::kEsc) {
           break;
@@ -470,14 +471,14 @@ void DataExchange::FormatSwitch() {
     }
   }
   DrawFormat();
-  st.ExportFileName = DefaultFileName();
+  file_name = DefaultFileName();
 }
 
 // ---- The export ----
 
 std::string DataExchange::WorksLine(const store::PlantRecord& r, store::InfoScan& notes) {
   std::string family;
-  if (notes.Read(r.InfoNumber()).ok()) family = c_.families.FamilyName(c_.info.info.FamilyNumber);
+  if (notes.Read(r.InfoNumber()).ok()) family = c_.families.FamilyName(c_.info.info().FamilyNumber);
   const std::string tab = "\t";
   return r.NAME.str() + tab + r.SPEC.str() + tab + static_cast<char>(r.KARTE) + tab + static_cast<char>(r.ORT1) +
          tab + static_cast<char>(r.ORT2) + tab + r.ORT3.str() + tab + r.ORT4.str() + tab + r.SCHALE.str() + tab +
@@ -490,7 +491,7 @@ void DataExchange::DbaseRecord(const store::PlantRecord& r, store::InfoScan& not
   record.assign(store::DbaseRecordLength(last_year), ' ');
   const store::InfoFields* info = nullptr;
   if (notes.Read(r.InfoNumber()).ok()) {
-    info = &c_.info.info;
+    info = &c_.info.info();
   } else {
     c_.ui.ShowError(c_.ui.texts().Text(text::kInfoFileError));
   }
@@ -542,7 +543,7 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   rows_written = 0;
   // The notes are read in blocks, not one seek a plant.
   store::InfoScan notes(c_.info);
-  if (exchange_format == format::kWorks) {
+  if (exchange_format() == format::kWorks) {
     std::vector<uint8_t> bytes;
     for (const store::PlantRecord& entry : source) {
       store::PlantRecord r = entry;
@@ -576,7 +577,7 @@ IoResult DataExchange::WriteExport(const std::vector<store::PlantRecord>& source
   int last_year = std::clamp(c_.state.Today.year, store::kDbaseFixedLastYear, store::kLastBloomYear);
   for (const store::PlantRecord& entry : source) {
     if (list_mode && !store::ListFile::Marked(entry)) continue;
-    if (notes.Read(entry.InfoNumber()).ok()) last_year = std::max(last_year, store::LastBloomYear(c_.info.info));
+    if (notes.Read(entry.InfoNumber()).ok()) last_year = std::max(last_year, store::LastBloomYear(c_.info.info()));
   }
   store::DbaseTable table(c_.ui.machine().files);
   if (const IoResult r = table.Create(path, last_year); !r.ok()) return r;
@@ -604,7 +605,7 @@ ui::Window DataExchange::OpenProgress() {
   g.Bar(214, 297, 320, 309);
   g.Bar(448, 297, 483, 309);
   g.SetColor(colour::kBlack);
-  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(c_.state.ExportFileName, 13));
+  g.OutTextXY(162, 300, ui.texts().Text(text::kFileLabel) + base::PadRight(file_name, 13));
   g.OutTextXY(400, 300, ui.texts().Text(text::kRowsLabel));
   ui::Window progress(ui, 200, 200, 400, 250, true);
   if (progress.opened()) {
@@ -624,7 +625,7 @@ void DataExchange::Export() {
     const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
     DrawOptionBox(2, true);
     DrawTitle(false);
-    named = FileNameInput();
+    named = FileNameInput().by(key::kEnter);
     DrawTitle(true);
     DrawOptionBox(2, false);
   }
@@ -648,7 +649,7 @@ void DataExchange::Export() {
     return;
   }
   const int drive = directory.empty() ? 0 : base::UpcaseChar(directory[0]) - 64;
-  const int64_t needed = static_cast<int64_t>(source.size()) * (exchange_format == format::kWorks ? 92 : 380);
+  const int64_t needed = static_cast<int64_t>(source.size()) * (exchange_format() == format::kWorks ? 92 : 380);
   if (ui.machine().files.DiskFree(drive < 0 ? 0 : drive) < needed) {
     ui.ShowError(ui::IoErrorText(io::kWriteError));
     return;

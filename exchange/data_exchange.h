@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,27 +50,32 @@ class DataExchange : public ui::Feature {
 
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
   // The window for the collection, or (list_mode) the export of the list's
-  // marked entries.
-  void OpenDataExchange(bool list_mode);
+  // marked entries. In place of an unusable collection it goes straight to
+  // the import, and ends with Esc when the collector gave up there.
+  ui::DialogEnd OpenDataExchange(bool list_mode);
 
-  // The import (replace when !append); without one R and A refuse.
-  std::function<void(DataExchange&, bool append)> import;
+  // The import (replace when !append); without one R and A refuse. Gives
+  // back how its file name input ended.
+  std::function<ui::DialogEnd(DataExchange&, bool append)> import;
 
   // Shared with the import.
   void ShowStatusMessage(int type);
   // The file and the row count in the status line, and the progress window
   // with its empty bar (220,230)-(380,240), as export and import show them.
   ui::Window OpenProgress();
-  // The file name (without its extension, at most 8 characters); false
-  // after Esc. ExportFileName holds the name afterwards either way.
-  bool FileNameInput();
+  // The file name (without its extension, at most 8 characters): taken
+  // with Enter, or Esc. file_name holds the name afterwards either way.
+  ui::DialogEnd FileNameInput();
   std::string DefaultFileName() const;
-  std::string FilePath() const { return directory + c_.state.ExportFileName; }
+  std::string FilePath() const { return directory + file_name; }
   void DrawTitle(bool active);
 
-  // The run's (State::ExchangeFormat), set from the settings at start-up,
-  // which come after the features are built.
-  uint8_t& exchange_format;
+  // The run's format, 0 dBase or 1 Works: the settings' (read at start-up,
+  // after the features are built) until the format switch chooses one.
+  uint8_t exchange_format() const;
+  void set_exchange_format(uint8_t f) { format_ = f; }
+  // The file's name with its extension, without the directory.
+  std::string file_name;
   std::string directory;    // up to 16 characters, put before the file name
   bool proceed = false;
   bool list_mode = false;
@@ -80,6 +86,7 @@ class DataExchange : public ui::Feature {
   platform::IoResult WriteExport(const std::vector<store::PlantRecord>& source, const std::string& path);
 
  private:
+  std::optional<uint8_t> format_;
   void Export();
   void DirectoryInput();
   void FilePicker();

@@ -211,16 +211,16 @@ store::InfoFields ReadRowNotes(const Slots& slots, RowSource source, const store
 
 void Importer::Complete(bool genus_only, PlantRecord* plant, uint8_t* family) {
   if (!consult_dictionary) return;
-  PlantRecord& current = c_.collection.current;
+  PlantRecord& current = c_.collection.edit_current();
   current = *plant;
   // Without a number no notes are read over the buffer: the row's family stays.
   current.IDENT = 0;
-  c_.info.info.FamilyNumber = *family;
+  c_.info.edit_info().FamilyNumber = *family;
   (void)consult_dictionary(genus_only);  // a name it does not know leaves the plant as it is
   const uint16_t ident = plant->IDENT;
   *plant = current;
   plant->IDENT = ident;
-  *family = c_.info.info.FamilyNumber;
+  *family = c_.info.info().FamilyNumber;
 }
 
 void Importer::Notice(const std::string& text) {
@@ -247,12 +247,10 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
       ui.g().OutTextXY(205, 210, ui.texts().Text(text::kWorkingCopy));
       ui.g().OutTextXY(209, 230, ui.texts().Text(text::kWorkingCopyRest));
       ui.Tone(800, 200);
-      st.LastKey = 0;
-      window.WaitYesNo(200, 250);
-      answer = st.LastKey;
+      answer = window.WaitYesNo(200, 250);
     }
   }
-  st.LastKey = 0;
+  ui.TakeKey();
   if (answer == base::key::kEsc) {
     *go_on = false;
     return true;
@@ -308,7 +306,7 @@ void Importer::TakeBack() {
 }
 
 void Importer::Editor(DataExchange& x, int reason, int line) {
-  if (x.exchange_format != format::kWorks || !run_dos_shell) return;
+  if (x.exchange_format() != format::kWorks || !run_dos_shell) return;
   std::string why = c_.ui.texts().Text(base::TextId{&l::kS21, reason});
   std::replace(why.begin(), why.end(), ' ', '_');
   // The file's name and the reason are passed as words of their own, so
@@ -354,9 +352,9 @@ int Importer::ImportOne(const Slots& slots, RowSource source, bool append) {
   }
   row.plant.IDENT = n;
   if (known) return 0;
-  info.info = ReadRowNotes(slots, source, c_.families, complete, &row);
+  info.edit_info() = ReadRowNotes(slots, source, c_.families, complete, &row);
   if (!info.WriteInfoRecord(n).ok()) return status::kInfoFileError;
-  c_.collection.current = row.plant;
+  c_.collection.set_current(row.plant);
   plants_.push_back(row.plant);
   ++plants_added;
   return 0;
@@ -433,7 +431,7 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   st.Damaged = false;
 }
 
-void Importer::Import(DataExchange& x, bool append) {
+ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
@@ -457,15 +455,15 @@ void Importer::Import(DataExchange& x, bool append) {
   // The file, until one opens or the collector gives up.
   bool works = false;
   std::vector<uint8_t> bytes;
+  ui::DialogEnd named = ui::DialogEnd::NotOpened();
   for (;;) {
-    bool named = false;
     {
       const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
       named = x.FileNameInput();
     }
-    if (!named) return;
+    if (!named.by(base::key::kEnter)) return named;
     // F4 in the file name input may have switched the format.
-    works = x.exchange_format == format::kWorks;
+    works = x.exchange_format() == format::kWorks;
     // The status messages put the default name back; the editor needs this one.
     path_ = x.FilePath();
     c_.jump_index.valid = 0;
@@ -491,15 +489,15 @@ void Importer::Import(DataExchange& x, bool append) {
   if (!working_copy && !forced) {
     bool go_on = true;
     const bool made = AskWorkingCopy(append, &go_on);
-    if (!go_on) return;
+    if (!go_on) return named;
     if (!made) {
       TakeBack();
-      return;
+      return named;
     }
   }
   if (!ui::BackupCollection(ui, c_.collection, true, set_, false, true).ok()) {
     TakeBack();  // the error has been shown
-    return;
+    return named;
   }
   // What is left of an unusable collection file may still hold plants: it
   // is kept beside the new one rather than overwritten unseen.
@@ -507,7 +505,7 @@ void Importer::Import(DataExchange& x, bool append) {
     const IoResult kept = store::CopyFile(fs, ui.machine().heap, store::Collection::kFile, kDamagedCopy);
     if (!kept.ok()) {
       ui.ShowError(ui::IoErrorText(kept.code()));
-      return;  // nothing changed yet
+      return named;  // nothing changed yet
     }
   }
 
@@ -523,7 +521,7 @@ void Importer::Import(DataExchange& x, bool append) {
       if (lines[k].empty() || lines[k].size() > kMaxWorksLine) {
         x.ShowStatusMessage(status::kBadLine);
         Editor(x, status::kBadLine, static_cast<int>(k + 1));
-        return;
+        return named;
       }
     }
     lines.resize(counted);
@@ -532,7 +530,7 @@ void Importer::Import(DataExchange& x, bool append) {
     if (lines.empty() && !append) {
       x.ShowStatusMessage(status::kBadLine);
       Editor(x, status::kBadLine, 1);
-      return;
+      return named;
     }
     expected = static_cast<uint32_t>(counted);
   } else {
@@ -540,7 +538,7 @@ void Importer::Import(DataExchange& x, bool append) {
     if (level == store::dbase_level::kUnusable || (table.record_count() == 0 && !append)) {
       table.Close();
       x.ShowStatusMessage(status::kDbaseNotUsable);
-      return;
+      return named;
     }
     if (level == store::dbase_level::kNames) Notice(ui.texts().Text(text::kNoBloomData));
     if (level <= store::dbase_level::kFlowering) Notice(ui.texts().Text(text::kNoPictureData));
@@ -553,7 +551,7 @@ void Importer::Import(DataExchange& x, bool append) {
   if (fs.DiskFree(drive) < static_cast<int64_t>(expected) * per_row + 1024) {
     ui.ShowError(ui::IoErrorText(io::kWriteError));
     TakeBack();
-    return;
+    return named;
   }
 
   // Appending: the old plants first, and none of their numbers handed out again.
@@ -562,13 +560,13 @@ void Importer::Import(DataExchange& x, bool append) {
     if (!r.ok()) {
       ui.ShowError(ui::IoErrorText(r.code()));
       TakeBack();
-      return;
+      return named;
     }
   }
   if (const IoResult r = Begin(append); !r.ok()) {
     ui.ShowError(ui::IoErrorText(r.code()));
     TakeBack();
-    return;
+    return named;
   }
   if (append) {
     for (const PlantRecord& p : plants_) {
@@ -578,6 +576,7 @@ void Importer::Import(DataExchange& x, bool append) {
     }
   }
   ImportRows(x, append, lines, works ? nullptr : &table, level, expected);
+  return named;
 }
 
 }  // namespace spx::exchange

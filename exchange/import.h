@@ -104,8 +104,9 @@ struct ImportContext {
 class Importer {
  public:
   explicit Importer(ImportContext c) : c_(c) {}
-  // The R (append false) or A (append true) action of the window `x`.
-  void Import(DataExchange& x, bool append);
+  // The R (append false) or A (append true) action of the window `x`; how
+  // the file name input ended (Esc: the collector gave up).
+  ui::DialogEnd Import(DataExchange& x, bool append);
 
   // Completes the current-record buffer (and the shared info buffer's
   // FamilyNumber) from the species dictionary: genus_only false the place

@@ -104,17 +104,16 @@ void ListScreen::OpenListScreen() {
       if (OpenWindows()) {
         marked_ = c_.list.count();
         full_redraw_card_ = false;
-        uint8_t& k = st.LastKey;
-        k = 0;
         bool leave = false;
         uint8_t last = key::kEnter;  // the first pass draws everything
         while (!leave) {
           Redraw(last);
           // A button held on the scroll bar repeats; elsewhere a click is
           // over when the button is let go.
-          ui.WaitKey(!scroll_held_);
+          const ui::KeyEvent e = ui.WaitKey(!scroll_held_);
+          uint8_t k = e.key;
           scroll_held_ = false;
-          if (k == key::kClick && !Click(k)) {
+          if (e.click() && !Click(e, k)) {
             last = 0;
             continue;
           }
@@ -187,11 +186,11 @@ void ListScreen::OpenListScreen() {
   }
   c_.list.Remove();
   st.CurrentIndex = saved_index;
-  if (!ui::ReadCurrentRecord(ui, c_.collection).ok()) ui.ShowError(ui::IoErrorText(152));
+  if (!ui::ReadCurrentRecord(ui, c_.collection, c_.state).ok()) ui.ShowError(ui::IoErrorText(152));
   c_.card.ForgetShownLayout();
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);  // the browse screen's labels, on a clean panel
-  st.LastKey = 0;
+  ui.TakeKey();
 }
 
 bool ListScreen::EntryPicture() {
@@ -206,7 +205,7 @@ bool ListScreen::EntryPicture() {
     for (size_t i = 0; i < all.size(); ++i)
       if (all[i].InfoNumber() == entry.InfoNumber()) {
         c_.state.CurrentIndex = static_cast<int16_t>(i);
-        c_.collection.current = all[i];
+        c_.collection.set_current(all[i]);
         break;
       }
   }
@@ -340,9 +339,9 @@ void ListScreen::Redraw(uint8_t k) {
 
 // ---- Keys and clicks ----
 
-bool ListScreen::Click(uint8_t& k) {
+bool ListScreen::Click(const ui::KeyEvent& e, uint8_t& k) {
   ui::Ui& ui = c_.ui;
-  const int x = ui.mouse_x, y = ui.mouse_y;
+  const int x = e.x, y = e.y;
   if (const uint8_t scroll = bar_.KeyAt(x, y); scroll != 0) {
     k = scroll;
     scroll_held_ = true;
@@ -355,7 +354,7 @@ bool ListScreen::Click(uint8_t& k) {
     case ui::ListClick::kNoEntry: return false;
     case ui::ListClick::kMissed: break;
   }
-  ui.MouseKeyBar();
+  k = ui.MouseKeyBar(k);
   return k != key::kClick;
 }
 
@@ -410,12 +409,12 @@ void ListScreen::ShowInformation() {
   ui::Ui& ui = c_.ui;
   ui::DialogFrame window(ui, {.window = {150, 165, 490, 320}, .title = ui.texts().Text(text::kPlantInformation)});
   if (!window.opened()) return;
-  store::PlantRecord& r = c_.collection.current;
+  store::PlantRecord& r = c_.collection.edit_current();
   if (!c_.list.Read(View().entry(), &r).ok()) return;
   if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return;
-  ui::DrawPlantHeader(ui, r, c_.info.info, c_.families);
-  ui.WaitKey(true);
-  c_.state.LastKey = 0;
+  ui::DrawPlantHeader(ui, r, c_.info.info(), c_.families);
+  (void)ui.WaitKey(true);  // any key closes it
+  ui.TakeKey();
 }
 
 bool ListScreen::NewSelection() {
@@ -423,15 +422,14 @@ bool ListScreen::NewSelection() {
   ui::Ui& ui = c_.ui;
   CloseWindows();
   if (hooks.filter_form) {
-    hooks.filter_form(selection);
-    if (st.LastKey == key::kEsc) selection.Reset();
+    if (hooks.filter_form(selection).by(key::kEsc)) selection.Reset();
     else selection.Normalise();
   }
   c_.card.HideMarker();
   st.ScreenMode = screen::kListScreen;
   c_.card.ForgetShownLayout();
   if (!full_redraw_card_)
-    full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current : selection.pattern);
+    full_redraw_card_ = c_.card.ShowCard(selection.pattern.KARTE == '*' ? c_.collection.current() : selection.pattern);
   ui.ShowKeyBar(true);
   c_.card.ShowMarker(selection.pattern, false);
   const bool built = BuildList().ok();
@@ -455,7 +453,6 @@ int ListScreen::ChooseFormat() {
   g.OutTextXY(234, 222, ui.texts().Text(text::kPrintFormat));
   const std::string labels = ui.texts().Text(text::kFormatLabels) + ui.texts().Text(text::kFormatLabelsRest);
   int chosen = print_format;
-  uint8_t& k = st.LastKey;
   for (;;) {
     for (int i = 0; i < 4; ++i) ui.DrawBevel(146 + 88 * i, 236, 226 + 88 * i, 253, i == chosen);
     g.SetColor(colour::kBlack);
@@ -463,15 +460,16 @@ int ListScreen::ChooseFormat() {
     g.SetColor(colour::kLightGreen);
     g.OutTextXY(150 + 88 * chosen, 241, labels.substr(static_cast<size_t>(11 * chosen), 9));
     g.SetColor(colour::kBlack);
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      if (ui.mouse_y >= 231 && ui.mouse_y <= 252 && ui.mouse_x >= 149 && ui.mouse_x <= 489) {
-        const int box = std::min((ui.mouse_x - 140) / 88, 3);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      if (e.y >= 231 && e.y <= 252 && e.x >= 149 && e.x <= 489) {
+        const int box = std::min((e.x - 140) / 88, 3);
         if (box == chosen) return chosen;
         chosen = box;
         continue;
       }
-      ui.MouseKeyBar();
+      k = ui.MouseKeyBar(k);
       if (k == key::kClick) continue;
     }
     switch (k) {
@@ -492,7 +490,7 @@ void ListScreen::Print() {
   const auto done = [&] {
     st.ScreenMode = screen::kListScreen;
     ui.ShowKeyBar(true);
-    st.LastKey = 0;
+    ui.TakeKey();
     DrawTitle(true);
   };
   const int format = ChooseFormat();
@@ -510,10 +508,9 @@ void ListScreen::Print() {
     ui.g().OutTextXY(210, 210, ui.texts().Text(text::kNotSorted));
     ui.g().OutTextXY(210, 230, ui.texts().Text(text::kPrintAnyway));
     ui.Tone(800, 200);
-    st.LastKey = 0;
-    ask.WaitYesNo(200, 250);
+    const uint8_t answer = ask.WaitYesNo(200, 250);
     ask.Close();
-    if (!base::InSet(st.YesSet, st.LastKey)) return done();
+    if (!base::InSet(st.YesSet, answer)) return done();
   }
   if (!hooks.print) {
     Refuse();
@@ -544,7 +541,6 @@ void ListScreen::Print() {
 
 void ListScreen::PictureSequence() {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   if (c_.config.PictureExt.str() == ".PCD" && selection.cd_digit == '*') {
     ui.ShowNotice(ui.texts().Text(text::kNoCdChosen));
     return;
@@ -565,8 +561,7 @@ void ListScreen::PictureSequence() {
       ui.g().SetColor(colour::kBlack);
       ui.g().OutTextXY(260, 210, ui.texts().Text(text::kDelay));
       for (;;) {
-        ui.WaitKey(true);
-        const uint8_t k = st.LastKey;
+        const uint8_t k = ui.WaitKey(true).key;
         if (k >= '0' && k <= '6') {
           delay = k;
           ui.g().OutTextXY(257, 232, std::string(1, static_cast<char>(k)) + "0" + ui.texts().Text(text::kSeconds));

@@ -41,8 +41,8 @@ struct ListContext {
 
 // What the list screen hands over to; an empty hook refuses its key.
 struct ListHooks {
-  // The record editor's form in filter mode; LastKey tells Enter or Esc.
-  ui::Hook<void(store::SelectionRecord&)> filter_form;
+  // The record editor's form in filter mode, left with Enter or Esc.
+  ui::Hook<ui::DialogEnd(store::SelectionRecord&)> filter_form;
   // Prints the marked entries in format 0..3 (3: the Photo-CD index of
   // cd_digit) with the margin made from the settings.
   ui::Hook<void(int format, const std::string& margin, uint8_t cd_digit)> print;
@@ -76,7 +76,7 @@ class ListScreen : public ui::Feature {
   void Redraw(uint8_t key);
   void DrawLine(const ui::ListRow& row);
   void DrawMarkedCount();
-  bool Click(uint8_t& k);
+  bool Click(const ui::KeyEvent& e, uint8_t& k);
   // The list's rows, counting the entries of the list file as it is now.
   ui::ListView& View();
   bool NewSelection();

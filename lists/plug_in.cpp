@@ -15,9 +15,9 @@ void PlugIn(ui::Seam& seam) {
                                                                                s.jump_index, s.list_file}),
                                       {base::key::kF4});
   // The filter form gives the list screen back once a pattern is taken.
-  lists.hooks.filter_form = ui::Hook<void(store::SelectionRecord&)>::Through(
-      seam.Use<void(store::SelectionRecord&, base::Screen)>("edit.filter form"),
-      [](const auto& form, store::SelectionRecord& selection) { form(selection, screen::kListScreen); });
+  lists.hooks.filter_form = ui::Hook<ui::DialogEnd(store::SelectionRecord&)>::Through(
+      seam.Use<ui::DialogEnd(store::SelectionRecord&, base::Screen)>("edit.filter form"),
+      [](const auto& form, store::SelectionRecord& selection) { return form(selection, screen::kListScreen); });
   seam.Use("print.print", lists.hooks.print);
   seam.Use("exchange.export marked", lists.hooks.export_marked);
   seam.Use("pictures.show list entries", lists.hooks.picture_viewer);

@@ -88,7 +88,7 @@ void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image) {
 MapObjects::MapObjects(MapObjectsContext context) : c_(context) {}
 
 ui::AfterFeature MapObjects::OnBrowseKey(uint8_t) {
-  ShowMapObjects(c_.collection.current, false, false);
+  ShowMapObjects(c_.collection.current(), false, false);
   return ui::AfterFeature::kShowRecord;
 }
 
@@ -193,13 +193,12 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
     if (active_) DrawLabel();
     st.ScreenMode = saved_mode;
     ui.ShowKeyBar(true);
-    st.LastKey = 0;
+    ui.TakeKey();
   };
   if (!open()) {
     finish();
     return;
   }
-  uint8_t& k = st.LastKey;
   for (;;) {
     st.ScreenMode = screen::kMapObjects;
     ui.ShowKeyBar(true);
@@ -218,9 +217,10 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
     g.FillPoly({{s.x2 - 10, s.y1 + 12}, {s.x2 - 15, s.y1 + 20}, {s.x2 - 5, s.y1 + 20}});
     g.FillPoly({{s.x2 - 10, s.y1 + 44}, {s.x2 - 15, s.y1 + 36}, {s.x2 - 5, s.y1 + 36}});
 
-    ui.WaitKey(true);
-    if (k == key::kClick) {
-      const int mx = ui.mouse_x, my = ui.mouse_y;
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      const int mx = e.x, my = e.y;
       const ui::ListClick click = view.Click(mx, my);
       if (click == ui::ListClick::kOnHighlight) {
         k = key::kEnter;
@@ -250,7 +250,7 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
         }
         continue;
       } else {
-        ui.MouseKeyBar();
+        k = ui.MouseKeyBar(k);
         if (k == key::kClick) {
           ui.ErrorBeep();
           continue;

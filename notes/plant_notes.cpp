@@ -45,16 +45,16 @@ void Beeps(ui::Ui& ui, const ui::FormStep& step) {
 }
 
 // A click on the key bar, where only help and leaving mean anything.
-void HelpOrLeaveClick(ui::Ui& ui) {
-  ui.MouseKeyBar();
-  uint8_t& k = ui.state().LastKey;
-  if (k != key::kF1 && k != key::kEsc) k = key::kClick;
+uint8_t HelpOrLeaveClick(ui::Ui& ui) {
+  const uint8_t k = ui.MouseKeyBar(key::kClick);
+  return k == key::kF1 || k == key::kEsc ? k : key::kClick;
 }
 
 }  // namespace
 
 ui::AfterFeature PlantNotes::OnBrowseKey(uint8_t) {
-  return InformationWindow() != 0 ? ui::AfterFeature::kHandOverKey : ui::AfterFeature::kShowRecord;
+  const uint8_t hand_over = InformationWindow();
+  return hand_over != 0 ? ui::AfterFeature::HandOver(hand_over) : ui::AfterFeature::kShowRecord;
 }
 
 // ------------------------------------------------------ information window
@@ -87,7 +87,7 @@ void PlantNotes::ShowDictionarySize() {
 
 void PlantNotes::RecordTodaysFlowering(uint16_t number) {
   const platform::DateTime& today = c_.state.Today;
-  store::InfoFields& info = c_.info.info;
+  store::InfoFields& info = c_.info.edit_info();
   if (store::BloomIndex(today.year, today.month) < 0) {
     // Today lies past the years an info record holds.
     c_.ui.ErrorBeep();
@@ -106,7 +106,6 @@ uint8_t PlantNotes::InformationWindow() {
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  uint8_t& k = st.LastKey;
   const Screen saved_screen = st.ScreenMode;
   uint8_t hand_over = 0;
   {
@@ -114,7 +113,7 @@ uint8_t PlantNotes::InformationWindow() {
                                 .title = t.Text(text::kPlantInformation),
                                 .title_colour = kTitleColour});
     if (!window.opened()) {
-      k = 0;
+      ui.TakeKey();
       return 0;
     }
     st.ScreenMode = screen::kPlantInformation;
@@ -122,27 +121,28 @@ uint8_t PlantNotes::InformationWindow() {
     ShowTimeStamp();
     ShowDictionarySize();
 
-    const uint16_t number = c_.collection.current.InfoNumber();
+    const uint16_t number = c_.collection.current().InfoNumber();
     if (!c_.info.ReadInfoRecord(number).ok()) {
       ui.ShowError(t.Text(text::kInfoFileError));
     } else {
       g.SetColor(colour::kBlack);
       g.Line(152, 190, 488, 190);
-      ui::DrawPlantHeader(ui, c_.collection.current, c_.info.info, c_.families);
+      ui::DrawPlantHeader(ui, c_.collection.current(), c_.info.info(), c_.families);
       ui::DialogFrame calendar(ui, CalendarDialog(ui));
       if (calendar.opened()) DrawCalendarHeads(ui);
       CalendarCursor grid(CalendarEndFor(st.Today));
       bool leave = !calendar.opened();
       while (!leave) {
-        DrawCalendarGrid(ui, c_.info.info, grid.top(), std::nullopt);
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          if (OnYearBackButton(ui.mouse_x, ui.mouse_y) || OnYearOnButton(ui.mouse_x, ui.mouse_y)) {
-            k = OnYearBackButton(ui.mouse_x, ui.mouse_y) ? key::kPgUp : key::kPgDn;
+        DrawCalendarGrid(ui, c_.info.info(), grid.top(), std::nullopt);
+        const ui::KeyEvent e = ui.WaitKey(true);
+        uint8_t k = e.key;
+        if (e.click()) {
+          if (OnYearBackButton(e.x, e.y) || OnYearOnButton(e.x, e.y)) {
+            k = OnYearBackButton(e.x, e.y) ? key::kPgUp : key::kPgDn;
             ui.machine().Delay(kPauseMs);
           } else {
-            ui.MouseScroll();
-            if (k == key::kClick) ui.MouseKeyBar();
+            k = ui.MouseScroll(k);
+            if (k == key::kClick) k = ui.MouseKeyBar(k);
           }
         }
         if (HandedBackAsIs(k)) {
@@ -200,7 +200,8 @@ uint8_t PlantNotes::InformationWindow() {
   }
   st.ScreenMode = saved_screen;
   ui.ShowKeyBar(true);
-  k = hand_over;
+  // The key handed back goes on as typed, by the caller.
+  ui.TakeKey();
   return hand_over;
 }
 
@@ -211,8 +212,7 @@ uint8_t PlantNotes::NotesWindow() {
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  store::InfoFields& info = c_.info.info;
-  uint8_t& k = st.LastKey;
+  store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
   uint8_t leave_with = 0;
   {
@@ -220,21 +220,21 @@ uint8_t PlantNotes::NotesWindow() {
                                 .title = t.Text(text::kPlantInformation),
                                 .title_colour = kTitleColour});
     if (!window.opened()) {
-      k = 0;
+      ui.TakeKey();
       return 0;
     }
     st.ScreenMode = screen::kNotes;
     ui.ShowKeyBar(true);
-    const uint16_t number = c_.collection.current.InfoNumber();
+    const uint16_t number = c_.collection.current().InfoNumber();
     if (!c_.info.ReadInfoRecord(number).ok()) {
       ui.ShowError(t.Text(text::kInfoFileError));
       window.Close();
       st.ScreenMode = saved_screen;
       ui.ShowKeyBar(true);
-      k = 0;
+      ui.TakeKey();
       return 0;
     }
-    ui::DrawPlantHeader(ui, c_.collection.current, info, c_.families);
+    ui::DrawPlantHeader(ui, c_.collection.current(), info, c_.families);
     NoteLines lines(info);
     int shown_line = lines.line();
     // A cursor of the caller's lies under this window; it is not ours to erase.
@@ -261,20 +261,20 @@ uint8_t PlantNotes::NotesWindow() {
       }
       ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack,
                     line_changed ? colour::kMagenta : colour::kWhite, true);
-      ui.WaitKey(true);
-
-      if (k == key::kClick) {
-        const int x = ui.mouse_x, y = ui.mouse_y;
+      const ui::KeyEvent e = ui.WaitKey(true);
+      uint8_t k = e.key;
+      if (e.click()) {
+        const int x = e.x, y = e.y;
         if (lines.Click(x, y)) continue;
         if (y >= 198 && y <= 209 && x >= 415 && x <= 480) {
           k = key::kF3;
         } else if (y >= 218 && y <= 229 && x >= 235 && x <= 351) {
           k = key::kF4;
         } else {
-          ui.MouseScroll();
+          k = ui.MouseScroll(k);
           if (k == key::kUp) k = key::kPgUp;
           if (k == key::kDown) k = key::kPgDn;
-          if (k == key::kClick) ui.MouseKeyBar();
+          if (k == key::kClick) k = ui.MouseKeyBar(k);
         }
         if (k == key::kClick) {
           ui.ErrorBeep();
@@ -331,15 +331,14 @@ uint8_t PlantNotes::NotesWindow() {
   }
   st.ScreenMode = saved_screen;
   ui.ShowKeyBar(true);
-  k = leave_with;
+  ui.TakeKey();
   return leave_with;
 }
 
 void PlantNotes::FlowerCalendar() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  store::InfoFields& info = c_.info.info;
-  uint8_t& k = st.LastKey;
+  store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
   {
     ui::DialogFrame window(ui, CalendarDialog(ui));
@@ -349,9 +348,10 @@ void PlantNotes::FlowerCalendar() {
     CalendarCursor cursor(CalendarEndFor(st.Today));
     for (bool leave = false; !leave;) {
       DrawCalendarGrid(ui, info, cursor.top(), CalendarCell{cursor.row(), cursor.month()});
-      ui.WaitKey(true);
-      if (k == key::kClick) {
-        const int x = ui.mouse_x, y = ui.mouse_y;
+      const ui::KeyEvent e = ui.WaitKey(true);
+      uint8_t k = e.key;
+      if (e.click()) {
+        const int x = e.x, y = e.y;
         if (const std::optional<CalendarCell> cell = CalendarCellAt(x, y)) {
           if (cell->row == cursor.row() && cell->month == cursor.month()) {
             k = key::kEnter;
@@ -364,7 +364,7 @@ void PlantNotes::FlowerCalendar() {
         } else if (OnYearOnButton(x, y)) {
           k = key::kDown;
         } else {
-          HelpOrLeaveClick(ui);
+          k = HelpOrLeaveClick(ui);
         }
       }
       bool moved = true;
@@ -398,15 +398,14 @@ void PlantNotes::FlowerCalendar() {
     }
   }
   st.ScreenMode = saved_screen;
-  k = 0;
+  ui.TakeKey();
 }
 
 void PlantNotes::PictureNumberEntry() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
-  store::InfoFields& info = c_.info.info;
-  uint8_t& k = st.LastKey;
+  store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
   st.ScreenMode = screen::kPhotoNumbers;
   PhotoNumbers entry(info.CD_NR, info.BILD_NR);
@@ -422,8 +421,8 @@ void PlantNotes::PictureNumberEntry() {
       g.SetColor(colour::kBlack);
       g.OutTextXY(448, 200, entry.picture_text());
     }
-    ui.WaitKey(true);
-    if (k == key::kClick) HelpOrLeaveClick(ui);
+    uint8_t k = ui.WaitKey(true).key;
+    if (k == key::kClick) k = HelpOrLeaveClick(ui);
     const ui::FormStep step = entry.Key(k);
     Beeps(ui, step);
     if (step.outcome != ui::FormOutcome::kOther) continue;
@@ -436,7 +435,7 @@ void PlantNotes::PictureNumberEntry() {
   info.CD_NR = entry.cd();
   info.BILD_NR = entry.picture();
   st.ScreenMode = saved_screen;
-  k = 0;
+  ui.TakeKey();
 }
 
 }  // namespace spx::notes

@@ -36,20 +36,20 @@ class PlantNotes : public ui::Feature {
   explicit PlantNotes(NotesContext context) : c_(context) {}
 
   // F7: the information window; a key it hands back is the browse
-  // screen's next (kHandOverKey, the key in LastKey).
+  // screen's next (handed over with kHandOverKey).
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
 
   // The information window of the plant in the current-record buffer. It
   // writes the info record only for F10 (today's flowering). Returns the
-  // key it hands back (also left in LastKey): Up, Down, Enter for F2, F6
-  // for F3, or a quick-find key; 0 (and LastKey 0) when left with Esc.
+  // key it hands back: Up, Down, Enter for F2, F6 for F3, or a quick-find
+  // key; 0 when left with Esc.
   uint8_t InformationWindow();
 
   // The notes window of the plant in the current-record buffer; writes its
   // info record once, when it closes (also when left with Esc, its "done").
-  // Returns PgUp or PgDn (also left in LastKey) when the user left with
-  // them: the caller moves to the previous or next plant and opens the
-  // notes window again for it. Returns 0 (and LastKey 0) otherwise.
+  // Returns PgUp or PgDn when the user left with them: the caller moves to
+  // the previous or next plant and opens the notes window again for it.
+  // Returns 0 otherwise.
   uint8_t NotesWindow();
 
   // The sub-editors of the notes window; they change only the shared info

@@ -40,7 +40,7 @@ std::string VolumeLabelOf(const platform::DosFs& files, char letter) {
 
 ui::AfterFeature PictureViewer::OnBrowseKey(uint8_t) {
   const bool started = ShowPictures(Source::kCollection, 0, true);
-  c_.state.LastKey = 0;
+  c_.ui.TakeKey();
   // The viewer had the screen: the card is drawn anew.
   return started ? ui::AfterFeature::kRedrawMap : ui::AfterFeature::kShowRecord;
 }
@@ -48,10 +48,10 @@ ui::AfterFeature PictureViewer::OnBrowseKey(uint8_t) {
 bool PictureViewer::ShowPictures(Source source, uint8_t delay, bool single) {
   base::State& st = c_.state;
   const int16_t saved_index = st.CurrentIndex;
-  const store::PlantRecord saved_plant = c_.collection.current;
+  const store::PlantRecord saved_plant = c_.collection.current();
   const bool started = Show(source, delay, single);
   st.CurrentIndex = saved_index;
-  c_.collection.current = saved_plant;
+  c_.collection.set_current(saved_plant);
   c_.ui.FlushKeyboard();
   return started;
 }
@@ -100,11 +100,13 @@ bool PictureViewer::Show(Source source, uint8_t delay, bool single) {
 std::optional<SlidePicture> PictureViewer::SinglePicture() {
   store::Collection& collection = c_.collection;
   store::InfoFiles& info = c_.info;
-  if (!collection.ReadCurrentRecord().ok()) return std::nullopt;
-  const store::PlantRecord plant = collection.current;
+  const store::RecordRead read = collection.Read(c_.state.CurrentIndex);
+  if (!read.ok()) return std::nullopt;
+  collection.set_current(read.plant);
+  const store::PlantRecord plant = read.plant;
   if (!info.ReadInfoRecord(plant.InfoNumber()).ok()) return std::nullopt;
-  if (info.info.CD_NR != 0 && info.info.BILD_NR != 0)
-    return SlidePicture{plant.NAME.str(), plant.SPEC.str(), info.info.CD_NR, info.info.BILD_NR};
+  if (info.info().CD_NR != 0 && info.info().BILD_NR != 0)
+    return SlidePicture{plant.NAME.str(), plant.SPEC.str(), info.info().CD_NR, info.info().BILD_NR};
   if (!PictureNotice(Notice::kAskSameSpecies)) return std::nullopt;
   // The first plant of the same genus and species on a CD shows for it.
   std::vector<store::PlantRecord> all;
@@ -115,10 +117,10 @@ std::optional<SlidePicture> PictureViewer::SinglePicture() {
   for (size_t i = 0; i < all.size(); ++i) {
     const store::PlantRecord& other = all[i];
     if (other.NAME.str() != plant.NAME.str() || other.SPEC.str() != plant.SPEC.str()) continue;
-    if (!info.ReadInfoRecord(other.InfoNumber()).ok() || info.info.CD_NR == 0) continue;
+    if (!info.ReadInfoRecord(other.InfoNumber()).ok() || info.info().CD_NR == 0) continue;
     c_.state.CurrentIndex = static_cast<int16_t>(i);
-    collection.current = other;
-    return SlidePicture{other.NAME.str(), other.SPEC.str(), info.info.CD_NR, info.info.BILD_NR};
+    collection.set_current(other);
+    return SlidePicture{other.NAME.str(), other.SPEC.str(), info.info().CD_NR, info.info().BILD_NR};
   }
   (void)PictureNotice(Notice::kNoPicture);
   return std::nullopt;
@@ -144,7 +146,7 @@ bool PictureViewer::Sequence(Source source, SlideScript& script,
     if (!store::ListFile::Marked(e)) continue;
     // A plant whose record cannot be read has no picture to show.
     if (!info.ReadInfoRecord(e.InfoNumber()).ok()) continue;
-    if (!script.Add({e.NAME.str(), e.SPEC.str(), info.info.CD_NR, info.info.BILD_NR}, check)) break;
+    if (!script.Add({e.NAME.str(), e.SPEC.str(), info.info().CD_NR, info.info().BILD_NR}, check)) break;
   }
   return true;
 }
@@ -176,9 +178,10 @@ bool PictureViewer::CheckCd(uint8_t cd) {
   const std::string drive = c_.config.CdDrive.str();
   const char letter = drive.empty() ? '\0' : drive[0];
   // Only a key given to this question counts as its Esc.
-  st.LastKey = 0;
+  ui.TakeKey();
+  uint8_t k = 0;
   while (VolumeLabelOf(ui.machine().files, letter) != expected) {
-    if (st.LastKey == key::kEsc) return false;
+    if (k == key::kEsc) return false;
     ui::DialogFrame window(ui, Attention(ui));
     if (!window.opened()) return false;
     ui.g().SetColor(colour::kBlack);
@@ -188,10 +191,10 @@ bool PictureViewer::CheckCd(uint8_t cd) {
     const Screen saved = st.ScreenMode;
     st.ScreenMode = screen::kCdQuestion;
     ui.ShowKeyBar(true);
-    ui.WaitKey(true);
-    while (st.LastKey == key::kF1) {
+    k = ui.WaitKey(true).key;
+    while (k == key::kF1) {
       ui.ShowInfoScreen();
-      ui.WaitKey(true);
+      k = ui.WaitKey(true).key;
     }
     window.Close();
     st.ScreenMode = saved;
@@ -219,8 +222,7 @@ bool PictureViewer::PictureNotice(Notice type) {
   const Screen saved = st.ScreenMode;
   st.ScreenMode = screen::kPictureQuestion;
   ui.ShowKeyBar(true);
-  window.WaitYesNo(kButtonsX, kButtonsY);
-  const uint8_t answer = st.LastKey;
+  const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
   st.ScreenMode = saved;
   ui.ShowKeyBar(true);
   return base::InSet(st.YesSet, static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(answer))));

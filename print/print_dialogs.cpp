@@ -37,7 +37,6 @@ struct LineInput {
 void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length) {
   ui::Graphics& g = ui.g();
   base::ScreenState& st = ui.state();
-  uint8_t& k = st.LastKey;
   st.CursorPos = static_cast<int>(line.size());
   // The cursor of the window below stays in its saved picture.
   ui.ForgetCursor();
@@ -47,9 +46,9 @@ void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length
     g.SetColor(colour::kBlack);
     g.OutTextXY(in.text_x, in.text_y, line);
     ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, true);
-    ui.WaitKey(true);
-    if (k == key::kClick && Inside(ui, in.click[0], in.click[1], in.click[2], in.click[3])) break;
-    ui.EditKey(line, max_length);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    if (e.click() && Inside(ui, in.click[0], in.click[1], in.click[2], in.click[3])) break;
+    const uint8_t k = ui.EditKey(line, max_length, e.key);
     if (k == key::kEnter || k == key::kEsc) break;
   }
   ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, false);
@@ -57,21 +56,21 @@ void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length
 
 }  // namespace
 
-void PagePrompt(ui::Ui& ui, bool test_line) {
+ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line) {
   const base::TextTable& t = ui.texts();
   ui::DialogFrame window(ui, {.window = {200, 185, 400, test_line ? 270 : 250},
                               .title = t.Text(base::text::kAttentionTitle),
                               .title_colour = kTitleColour});
   if (!window.opened()) {
-    ui.state().LastKey = 0;
-    return;
+    ui.TakeKey();
+    return ui::DialogEnd::NotOpened();
   }
   ui::Graphics& g = ui.g();
   g.SetColor(colour::kBlack);
   g.OutTextXY(216, 215, t.Text(text::kInsertPaper));
   g.OutTextXY(212, 230, t.Text(text::kPressAKey));
   if (test_line) g.OutTextXY(212, 250, t.Text(text::kTestPrint));
-  window.WaitAnyKey();
+  return ui::DialogEnd::By(window.WaitAnyKey());
 }
 
 bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
@@ -85,7 +84,6 @@ bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
   LabelChoice c = *choice;
   std::string first = std::to_string(c.first);
   bool typed = false;  // the first digit typed replaces the proposed position
-  uint8_t& k = ui.state().LastKey;
   ui.ForgetCursor();
   for (;;) {
     const int layout = static_cast<int>(c.layout);
@@ -107,8 +105,9 @@ bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
       g.OutTextXY(kX, 288, t.Text(text::kFirstLabel) + first + t.Text(text::kOf) +
                                std::to_string(SheetOf(c.layout).labels()));
     g.OutTextXY(kX, 316, t.Text(text::kGoOnOrCancel));
-    ui.WaitKey(true);
-    if (k == key::kClick) {
+    const ui::KeyEvent event = ui.WaitKey(true);
+    const uint8_t k = event.key;
+    if (event.click()) {
       for (int i = 0; i < kLabelLayouts; ++i)
         if (Inside(ui, kX - 6, kFirstY + kLineStep * i - 4, 482, kFirstY + kLineStep * i + 11))
           c.layout = static_cast<LabelLayout>(i);
@@ -203,7 +202,6 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
     active = f;
     cursor = fields[f].size();
   };
-  uint8_t& k = ui.state().LastKey;
   ui.ForgetCursor();
   std::optional<YearRange> range;
   for (bool done = false; !done;) {
@@ -215,7 +213,7 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
       g.OutTextXY(kTextX, kTextY[f], fields[f]);
     }
     ui.DrawCursor(kTextX + 8 * static_cast<int>(cursor), kTextY[active], colour::kBlack, colour::kWhite, true);
-    ui.WaitKey(true);
+    uint8_t k = ui.WaitKey(true).key;
     if (k == key::kClick) {
       if (Inside(ui, 216, 230, 424, 249)) {
         activate(0);
@@ -225,7 +223,7 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
         activate(1);
         continue;
       }
-      ui.MouseKeyBar();
+      k = ui.MouseKeyBar(k);
     }
     std::string& field = fields[active];
     if (k >= '0' && k <= '9') {

@@ -20,9 +20,9 @@ constexpr base::Screen kTitleInputScreen = screen::kPrintTitle;
 constexpr base::Screen kYearRangeScreen = screen::kYearRange;
 constexpr base::Screen kPictureTextScreen = screen::kPictureText;
 
-// "Insert paper and press a key", with the test print line for labels;
-// the answer is left in LastKey (0 when the window could not be opened).
-void PagePrompt(ui::Ui& ui, bool test_line);
+// "Insert paper and press a key", with the test print line for labels:
+// the key that answered.
+ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line);
 
 // Where the labels go, for a destination that makes its own pages: the
 // strip or one of the sheets, the cut marks, the first label of a sheet

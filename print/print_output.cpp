@@ -37,7 +37,7 @@ void PrintOutput::Print(int format, const std::string& margin, uint8_t cd_digit)
   }
   notes_ = nullptr;
   st.CurrentIndex = shown;
-  st.LastKey = 0;
+  c_.ui.TakeKey();
 }
 
 PrintOutput::Prepared PrintOutput::Prepare(int format) {
@@ -65,11 +65,11 @@ PrintOutput::Prepared PrintOutput::Prepare(int format) {
     if (format == 3) {
       for (size_t k = 0; k < prep.marked.size(); ++k)
         if (notes_->Read(prep.marked[k].InfoNumber()).ok())
-          prep.pictures[c_.info.info.BILD_NR] = static_cast<int>(k) + 1;
+          prep.pictures[c_.info.info().BILD_NR] = static_cast<int>(k) + 1;
     }
   }
-  PagePrompt(ui, format == 1);
-  prep.go = c_.state.LastKey != key::kEsc && !prep.marked.empty();
+  prep.answer = PagePrompt(ui, format == 1);
+  prep.go = !prep.answer.by(key::kEsc) && !prep.marked.empty();
   return prep;
 }
 
@@ -81,14 +81,13 @@ bool PrintOutput::NextPage(PrinterGuard& printer) {
   if (!printer.Write(kFormFeed)) return false;
   // The prompt before the print was the only one such a destination needs.
   if (printer.Draws()) return true;
-  PagePrompt(c_.ui, false);
-  if (c_.state.LastKey != key::kEsc) return true;
+  if (!PagePrompt(c_.ui, false).by(key::kEsc)) return true;
   printer.EndJob(true);
   return false;
 }
 
 const store::InfoFields* PrintOutput::InfoOf(const store::PlantRecord& r) {
-  return notes_->Read(r.InfoNumber()).ok() ? &c_.info.info : nullptr;
+  return notes_->Read(r.InfoNumber()).ok() ? &c_.info.info() : nullptr;
 }
 
 void PrintOutput::PlantList(PrintStream& out, PrinterGuard& printer) {
@@ -135,12 +134,11 @@ void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
   }
   const Prepared prep = Prepare(1);
   if (!prep.go) return;
-  uint8_t answer = c_.state.LastKey;  // the printer's wait takes keys too
+  uint8_t answer = prep.answer.key();
   if (!Start(printer, out, out.LabelSetup())) return;
   while (base::UpcaseChar(static_cast<char>(answer)) == 'T') {
     if (!printer.Write(out.TestPattern())) return;
-    PagePrompt(c_.ui, true);
-    answer = c_.state.LastKey;
+    answer = PagePrompt(c_.ui, true).key();
     if (answer == key::kEsc) {
       printer.EndJob(true);
       return;
@@ -161,10 +159,11 @@ void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
 void PrintOutput::SheetLabels(const LabelChoice& choice, PrinterGuard& printer) {
   const Prepared prep = Prepare(1);
   if (!prep.go) return;
-  while (base::UpcaseChar(static_cast<char>(c_.state.LastKey)) == 'T') {
+  uint8_t answer = prep.answer.key();
+  while (base::UpcaseChar(static_cast<char>(answer)) == 'T') {
     if (!printer.PrintDrawing({TestSheet(choice.layout)})) return;
-    PagePrompt(c_.ui, true);
-    if (c_.state.LastKey == key::kEsc) return;
+    answer = PagePrompt(c_.ui, true).key();
+    if (answer == key::kEsc) return;
   }
   std::vector<LabelText> labels;
   for (const store::PlantRecord& r : prep.marked)

@@ -44,7 +44,7 @@ class PrintOutput {
   // Format 0, 1 or 2 of the marked entries of the open list; format 3 (the
   // Photo-CD index of CD `cd_digit`, '1'..'9' or '0') likewise. `margin` is
   // the print margin the list screen made from LeftMargin. Afterwards
-  // LastKey is 0 and CurrentIndex is as before.
+  // CurrentIndex is as before.
   void Print(int format, const std::string& margin, uint8_t cd_digit = 0);
 
  private:
@@ -56,6 +56,7 @@ class PrintOutput {
     int body_lines = 0;
     std::array<int, 256> pictures{};
     bool go = false;  // the page prompt was not left with Esc and something is marked
+    ui::DialogEnd answer = ui::DialogEnd::NotOpened();  // the page prompt's key
   };
   Prepared Prepare(int format);
   // Waits for the printer, begins the job and sends the setup; false when

@@ -45,9 +45,9 @@ bool PrinterGuard::Wait(bool force) {
   g.SetColor(colour::kBlack);
   g.OutTextXY(270, 210, t.Text(text::kPrinter));
   g.OutTextXY(210, 230, base::Center(t.Text(text::PrinterState(state)), 23));
-  window.WaitAnyKey();
+  const uint8_t answer = window.WaitAnyKey();
   window.Close();
-  return ui_.state().LastKey != base::key::kEsc;
+  return answer != base::key::kEsc;
 }
 
 bool PrinterGuard::WaitUntilReady() {

@@ -35,9 +35,9 @@ bool Uses(const std::vector<PlantRecord>& plants, uint16_t n) {
 }  // namespace
 
 uint8_t RecordRewrite::RememberFamily() {
-  if (c_.info.ReadInfoRecord(c_.collection.current.InfoNumber()).ok())
-    return c_.info.info.FamilyNumber;
-  c_.info.info.FamilyNumber = 0;
+  if (c_.info.ReadInfoRecord(c_.collection.current().InfoNumber()).ok())
+    return c_.info.info().FamilyNumber;
+  c_.info.edit_info().FamilyNumber = 0;
   return 0;
 }
 
@@ -119,7 +119,7 @@ bool RecordRewrite::InsertRecord() {
     return false;
   }
   if (r.ok() && c_.info.ReadInfoRecord(n).ok()) {
-    c_.info.info.FamilyNumber = family;
+    c_.info.edit_info().FamilyNumber = family;
     r = c_.info.WriteInfoRecord(n);
   }
   if (!r.ok()) {
@@ -129,7 +129,7 @@ bool RecordRewrite::InsertRecord() {
   // The number is taken on disk before a plant carries it.
   r = c_.info.WriteBitmap();
   if (r.ok()) r = ClearSortedFlag();
-  PlantRecord fresh = c_.collection.current;
+  PlantRecord fresh = c_.collection.current();
   fresh.NAME.bytes[1] = '?';  // the lengths stay: an empty genus stays empty
   fresh.SPEC.bytes[1] = '?';
   fresh.IDENT = n;
@@ -141,7 +141,7 @@ bool RecordRewrite::InsertRecord() {
     return false;
   }
   c_.state.RecordCount = static_cast<int16_t>(plants.size());
-  if (!r.ok() || !ui::ReadCurrentRecord(c_.ui, c_.collection).ok())
+  if (!r.ok() || !ui::ReadCurrentRecord(c_.ui, c_.collection, c_.state).ok())
     c_.ui.ShowError(ui::IoErrorText(platform::io::kDriveNotReady));
   return true;
 }
@@ -196,16 +196,15 @@ bool RecordRewrite::ConfirmDeleteRecord(bool new_record_entry,
     ui.g().OutTextXY(230, 235, ui.texts().Text(base::text::kDeleteThisEntry));
     ui.Tone(1500, 100);
     // Without memory for the buttons no key is read: that is no yes.
-    c_.state.LastKey = 0;
-    window.WaitYesNo(kButtonsX, kButtonsY);
+    const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
     window.Close();
     if (close_editor_window) close_editor_window();
-    if (base::InSet(c_.state.YesSet, c_.state.LastKey)) deleted = DeleteRecord();
+    if (base::InSet(c_.state.YesSet, answer)) deleted = DeleteRecord();
   }
   // The editor's screen comes back before the card is drawn: the key bar
   // drawn with it is the editor's, not the question's over the editor's.
   c_.state.ScreenMode = mode;
-  if (deleted) ui::RedrawCard(c_.ui, c_.card, c_.collection, false);
+  if (deleted) ui::RedrawCard(c_.ui, c_.card, c_.collection, c_.state, false);
   return deleted;
 }
 

@@ -11,7 +11,7 @@ void PlugIn(ui::Seam& seam) {
   auto& search = seam.AddBrowseFeature(
       std::make_unique<Search>(SearchContext{s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families}),
       Search::BrowseKeys());
-  seam.Offer<void()>("search.quick find number", [&search] { search.QuickFindPrompt(false); });
+  seam.Offer<void()>("search.quick find number", [&search] { search.QuickFindPrompt('#'); });
   seam.Use("dictionary.synonyms", search.consult_synonyms);
   seam.Use("dictionary.available", search.dictionary_available);
 

@@ -67,8 +67,7 @@ class RecordReader {
       c_.ui.ShowError(ui::IoErrorText(platform::io::kDriveNotReady));
       return;
     }
-    c_.collection.current =
-        store::PlantRecord::Decode(&block_[static_cast<size_t>(i - first_) * kSize]);
+    c_.collection.set_current(store::PlantRecord::Decode(&block_[static_cast<size_t>(i - first_) * kSize]));
   }
 
  private:
@@ -246,24 +245,24 @@ ui::AfterFeature Search::OnBrowseKey(uint8_t k) {
       QuickFindRun(true);
     }
   } else {
-    QuickFindPrompt(IsDigit(k));
+    QuickFindPrompt(k);
   }
   return ui::AfterFeature::kShowRecord;
 }
 
 // ---------------------------------------------------------------- quick find
 
-void Search::QuickFindPrompt(bool started_by_digit) {
+void Search::QuickFindPrompt(uint8_t first_key) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
   ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
   if (!window.opened()) return;
-  const bool number_mode = st.LastKey == '#';
-  const bool digit_mode = !number_mode && started_by_digit;
+  const bool number_mode = first_key == '#';
+  const bool digit_mode = !number_mode && IsDigit(first_key);
   const bool letter_mode = !number_mode && !digit_mode;
-  std::string text = number_mode ? "" : std::string(1, static_cast<char>(st.LastKey));
+  std::string text = number_mode ? "" : std::string(1, static_cast<char>(first_key));
   size_t cursor = text.size();
 
   st.ScreenMode = digit_mode    ? screen::kDigitPrompt
@@ -275,7 +274,7 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   if (number_mode) g.OutTextXY(228, 210, t.Text(text::kFindNumber));
   if (letter_mode) g.OutTextXY(260, 210, t.Text(text::kFindName));
 
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   bool done = false;
   while (!done) {
     g.SetFillStyle(1, colour::kWhite);
@@ -283,8 +282,8 @@ void Search::QuickFindPrompt(bool started_by_digit) {
     g.SetColor(colour::kBlack);
     g.OutTextXY(216, 230, text);
     ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, true);
-    ui.WaitKey(true);
-    if (k == key::kClick) ui.MouseKeyBar();
+    k = ui.WaitKey(true).key;
+    if (k == key::kClick) k = ui.MouseKeyBar(k);
     if (IsDigit(k)) {
       const size_t limit = digit_mode ? kMaxBowlDigits : number_mode ? kMaxNumberDigits : 0;
       if (text.size() < limit) {
@@ -334,8 +333,7 @@ void Search::QuickFindPrompt(bool started_by_digit) {
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
   if (k == key::kEsc) {
-    // Back on the browse screen; an Esc left here would end the program.
-    k = 0;
+    ui.TakeKey();
     return;
   }
   QuickFindText = text.substr(0, kMaxQuickText);
@@ -369,7 +367,7 @@ void Search::QuickFindRun(bool continue_search) {
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
 
   const QuickQuery q(QuickFindMode, QuickFindText);
-  store::PlantRecord& current = c_.collection.current;
+  store::PlantRecord& current = c_.collection.edit_current();
   int start = continue_search && q.Matches(current) ? st.CurrentIndex + 1 : 0;
   const bool sorted = q.SortedForMe(c_.jump_index);
   if (start == 0 && sorted) start = StartFromTable(q, c_.jump_index, c_.info.HighestInfoBound());
@@ -414,14 +412,14 @@ const base::FoldedFinder& Search::FinderFor(const std::string& pattern, base::Fo
 }
 
 bool Search::MatchesCriteria() const {
-  const store::PlantRecord& r = c_.collection.current;
+  const store::PlantRecord& r = c_.collection.edit_current();
   const SearchCriteria& s = criteria;
   if (!s.genus.empty() && !ContainsUpper(r.NAME, FinderFor(s.genus, genus_finder_))) return false;
   if (!s.species.empty() && !ContainsUpper(r.SPEC, FinderFor(s.species, species_finder_))) return false;
   if (!s.bowl.empty() && !Contains(r.SCHALE.str(), s.bowl)) return false;
   if (!s.map.empty() && s.map[0] != static_cast<char>(r.KARTE)) return false;
   if (s.text_or_family) {
-    const store::InfoFields& info = c_.info.info;
+    const store::InfoFields& info = c_.info.info();
     if (!s.text.empty()) {
       const base::FoldedFinder& text = FinderFor(s.text, text_finder_);
       const bool in_notes = ContainsUpper(info.INFO1, text) || ContainsUpper(info.INFO2, text) ||
@@ -438,14 +436,14 @@ namespace {
 // The plant's notes and family into the shared info buffer. A plant whose
 // notes cannot be read has none, so the notes of another cannot match.
 void ReadNotes(store::InfoScan& notes, store::InfoFiles& info, const store::PlantRecord& r) {
-  if (!notes.Read(r.InfoNumber()).ok()) info.info = store::InfoFields{};
+  if (!notes.Read(r.InfoNumber()).ok()) info.edit_info() = store::InfoFields{};
 }
 
 // One pass over the collection from after the current record (when that
 // one already matches) or from the top, stopping at the first match.
 bool ForwardScan(const SearchContext& c, Search& s, ProgressBar& bar) {
   base::State& st = c.state;
-  store::PlantRecord& current = c.collection.current;
+  store::PlantRecord& current = c.collection.edit_current();
   store::InfoScan notes(c.info);
   if (s.criteria.text_or_family) ReadNotes(notes, c.info, current);
   const int start = s.MatchesCriteria() ? st.CurrentIndex + 1 : 0;
@@ -471,7 +469,7 @@ bool ForwardScan(const SearchContext& c, Search& s, ProgressBar& bar) {
 // patterns tried stay in the criteria.
 bool RetryWithSynonyms(const SearchContext& c, Search& s, ProgressBar& bar,
                        const std::function<bool(Search::SynonymList&)>& consult) {
-  store::PlantRecord& current = c.collection.current;
+  store::PlantRecord& current = c.collection.edit_current();
   const store::PlantRecord saved = current;
   current.NAME = s.criteria.genus;
   current.SPEC = s.criteria.species;
@@ -583,16 +581,16 @@ void Search::ExtendedSearchForm() {
   };
   form.Select(0, 1);
 
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   bool leave = false;
   while (!leave) {
     ui::DrawForm(ui, layout, form, labels, values());
-    ui.WaitKey(true);
-
-    if (k == key::kClick) {
-      const int x = ui.mouse_x, y = ui.mouse_y;
+    const ui::KeyEvent e = ui.WaitKey(true);
+    k = e.key;
+    if (e.click()) {
+      const int x = e.x, y = e.y;
       if (x < 160 || x > 490) {
-        ui.MouseKeyBar();
+        k = ui.MouseKeyBar(k);
       } else if (y >= 196 && y <= 204) {
         k = key::kEnter;  // the title bar
       } else if (const int l = FormLineAt(y); l >= 0) {
@@ -640,8 +638,7 @@ void Search::ExtendedSearchForm() {
   if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false));
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);
-  // Back on the browse screen; an Esc left here would end the program.
-  if (how == key::kEsc) k = 0;
+  if (how == key::kEsc) ui.TakeKey();
 }
 
 }  // namespace spx::search

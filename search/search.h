@@ -58,8 +58,9 @@ class Search : public ui::Feature {
   static std::vector<uint8_t> BrowseKeys();
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
 
-  // The browse screen hands over the key it read (in LastKey).
-  void QuickFindPrompt(bool started_by_digit);
+  // The quick find's prompt, started by the key typed: '#' for a plant
+  // number, a digit for a pot, a letter for a name.
+  void QuickFindPrompt(uint8_t first_key);
   void QuickFindRun(bool continue_search);
   void ExtendedSearchForm();
   void ExtendedSearchRun(bool with_synonyms);

@@ -337,7 +337,7 @@ uint8_t EditSettings(SetupUi& s, const std::string& prefix, const std::string& p
     // A missing or unreadable file is replaced by the defaults.
     if (!base::WriteDefaultSettings(files, name).ok() || !ReadImage(files, name, &image)) {
       s.Message("Dateifehler SPINAX.CFG!", 230);
-      s.ui.state().LastKey = key::kEsc;
+      s.ui.AsTyped(key::kEsc);
       return key::kEsc;
     }
   }
@@ -345,7 +345,7 @@ uint8_t EditSettings(SetupUi& s, const std::string& prefix, const std::string& p
   const uint8_t k = editor.MainScreen();
   if (k == key::kEnter && !files.WriteWholeFile(name, editor.Bytes()).ok())
     s.Message("Dateifehler SPINAX.CFG!", 230);
-  s.ui.state().LastKey = k;
+  s.ui.AsTyped(k);
   return k;
 }
 

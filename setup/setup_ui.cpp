@@ -9,7 +9,7 @@ std::string Cp(const char* utf8) { return platform::Utf8ToCp437(utf8); }
 uint8_t SetupUi::ReadKey() {
   uint8_t key = platform::KeyCodeOf(machine.ReadKey());
   if (key >= 'a' && key <= 'z') key = static_cast<uint8_t>(key - 'a' + 'A');
-  ui.state().LastKey = key;
+  ui.AsTyped(key);
   return key;
 }
 

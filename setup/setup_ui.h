@@ -30,7 +30,7 @@ class SetupUi {
   const SetupTexts& t() const { return *texts; }
 
   // A key as every screen of setup reads it: ASCII letters upper-cased,
-  // an extended key as 128 + its scan code. Kept in LastKey too.
+  // an extended key as 128 + its scan code. The toolkit takes it as typed.
   uint8_t ReadKey();
   void Refuse() { ui.ErrorBeep(); }
 

@@ -155,12 +155,11 @@ IoResult ReadBlocks(platform::DosFs& fs, platform::DosFile& file,
 
 // ------------------------------------------------------------- the choice
 
-void CollectionSort::ChooseSortOrder(base::Screen back_to) {
+uint8_t CollectionSort::ChooseSortOrder(base::Screen back_to) {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
-  uint8_t& k = st.LastKey;
+  uint8_t k = 0;
   // The buttons show orders 0..4; plant-number order has none.
   uint8_t choice = c_.jump_index.sort_kind < kButtons ? c_.jump_index.sort_kind : kind_of::kGenus;
 
@@ -187,13 +186,13 @@ void CollectionSort::ChooseSortOrder(base::Screen back_to) {
                                     kCaptionLength));
         g.SetColor(colour::kBlack);
 
-        ui.WaitKey(true);
-        if (k == key::kClick) {
-          ui.MouseKeyBar();
+        const ui::KeyEvent e = ui.WaitKey(true);
+        k = e.key;
+        if (e.click()) {
+          k = ui.MouseKeyBar(k);
           if (k == key::kClick) {
-            const bool on_buttons =
-                ui.mouse_y >= 237 && ui.mouse_y <= 252 && ui.mouse_x >= 144 && ui.mouse_x <= 491;
-            const int button = (ui.mouse_x - kChoiceWindow.x1) / kButtonStep;
+            const bool on_buttons = e.y >= 237 && e.y <= 252 && e.x >= 144 && e.x <= 491;
+            const int button = (e.x - kChoiceWindow.x1) / kButtonStep;
             if (!on_buttons) {
               ui.ErrorBeep();
             } else if (button == choice) {
@@ -231,15 +230,13 @@ void CollectionSort::ChooseSortOrder(base::Screen back_to) {
     }
   }
   c_.jump_index.sort_kind = choice;
+  return k;
 }
 
 // ---------------------------------------------------------------- the sort
 
-void CollectionSort::SortCollection(base::Screen back_to) {
+ui::DialogEnd CollectionSort::SortCollection(base::Screen back_to) {
   store::JumpIndex& index = c_.jump_index;
-  base::State& st = c_.state;
-  ui::Ui& ui = c_.ui;
-  platform::DosFs& fs = ui.machine().files;
   last_path = SortPath::kNone;
   file_reads = file_writes = 0;
 
@@ -250,12 +247,20 @@ void CollectionSort::SortCollection(base::Screen back_to) {
     index.sort_kind = kind_of::kGenus;
   }
   const uint8_t remembered = index.sort_kind;
-  ChooseSortOrder(back_to);
-  if (st.LastKey == key::kEsc) {
+  const ui::DialogEnd chosen = ui::DialogEnd::By(ChooseSortOrder(back_to));
+  if (chosen.by(key::kEsc)) {
     index.sort_kind = remembered;
-    return;
+    return chosen;
   }
-  if (index.sort_kind == remembered && index.valid != 0) return;
+  if (index.sort_kind == remembered && index.valid != 0) return chosen;
+  SortFrom(remembered, back_to);
+  return chosen;
+}
+
+void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
+  store::JumpIndex& index = c_.jump_index;
+  ui::Ui& ui = c_.ui;
+  platform::DosFs& fs = ui.machine().files;
 
   // The file is still in the remembered order when the sort does not begin.
   if (!Backup()) {
@@ -281,7 +286,7 @@ void CollectionSort::SortCollection(base::Screen back_to) {
   }
   // The sort string of kind 4 reads the plants' notes into the shared
   // buffer; what it held before comes back afterwards.
-  const store::InfoFields info_before = c_.info.info;
+  const store::InfoFields info_before = c_.info.info();
 
   // Memory for the whole file in one piece, maps moved out as needed.
   while (ui.machine().heap.MaxAvail() < size_t{count} * kRecordSize && c_.card.EvictLayout()) {
@@ -295,7 +300,7 @@ void CollectionSort::SortCollection(base::Screen back_to) {
     if (in_memory) {
       r = ReadBlocks(fs, c_.collection.file(), blocks);
     } else if (!SortOnFileAnswered(back_to)) {
-      ui::RedrawCard(ui, c_.card, c_.collection, false);
+      ui::RedrawCard(ui, c_.card, c_.collection, c_.state, false);
       return;
     }
     if (r.ok()) {
@@ -313,7 +318,7 @@ void CollectionSort::SortCollection(base::Screen back_to) {
       last_path = in_memory ? SortPath::kInMemory : SortPath::kOnFile;
     }
   }  // the blocks are freed: the card may need the memory for its map
-  c_.info.info = info_before;
+  c_.info.edit_info() = info_before;
 
   if (!r.ok()) {
     // SPINAX.DAT is replaced only when the new one is complete; should the
@@ -324,7 +329,7 @@ void CollectionSort::SortCollection(base::Screen back_to) {
     if (!restored.ok()) ui.ShowError(ui::IoErrorText(restored.code()));
   }
   // A panel drawn without a window is painted over by the map.
-  ui::RedrawCard(ui, c_.card, c_.collection, !window_drawn);
+  ui::RedrawCard(ui, c_.card, c_.collection, c_.state, !window_drawn);
   if (!r.ok()) return;
   r = index.Build(fs, c_.collection.file(), c_.info.HighestInfoBound());
   if (!r.ok()) {
@@ -360,8 +365,7 @@ bool CollectionSort::SortOnFileAnswered(base::Screen back_to) {
       for (int line = 0; line < 4; ++line)
         ui.g().OutTextXY(230, 211 + 18 * line, t.Text(lines[line]));
       ui.Tone(1000, 100);
-      window.WaitYesNo(kWarnWindow.x1, kWarnWindow.y2);
-      yes = base::InSet(st.YesSet, st.LastKey);
+      yes = base::InSet(st.YesSet, window.WaitYesNo(kWarnWindow.x1, kWarnWindow.y2));
     }
   }
   st.ScreenMode = back_to;
@@ -370,7 +374,7 @@ bool CollectionSort::SortOnFileAnswered(base::Screen back_to) {
 
 std::string CollectionSort::FamilyOf(const store::PlantRecord& r) {
   if (!c_.info.ReadInfoRecord(r.InfoNumber()).ok()) return "";
-  return c_.families.FamilyName(c_.info.info.FamilyNumber);
+  return c_.families.FamilyName(c_.info.info().FamilyNumber);
 }
 
 IoResult CollectionSort::SortInMemory(uint32_t count, std::vector<platform::Block>& blocks,
@@ -388,7 +392,7 @@ IoResult CollectionSort::SortInMemory(uint32_t count, std::vector<platform::Bloc
     families.reserve(count);
     for (const store::PlantRecord& p : plants)
       families.push_back(
-          scan.Read(p.InfoNumber()).ok() ? c_.families.FamilyName(c_.info.info.FamilyNumber) : "");
+          scan.Read(p.InfoNumber()).ok() ? c_.families.FamilyName(c_.info.info().FamilyNumber) : "");
   }
   const std::vector<uint32_t> order =
       SortedOrder(plants, kind, families, [&bar](int low) { bar.Show(low); });

@@ -48,13 +48,14 @@ class CollectionSort {
   explicit CollectionSort(SortContext context) : c_(context) {}
 
   // F4 in the record form (screen mode 11): the choice and, when the
-  // collection is not yet in the chosen order, the sort. The ending key of
-  // the choice (Enter, Esc or F10) is left in LastKey; the screen mode is
-  // the caller's (`back_to`, the record form's) again.
-  void SortCollection(base::Screen back_to);
+  // collection is not yet in the chosen order, the sort. Gives back the
+  // key the choice ended with (Enter, Esc or F10); the screen mode is the
+  // caller's (`back_to`, the record form's) again.
+  ui::DialogEnd SortCollection(base::Screen back_to);
   // The choice window: the chosen order in the jump index's sort kind
-  // (5 for F10), the ending key in LastKey, the screen `back_to` again.
-  void ChooseSortOrder(base::Screen back_to);
+  // (5 for F10), the screen `back_to` again; the key it ended with (Esc
+  // when it could not open).
+  uint8_t ChooseSortOrder(base::Screen back_to);
 
   // Takes the map objects' picture (and its label) off the card once the
   // sort begins, so that the card drawn after it shows the map alone;
@@ -67,6 +68,9 @@ class CollectionSort {
   int file_reads = 0, file_writes = 0;
 
  private:
+  // The sort itself, once an order other than `remembered` (or an unsorted
+  // one) was chosen.
+  void SortFrom(uint8_t remembered, base::Screen back_to);
   bool Backup();
   bool SortOnFileAnswered(base::Screen back_to);
   platform::IoResult SortInMemory(uint32_t count, std::vector<platform::Block>& blocks,

@@ -11,7 +11,8 @@ void PlugIn(ui::Seam& seam) {
   ui::Services& s = seam.services();
   auto sort = std::make_shared<CollectionSort>(
       SortContext{s.ui, s.state, s.card, s.collection, s.info, s.jump_index, s.families});
-  seam.Offer<void(base::Screen)>("sort.collection", [sort](base::Screen back_to) { sort->SortCollection(back_to); });
+  seam.Offer<ui::DialogEnd(base::Screen)>("sort.collection",
+                                          [sort](base::Screen back_to) { return sort->SortCollection(back_to); });
   // The sort takes the objects' picture off the card before it draws it again.
   seam.Use("mapobjects.remove overlay", sort->remove_map_objects);
 

@@ -12,16 +12,17 @@ namespace key = base::key;
 void Spinax::BrowseKey() {
   ui.ForgetCursor();
   if (state.Damaged) return;  // (the data exchange window takes over here)
-  uint8_t& k = state.LastKey;
+  uint8_t k = 0;
   if (next_key_ != 0) {
     k = next_key_;
     next_key_ = 0;
+    ui.AsTyped(k);
   } else {
     // Holding a scroll button repeats Up and Down.
-    ui.WaitKey(previous_key_ != key::kUp && previous_key_ != key::kDown);
+    k = ui.WaitKey(previous_key_ != key::kUp && previous_key_ != key::kDown).key;
   }
-  if (k == key::kClick) ui.MouseScroll();
-  if (k == key::kClick) ui.MouseKeyBar();
+  if (k == key::kClick) k = ui.MouseScroll(k);
+  if (k == key::kClick) k = ui.MouseKeyBar(k);
   if (k == key::kClick && card.MouseOnCard()) k = key::kEnter;
   previous_key_ = k;
 
@@ -55,13 +56,15 @@ void Spinax::BrowseKey() {
       break;
     default:
       if (ui::Feature* feature = FeatureFor(k); feature != nullptr) {
-        switch (feature->OnBrowseKey(k)) {
-          case ui::AfterFeature::kShowRecord: break;
-          case ui::AfterFeature::kRedrawMap: card.ForgetShownLayout(); break;
-          case ui::AfterFeature::kThenInformation: next_key_ = key::kF7; break;
-          case ui::AfterFeature::kHandOverKey:
+        const ui::AfterFeature after = feature->OnBrowseKey(k);
+        switch (after.then()) {
+          using Then = ui::AfterFeature::Then;
+          case Then::kShowRecord: break;
+          case Then::kRedrawMap: card.ForgetShownLayout(); break;
+          case Then::kThenInformation: next_key_ = key::kF7; break;
+          case Then::kHandOverKey:
             // The key handed back is taken now, as if typed; then F7.
-            next_key_ = k;
+            next_key_ = after.key();
             BrowseKey();
             next_key_ = key::kF7;
             break;
@@ -87,11 +90,15 @@ void Spinax::QuitQuestion() {
   ui::Window buttons = ui.AskYesNo(200, 250);
   if (!buttons.opened()) return;
   ui.Tone(1000, 50);
-  ui.WaitKey(true);
-  if (state.LastKey == key::kClick) state.LastKey = ui.YesNoClick(200, 250);
-  const uint8_t answer = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(state.LastKey)));
-  quit_ = base::InSet(state.YesSet, answer) || state.LastKey == key::kEsc;
-  state.LastKey = quit_ ? key::kEsc : 0;
+  const ui::KeyEvent e = ui.WaitKey(true);
+  const uint8_t k = e.click() ? ui.YesNoClick(200, 250) : e.key;
+  const uint8_t answer = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
+  quit_ = base::InSet(state.YesSet, answer) || k == key::kEsc;
+  if (quit_) {
+    ui.AsTyped(key::kEsc);
+  } else {
+    ui.TakeKey();
+  }
 }
 
 }  // namespace spx::spinax

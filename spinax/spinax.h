@@ -56,6 +56,8 @@ class Spinax {
   // One turn of the browse screen: the plant shown, then its key.
   void ShowBrowseFrame();
   void BrowseKey();
+  // The quit question was answered yes: the run ends.
+  bool quitting() const { return quit_; }
 
   // A fatal stop: graphics closed, one line on the text screen, exit code.
   [[noreturn]] void Fatal(int code, const std::string& line, bool bell = true) {
@@ -104,8 +106,9 @@ class Spinax {
   void BuildFeatures(const ui::FeatureList& features);
   void QuitQuestion();
   void RecoveryQuestion();
-  void DamagedCollection();
-  void CheckCollectionSize();
+  // Both true when the collector gave up in the data exchange window.
+  bool DamagedCollection();
+  bool CheckCollectionSize();
   void RebuildInfoFiles();
   void CheckInfoFiles();
   void DropWorkingCopy();
@@ -113,8 +116,9 @@ class Spinax {
   void TitleScreen();
 
   // The data exchange window for the import that makes a new collection in
-  // place of an unusable one (spinax/features.cpp fills it in).
-  ui::Hook<void()> forced_import;
+  // place of an unusable one (spinax/features.cpp fills it in); Esc: the
+  // collector gave up.
+  ui::Hook<ui::DialogEnd()> forced_import;
   std::unique_ptr<platform::Printer> printer_;
   std::unique_ptr<ui::Seam> seam_;
   uint8_t previous_key_ = 0;

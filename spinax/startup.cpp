@@ -89,9 +89,6 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
 
   state.ZoomWindows = config.ZoomWindows != 0;
   state.BlankDelay = config.BlankDelay;
-  state.ExportFileName = config.ExportFileName();
-  state.ExchangeFormat = config.ExportFormat == 1 ? 1 : 0;  // it indexes the names
-  state.LastKey = 0;
   state.YesSet = texts.YesSet();
   state.DateFormatLetter = texts.DateFormatLetter();
   state.Today = machine.Now();
@@ -153,7 +150,7 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     platform::DosFile f;
     if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
       (void)machine.files.Close(f);  // only its presence was asked
-      if (!state.ReplayMode) {
+      if (!ui.replaying()) {
         recovered = true;
         RecoveryQuestion();
       }
@@ -161,24 +158,25 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   }
   TitleScreen();
 
-  state.LastKey = 0;
+  ui.TakeKey();
+  bool given_up = false;
   do {
     if (collection.Open(1) != io::kOk || state.Damaged) {
-      if (state.ReplayMode) Fatal(7, texts.Text(base::text::kCollectionFileError));
+      if (ui.replaying()) Fatal(7, texts.Text(base::text::kCollectionFileError));
       // Whoever left the data exchange window with Esc is not asked again.
-      if (state.LastKey != base::key::kEsc) DamagedCollection();
+      if (!given_up) given_up = DamagedCollection();
       jump_index.Clear();
     } else {
       jump_index.Load(machine.files);
       // After a recovery or in a replay the order is not to be trusted.
-      if (recovered || state.ReplayMode) jump_index.Clear();
+      if (recovered || ui.replaying()) jump_index.Clear();
     }
-    if (state.LastKey == base::key::kEsc) Fatal(7, texts.Text(base::text::kCollectionFileError));
-    CheckCollectionSize();
+    if (given_up) Fatal(7, texts.Text(base::text::kCollectionFileError));
+    given_up = CheckCollectionSize();
   } while (state.Damaged);
 
   CheckInfoFiles();
-  state.LastKey = 0;
+  ui.TakeKey();
 }
 
 void Spinax::ChooseCardImageStore() {
@@ -228,7 +226,7 @@ void Spinax::TitleScreen() {
   g.SetColor(ui::colour::kBlack);
   // After the recovery question too: the collector has answered it, and
   // the title is not to flash past.
-  if (state.ReplayMode) return;
+  if (ui.replaying()) return;
   ui::Window key_box(ui, 555, 455, 635, 475, false);
   if (!key_box.opened()) return;
   ui.DrawBevel(555, 455, 635, 475, false);
@@ -249,14 +247,13 @@ void Spinax::RecoveryQuestion() {
     g.OutTextXY(kX1 + 5, 210, texts.Text(base::text::kImportCopyKept));
     g.OutTextXY(kX1 + 5, 230, texts.Text(base::text::kRestoreWorkingCopy));
     ui.Tone(800, 200);
-    window.WaitYesNo(220, 250);
     // Exactly the letters of the set: no case folding here.
     // Errors are shown there.
-    if (base::InSet(state.YesSet, state.LastKey))
+    if (base::InSet(state.YesSet, window.WaitYesNo(220, 250)))
       restore_failed = !ui::RestoreCollection(ui, collection, store::CopySet::kWorkingCopy).ok() &&
                        collection.PendingRestore().has_value();
   }
-  state.LastKey = 0;
+  ui.TakeKey();
   // A restore that failed half way (it is still marked) is finished at the
   // next start, from the working copy, which stays for it.
   if (!restore_failed) DropWorkingCopy();
@@ -280,7 +277,7 @@ void Spinax::CheckInfoFiles() {
   if (!state.InfoFilesValid) RebuildInfoFiles();
 }
 
-void Spinax::DamagedCollection() {
+bool Spinax::DamagedCollection() {
   state.InfoFilesValid = true;  // an import rebuilds them
   g.ClearDevice();
   g.SetColor(ui::colour::kWhite);
@@ -290,11 +287,10 @@ void Spinax::DamagedCollection() {
   g.SetColor(ui::colour::kBlack);
   // The data exchange window, where an import makes the collection anew;
   // Esc there ends the program.
-  if (forced_import) forced_import();
-  else state.LastKey = base::key::kEsc;
+  return !forced_import || forced_import().by(base::key::kEsc);
 }
 
-void Spinax::CheckCollectionSize() {
+bool Spinax::CheckCollectionSize() {
   // A file that will not open has no records and counts as damaged.
   uint32_t bytes = 0, records = 0;
   (void)collection.Open(1);
@@ -304,11 +300,11 @@ void Spinax::CheckCollectionSize() {
   (void)machine.files.FileSize(collection.file(), &records);
   // More records than the count can hold is as unusable as none.
   if (bytes % store::PlantRecord::kSize != 0 || records == 0 || records > 32767) {
-    DamagedCollection();
-    return;
+    return DamagedCollection();
   }
   state.RecordCount = static_cast<int16_t>(records);
   state.Damaged = false;
+  return false;
 }
 
 void Spinax::RebuildInfoFiles() {
@@ -330,7 +326,7 @@ void Spinax::RebuildInfoFiles() {
     if (n == 0 || !store::InfoFiles::HoldsNumber(n)) continue;
     // Growing the file writes the record too; the write below reports.
     (void)info.UseInfoSlot(n);
-    info.info = info.EmptyRecord(n).fields;
+    info.edit_info() = info.EmptyRecord(n).fields;
     if (!info.WriteInfoRecord(n).ok()) Fatal(5, texts.Text(base::text::kRebuildingInfo));
   }
   window.Close();
@@ -348,12 +344,12 @@ void Spinax::MainLoop() {
 
 void Spinax::ShowBrowseFrame() {
   state.ScreenMode = base::Screen::kBrowse;
-  if (!ui::ReadCurrentRecord(ui, collection).ok()) Fatal(7, texts.Text(base::text::kCollectionFileError));
-  const bool redrawn = card.ShowCard(collection.current);
+  if (!ui::ReadCurrentRecord(ui, collection, state).ok()) Fatal(7, texts.Text(base::text::kCollectionFileError));
+  const bool redrawn = card.ShowCard(collection.current());
   ui.ShowKeyBar(false);
-  card.DrawStatusLine(collection.current, state.CurrentIndex, state.RecordCount, redrawn);
-  card.ShowMarker(collection.current, false);
-  if (after_card_shown) after_card_shown(collection.current, redrawn);
+  card.DrawStatusLine(collection.current(), state.CurrentIndex, state.RecordCount, redrawn);
+  card.ShowMarker(collection.current(), false);
+  if (after_card_shown) after_card_shown(collection.current(), redrawn);
 }
 
 void Spinax::ShutDown() {

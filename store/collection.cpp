@@ -20,27 +20,21 @@ void Collection::Close() {
   if (file_.is_open()) (void)machine_.files.Close(file_);  // records are written one by one
 }
 
-bool Collection::ClampCurrentIndex() {
-  if (state_.CurrentIndex < state_.RecordCount) return false;
-  state_.CurrentIndex = static_cast<int16_t>(state_.RecordCount - 1);
-  return true;
-}
-
-IoResult Collection::ReadCurrentRecord() {
-  if (state_.CurrentIndex < 0) return platform::io::kReadError;
+RecordRead Collection::Read(int16_t index) {
+  if (index < 0) return {platform::io::kReadError, {}};
   std::array<uint8_t, PlantRecord::kSize> buf{};
   uint32_t done = 0;
-  IoResult r = machine_.files.Seek(file_, static_cast<uint32_t>(state_.CurrentIndex));
+  IoResult r = machine_.files.Seek(file_, static_cast<uint32_t>(index));
   if (r.ok()) r = machine_.files.Read(file_, buf.data(), 1, &done);
   if (r.ok() && done != 1) r = platform::io::kReadError;
-  if (r.ok()) current = PlantRecord::Decode(buf.data());
-  return r;
+  if (!r.ok()) return {r, {}};
+  return {r, PlantRecord::Decode(buf.data())};
 }
 
-IoResult Collection::WriteCurrentRecord() {
-  if (state_.CurrentIndex < 0) return platform::io::kWriteError;
-  const auto bytes = current.Bytes();
-  IoResult r = machine_.files.Seek(file_, static_cast<uint32_t>(state_.CurrentIndex));
+IoResult Collection::Write(int16_t index, const PlantRecord& plant) {
+  if (index < 0) return platform::io::kWriteError;
+  const auto bytes = plant.Bytes();
+  IoResult r = machine_.files.Seek(file_, static_cast<uint32_t>(index));
   if (r.ok()) r = machine_.files.Write(file_, bytes.data(), 1);
   return r;
 }

@@ -23,6 +23,13 @@ namespace spx::store {
 // in place of an unusable one has no collection file to keep.
 enum class CopySet { kBackup, kWorkingCopy, kBackupInfo };
 
+// A plant read from the collection file, or why it could not be.
+struct [[nodiscard]] RecordRead {
+  platform::IoResult result;
+  PlantRecord plant;
+  bool ok() const { return result.ok(); }
+};
+
 class Collection {
  public:
   static constexpr const char* kFile = "SPINAX.DAT";
@@ -41,15 +48,17 @@ class Collection {
   bool is_open() const { return file_.is_open(); }
   platform::DosFile& file() { return file_; }
 
-  // Pulls CurrentIndex back onto the last record; true when it had to.
-  bool ClampCurrentIndex();
-  // Reads the plant at CurrentIndex into the shared buffer; an index before
-  // the first record reads nothing.
-  platform::IoResult ReadCurrentRecord();
-  PlantRecord current;
-  // Writes the shared buffer back at CurrentIndex: one record in place, as
-  // the format has it.
-  platform::IoResult WriteCurrentRecord();
+  // The plant at a 0-based position; a position before the first record
+  // reads nothing.
+  RecordRead Read(int16_t index);
+  // One plant written in place at a 0-based position, as the format has it.
+  platform::IoResult Write(int16_t index, const PlantRecord& plant);
+
+  // The plant the screen shows: read by ui::ReadCurrentRecord, changed in
+  // place by the record form and the dictionary window, written with Write.
+  const PlantRecord& current() const { return current_; }
+  PlantRecord& edit_current() { return current_; }
+  void set_current(const PlantRecord& plant) { current_ = plant; }
 
   // Every plant of SPINAX.DAT in file order (the file open with 66-byte
   // records).
@@ -95,6 +104,7 @@ class Collection {
   base::State& state_;
   InfoFiles& info_;
   platform::DosFile file_;
+  PlantRecord current_;
   bool mark_refused_ = false;
   uint32_t rewrites_ = 0;
 };

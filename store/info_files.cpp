@@ -210,12 +210,12 @@ IoResult InfoFiles::ReadInfoRecord(uint16_t n) {
   if (!r.ok()) return r;
   const InfoRecord rec = InfoRecord::Decode(buf.data());
   if (rec.number != n) return platform::io::kReadError;
-  info = rec.fields;
+  info_ = rec.fields;
   std::array<uint8_t, LaterBloomRecord::kSize> later{};
   uint32_t records = 0;
   const bool there = blx_.is_open() && files_.FileSize(blx_, &records).ok() && n < records &&
                      files_.Seek(blx_, n).ok() && files_.Read(blx_, later.data(), 1).ok();
-  info.later_bloom = LaterBloomInForce(n, buf.data(), there ? later.data() : nullptr);
+  info_.later_bloom = LaterBloomInForce(n, buf.data(), there ? later.data() : nullptr);
   return kOk;
 }
 
@@ -255,7 +255,7 @@ IoResult InfoFiles::WriteRecord(uint16_t n, const InfoFields& fields) {
 
 IoResult InfoFiles::WriteInfoRecord(uint16_t n) {
   if (n == 0) return platform::io::kWriteError;
-  return WriteRecord(n, info);
+  return WriteRecord(n, info_);
 }
 
 IoResult InfoFiles::ClearInfoRecord(uint16_t n) {
@@ -338,7 +338,7 @@ IoResult InfoScan::Read(uint16_t n) {
   const uint8_t* record = &bytes_[size_t{n - 1u} * InfoRecord::kSize];
   const InfoRecord rec = InfoRecord::Decode(record);
   if (rec.number != n) return platform::io::kReadError;
-  info_.info = rec.fields;
+  info_.info_ = rec.fields;
   const uint8_t* later = nullptr;
   if (n <= later_records_) {
     const uint32_t at = (n - 1u) / kBlockRecords;
@@ -353,7 +353,7 @@ IoResult InfoScan::Read(uint16_t n) {
     }
     later = &later_bytes_[size_t{n - 1u} * LaterBloomRecord::kSize];
   }
-  info_.info.later_bloom = LaterBloomInForce(n, record, later);
+  info_.info_.later_bloom = LaterBloomInForce(n, record, later);
   return kOk;
 }
 

@@ -76,8 +76,11 @@ class InfoFiles {
   // The default fourth note line of a new record (from the text table).
   void SetDefaultInfo4(const std::string& text) { default_info4_ = text; }
 
-  // The shared info buffer.
-  InfoFields info;
+  // The info buffer: the notes of the plant read last (ReadInfoRecord),
+  // changed in place by the windows that edit them and written back with
+  // WriteInfoRecord.
+  const InfoFields& info() const { return info_; }
+  InfoFields& edit_info() { return info_; }
 
   // Record n into the shared buffer, its years after 2009 with it;
   // io::kReadError for number 0 or a record that carries another number.
@@ -120,6 +123,7 @@ class InfoFiles {
   platform::DosFile idx_, inf_, blx_;
   bool later_damaged_ = false;
   Bitmap bitmap_{};
+  InfoFields info_;
   std::string default_info4_;
   int info_bytes_per_plant_ = 0;
 };

@@ -120,11 +120,11 @@ bool Selected(const SelectionRecord& s, const PlantRecord& r, InfoFiles& info) {
   const bool flowering = s.month_set() || s.year_set();
   const bool cd = s.cd_digit != '*';
   if ((flowering || cd) && info.ReadInfoRecord(r.InfoNumber()).ok()) {
-    if (flowering && !FloweringMatches(s, info.info)) return false;
-    if (cd && (info.info.CD_NR + '0' != s.cd_digit) != s.negate[kCd]) return false;
+    if (flowering && !FloweringMatches(s, info.info())) return false;
+    if (cd && (info.info().CD_NR + '0' != s.cd_digit) != s.negate[kCd]) return false;
   }
   if (s.family != 0 && info.ReadInfoRecord(r.InfoNumber()).ok() &&
-      (s.family != info.info.FamilyNumber) != s.negate[kFamily])
+      (s.family != info.info().FamilyNumber) != s.negate[kFamily])
     return false;
   if (!PotMatches(p.SCHALE.str(), r.SCHALE.str(), s.negate[kPot])) return false;
   if (!NameMatches(p.SPEC.str(), r.SPEC.str(), s.negate[kSpecies])) return false;

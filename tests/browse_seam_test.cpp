@@ -104,7 +104,23 @@ TEST(BrowseSeam, AFeatureAsksForTheInformationWindowByWhatItReturns) {
   // script is empty: a wait would end the run).
   b.s->BrowseKey();
   EXPECT_EQ(information.keys, std::vector<uint8_t>{key::kF7});
-  EXPECT_EQ(b.s->state.LastKey, key::kF7);
+}
+
+TEST(BrowseSeam, AKeyAFeatureHandsOverIsTakenAsTypedThenTheInformationWindow) {
+  Browsing b;
+  auto& notes = b.s->AddFeature(std::make_unique<Probe>(b.s->g, ui::AfterFeature::HandOver(key::kF9)),
+                                {key::kF2});
+  auto& handed = b.s->AddFeature(std::make_unique<Probe>(b.s->g, ui::AfterFeature::kShowRecord),
+                                 {key::kF9});
+  auto& information = b.s->AddFeature(std::make_unique<Probe>(b.s->g, ui::AfterFeature::kShowRecord),
+                                      {key::kF7});
+  b.Press(0, kF2Scan);
+  EXPECT_EQ(notes.keys, std::vector<uint8_t>{key::kF2});
+  // The key handed over went to its feature without a key being read.
+  EXPECT_EQ(handed.keys, std::vector<uint8_t>{key::kF9});
+  EXPECT_TRUE(information.keys.empty());
+  b.s->BrowseKey();
+  EXPECT_EQ(information.keys, std::vector<uint8_t>{key::kF7});
 }
 
 TEST(BrowseSeam, AFeatureThatCoveredTheMapHasTheCardDrawnAnew) {
@@ -120,7 +136,7 @@ TEST(BrowseSeam, AFeatureThatCoveredTheMapHasTheCardDrawnAnew) {
     bool same = true;
     for (size_t y = 0; y < 380 && same; ++y)
       for (size_t x = 0; x < 540 && same; ++x) same = b.m.vga.pixels[y * 640 + x] == before[y * 640 + x];
-    EXPECT_EQ(same, k.map_back) << static_cast<int>(k.answer);
+    EXPECT_EQ(same, k.map_back) << static_cast<int>(k.answer.then());
   }
 }
 

@@ -45,17 +45,36 @@ struct Desk : testing::Desk {
   Collection collection;
 };
 
+TEST(Collection, APlantIsReadAndWrittenAtThePositionGivenWhateverTheScreenShows) {
+  Desk d;
+  d.state.CurrentIndex = 0;
+  RecordRead third = d.collection.Read(2);
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ(third.plant.SPEC.str(), "sp. 3");
+  third.plant.SPEC = "sp. drei";
+  ASSERT_EQ(d.collection.Write(2, third.plant), 0);
+  // Only that record changed, and the plant shown stays as it was.
+  EXPECT_EQ(d.collection.Read(2).plant.SPEC.str(), "sp. drei");
+  EXPECT_EQ(d.collection.Read(0).plant.SPEC.str(), "sp. 1");
+  EXPECT_EQ(d.collection.current(), PlantRecord{});
+  EXPECT_EQ(d.dir.Read("SPINAX.DAT").size(), 4u * PlantRecord::kSize);
+  // Before the first and past the last nothing is read or written.
+  EXPECT_FALSE(d.collection.Read(-1).ok());
+  EXPECT_FALSE(d.collection.Read(4).ok());
+  EXPECT_FALSE(d.collection.Write(-1, third.plant).ok());
+}
+
 TEST(Collection, ReadingPastTheEndReadsTheLastRecordWithAWarning) {
   Desk d;
   d.state.CurrentIndex = 4;
-  ASSERT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection).ok());
+  ASSERT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection, d.state).ok());
   EXPECT_EQ(d.state.CurrentIndex, 3);
-  EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 4");
+  EXPECT_EQ(d.collection.current().SPEC.str(), "sp. 4");
   ASSERT_EQ(d.m.tones().size(), 1u);
   EXPECT_EQ(d.m.tones()[0].duration_ms, 100u);
   d.state.CurrentIndex = 1;
-  ASSERT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection).ok());
-  EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 2");
+  ASSERT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection, d.state).ok());
+  EXPECT_EQ(d.collection.current().SPEC.str(), "sp. 2");
   EXPECT_EQ(d.m.tones().size(), 1u);
 }
 
@@ -115,21 +134,21 @@ TEST(Collection, WorkingCopyThenBackupLeavesBothSetsComplete) {
 TEST(Collection, TheCopySetsCarryTheYearsAfter2009) {
   Desk d;
   const auto flowered = [&d](int year, int month) {
-    d.info.info = InfoFields{};
-    return d.info.ReadInfoRecord(2).ok() && d.info.info.BloomBit(year, month);
+    d.info.edit_info() = InfoFields{};
+    return d.info.ReadInfoRecord(2).ok() && d.info.info().BloomBit(year, month);
   };
   // A set without them, then plant 2 flowers in May 2027.
   EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kWorkingCopy, false), 0);
   EXPECT_FALSE(d.dir.Exists("SPINAX.$LX"));
   ASSERT_TRUE(d.info.ReadInfoRecord(2).ok());
-  d.info.info.ToggleBloomBit(2027, 5);
+  d.info.edit_info().ToggleBloomBit(2027, 5);
   ASSERT_TRUE(d.info.WriteInfoRecord(2).ok());
   const std::string blx = d.dir.Read("SPINAX.BLX");
   EXPECT_EQ(ui::BackupCollection(d.ui, d.collection, false, CopySet::kBackup, true), 0);
   EXPECT_EQ(d.dir.Read("SPINAX.BL!"), blx);
   // The flowering taken back again; the backup set restores it.
   ASSERT_TRUE(d.info.ReadInfoRecord(2).ok());
-  d.info.info.ToggleBloomBit(2027, 5);
+  d.info.edit_info().ToggleBloomBit(2027, 5);
   ASSERT_TRUE(d.info.WriteInfoRecord(2).ok());
   ASSERT_FALSE(flowered(2027, 5));
   EXPECT_EQ(ui::RestoreCollection(d.ui, d.collection, CopySet::kBackup), 0);
@@ -183,9 +202,9 @@ TEST(Collection, ReplaceAllWritesTheWholeFileAndKeepsItOpen) {
   ASSERT_EQ(d.collection.ReplaceAll(plants), 0);
   EXPECT_EQ(d.state.RecordCount, 3);
   EXPECT_EQ(d.dir.Read("SPINAX.DAT").size(), 3u * PlantRecord::kSize);
-  d.state.CurrentIndex = 0;
-  ASSERT_EQ(d.collection.ReadCurrentRecord(), 0);  // open for browsing again
-  EXPECT_EQ(d.collection.current.SPEC.str(), "sp. 4");
+  const store::RecordRead first = d.collection.Read(0);
+  ASSERT_EQ(first.result, 0);  // open for browsing again
+  EXPECT_EQ(first.plant.SPEC.str(), "sp. 4");
   std::vector<PlantRecord> back;
   ASSERT_EQ(d.collection.ReadAll(&back), 0);
   EXPECT_EQ(back, plants);

@@ -66,11 +66,11 @@ TEST(ImportDictionary, TheRowsShareOneReadingOfTheFilesAndOneWaitWindow) {
   std::string rows;
   for (int i = 0; i < 5; ++i) rows += "Mammillaria\tbombycina\tN\r\n";
   p.inst.drive_c().Write("SPINDEX/IMPORT.TXT", rows);
-  p.exchange->exchange_format = exchange::format::kWorks;
-  p.s->state.ExportFileName = "IMPORT.TXT";
+  p.exchange->set_exchange_format(exchange::format::kWorks);
+  p.exchange->file_name = "IMPORT.TXT";
   p.m.Feed(InputEvent{InputEvent::Kind::kKey, {13, 28}});
   const int depth = p.s->ui.depth();
-  p.importer->Import(*p.exchange, false);
+  (void)p.importer->Import(*p.exchange, false);
   ASSERT_EQ(p.importer->plants_added, 5);
   EXPECT_EQ(p.s->ui.depth(), depth);
   // Every row has the dictionary's place, the rows after the first too.

@@ -148,8 +148,8 @@ TEST(InfoFiles, NumbersAreHandedOutLowestFirst) {
   EXPECT_EQ(n, 3);
   EXPECT_TRUE(info.InfoSlotUsed(3));
   ASSERT_TRUE(info.ReadInfoRecord(3).ok());
-  EXPECT_EQ(info.info.INFO1.str(), std::string(40, ' '));
-  EXPECT_EQ(info.info.INFO4.str(), "Neu" + std::string(37, ' '));
+  EXPECT_EQ(info.info().INFO1.str(), std::string(40, ' '));
+  EXPECT_EQ(info.info().INFO4.str(), "Neu" + std::string(37, ' '));
   EXPECT_EQ(info.HighestInfoBound(), 8);
   info.FreeInfoSlot(4);
   EXPECT_FALSE(info.InfoSlotUsed(4));
@@ -168,21 +168,21 @@ TEST(InfoFiles, RecordsWithAnotherOwnNumberCountAsMissing) {
   InfoFiles info(f.fs);
   bool valid = true;
   ASSERT_EQ(info.Open(&valid), platform::io::kOk);
-  info.info.CD_NR = 42;
+  info.edit_info().CD_NR = 42;
   EXPECT_FALSE(info.ReadInfoRecord(5).ok());
-  EXPECT_EQ(info.info.CD_NR, 42);  // the buffer is unchanged
+  EXPECT_EQ(info.info().CD_NR, 42);  // the buffer is unchanged
   // Written and read back: every field.
-  info.info.INFO2 = "Feldnr. WR 123";
-  info.info.ToggleBloomBit(1991, 3);
-  info.info.FamilyNumber = 2;
+  info.edit_info().INFO2 = "Feldnr. WR 123";
+  info.edit_info().ToggleBloomBit(1991, 3);
+  info.edit_info().FamilyNumber = 2;
   ASSERT_TRUE(info.WriteInfoRecord(5).ok());
-  info.info = InfoFields{};
+  info.edit_info() = InfoFields{};
   ASSERT_TRUE(info.ReadInfoRecord(5).ok());
-  EXPECT_EQ(info.info.INFO2.str(), "Feldnr. WR 123");
-  EXPECT_TRUE(info.info.BloomBit(1991, 3));
-  EXPECT_EQ(info.info.bloom[1], 2);  // index 14: byte 1, bit value 2
-  EXPECT_EQ(info.info.CD_NR, 42);
-  EXPECT_EQ(info.info.FamilyNumber, 2);
+  EXPECT_EQ(info.info().INFO2.str(), "Feldnr. WR 123");
+  EXPECT_TRUE(info.info().BloomBit(1991, 3));
+  EXPECT_EQ(info.info().bloom[1], 2);  // index 14: byte 1, bit value 2
+  EXPECT_EQ(info.info().CD_NR, 42);
+  EXPECT_EQ(info.info().FamilyNumber, 2);
 }
 
 TEST(InfoFiles, UsingASlotExtendsTheFile) {
@@ -265,10 +265,10 @@ TEST(InfoFiles, EveryYearFrom1990IsKeptAndSpinaxInfKeepsItsLayout) {
     ASSERT_EQ(info.Open(&valid), platform::io::kOk);
     EXPECT_FALSE(f.dir.Exists("SPINAX.BLX"));  // the earlier layout: nothing made on opening
     ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-    info.info.ToggleBloomBit(2009, 12);  // the record's own last bit
+    info.edit_info().ToggleBloomBit(2009, 12);  // the record's own last bit
     ASSERT_TRUE(info.WriteInfoRecord(2).ok());
     EXPECT_FALSE(f.dir.Exists("SPINAX.BLX"));  // none needed yet
-    for (int year = 1990; year <= 2027; ++year) info.info.ToggleBloomBit(year, 1 + year % 12);
+    for (int year = 1990; year <= 2027; ++year) info.edit_info().ToggleBloomBit(year, 1 + year % 12);
     ASSERT_TRUE(info.WriteInfoRecord(2).ok());
     info.Close();
   }
@@ -294,7 +294,7 @@ TEST(InfoFiles, EveryYearFrom1990IsKeptAndSpinaxInfKeepsItsLayout) {
       ASSERT_TRUE((scan ? blocks.Read(n) : info.ReadInfoRecord(n)).ok());
       for (int year = 1990; year <= 2089; ++year)
         for (int m = 1; m <= 12; ++m)
-          EXPECT_EQ(info.info.BloomBit(year, m), n == 2 && ((year <= 2027 && m == 1 + year % 12) || (year == 2009 && m == 12)))
+          EXPECT_EQ(info.info().BloomBit(year, m), n == 2 && ((year <= 2027 && m == 1 + year % 12) || (year == 2009 && m == 12)))
               << n << " " << year << "/" << m << (scan ? " scanned" : "");
     }
     EXPECT_FALSE(info.LaterBloomDamaged());
@@ -312,14 +312,14 @@ TEST(InfoFiles, ANumberHandedOutAgainHasNoYearsOfItsFormerPlant) {
   bool valid = true;
   ASSERT_EQ(info.Open(&valid), platform::io::kOk);
   ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-  info.info.ToggleBloomBit(2027, 5);
+  info.edit_info().ToggleBloomBit(2027, 5);
   ASSERT_TRUE(info.WriteInfoRecord(2).ok());
   info.FreeInfoSlot(2);  // the plant deleted
   uint16_t n = 0;
   ASSERT_TRUE(info.NewInfoRecord(&n).ok());
   ASSERT_EQ(n, 2);
   ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-  EXPECT_FALSE(info.info.BloomBit(2027, 5));
+  EXPECT_FALSE(info.info().BloomBit(2027, 5));
 }
 
 // Before SPINAX.INF is cut or rebuilt, SPINAX.BLX is kept beside its copy;
@@ -334,7 +334,7 @@ TEST(InfoFiles, TheCheckKeepsAndCutsTheYearsAfter2009WithTheNotes) {
     ASSERT_EQ(info.Open(&valid), platform::io::kOk);
     for (uint16_t n = 1; n <= 4; ++n) {
       ASSERT_TRUE(info.ReadInfoRecord(n).ok());
-      info.info.ToggleBloomBit(2020 + n, n);
+      info.edit_info().ToggleBloomBit(2020 + n, n);
       ASSERT_TRUE(info.WriteInfoRecord(n).ok());
     }
     info.Close();
@@ -351,7 +351,7 @@ TEST(InfoFiles, TheCheckKeepsAndCutsTheYearsAfter2009WithTheNotes) {
   EXPECT_EQ(f.dir.Read("SPINAX.BL~"), blx);
   EXPECT_EQ(f.dir.Read("SPINAX.BLX"), blx.substr(0, 3 * 264));
   ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-  EXPECT_TRUE(info.info.BloomBit(2022, 2));
+  EXPECT_TRUE(info.info().BloomBit(2022, 2));
 }
 
 // A damaged SPINAX.BLX loses the years after 2009 alone, says so, and is
@@ -367,9 +367,9 @@ TEST(InfoFiles, ADamagedExtensionLosesOnlyTheYearsAfter2009) {
     ASSERT_EQ(info.Open(&valid), platform::io::kOk);
     for (uint16_t n : {uint16_t{1}, uint16_t{2}}) {
       ASSERT_TRUE(info.ReadInfoRecord(n).ok());
-      info.info.INFO1 = std::string(40, static_cast<char>('a' + n));
-      info.info.ToggleBloomBit(1995, 5);
-      info.info.ToggleBloomBit(2026, 6);
+      info.edit_info().INFO1 = std::string(40, static_cast<char>('a' + n));
+      info.edit_info().ToggleBloomBit(1995, 5);
+      info.edit_info().ToggleBloomBit(2026, 6);
       ASSERT_TRUE(info.WriteInfoRecord(n).ok());
     }
     info.Close();
@@ -383,10 +383,10 @@ TEST(InfoFiles, ADamagedExtensionLosesOnlyTheYearsAfter2009) {
     bool valid = true;
     ASSERT_EQ(info.Open(&valid), platform::io::kOk);
     ASSERT_TRUE(info.ReadInfoRecord(1).ok());
-    EXPECT_TRUE(info.info.BloomBit(1995, 5));
-    EXPECT_FALSE(info.info.BloomBit(2026, 6));
+    EXPECT_TRUE(info.info().BloomBit(1995, 5));
+    EXPECT_FALSE(info.info().BloomBit(2026, 6));
     ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-    EXPECT_TRUE(info.info.BloomBit(2026, 6));
+    EXPECT_TRUE(info.info().BloomBit(2026, 6));
     info.Close();
   }
   std::string blx = f.dir.Read("SPINAX.BLX");
@@ -397,20 +397,20 @@ TEST(InfoFiles, ADamagedExtensionLosesOnlyTheYearsAfter2009) {
   ASSERT_EQ(info.Open(&valid), platform::io::kOk);
   EXPECT_TRUE(info.LaterBloomDamaged());
   ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-  EXPECT_EQ(info.info.INFO1.str(), std::string(40, 'c'));
-  EXPECT_TRUE(info.info.BloomBit(1995, 5));
-  EXPECT_FALSE(info.info.BloomBit(2026, 6));
+  EXPECT_EQ(info.info().INFO1.str(), std::string(40, 'c'));
+  EXPECT_TRUE(info.info().BloomBit(1995, 5));
+  EXPECT_FALSE(info.info().BloomBit(2026, 6));
   // A write without years after 2009 leaves the damaged file alone.
   ASSERT_TRUE(info.WriteInfoRecord(2).ok());
   EXPECT_EQ(f.dir.Read("SPINAX.BLX"), blx);
-  info.info.ToggleBloomBit(2027, 1);
+  info.edit_info().ToggleBloomBit(2027, 1);
   ASSERT_TRUE(info.WriteInfoRecord(2).ok());
   EXPECT_FALSE(info.LaterBloomDamaged());
   EXPECT_EQ(f.dir.Read("SPINAX.BL~"), blx);
-  info.info = InfoFields{};
+  info.edit_info() = InfoFields{};
   ASSERT_TRUE(info.ReadInfoRecord(2).ok());
-  EXPECT_TRUE(info.info.BloomBit(2027, 1));
-  EXPECT_FALSE(info.info.BloomBit(2026, 6));
+  EXPECT_TRUE(info.info().BloomBit(2027, 1));
+  EXPECT_FALSE(info.info().BloomBit(2026, 6));
 }
 
 }  // namespace

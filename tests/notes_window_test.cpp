@@ -54,7 +54,7 @@ struct Notes {
     return store::InfoRecord::Decode(reinterpret_cast<const uint8_t*>(inf.data()) +
                                      (n - 1u) * kRecord);
   }
-  uint16_t Number() const { return s->collection.current.InfoNumber(); }
+  uint16_t Number() const { return s->collection.current().InfoNumber(); }
   size_t Beeps() const {
     size_t n = 0;
     for (const auto& t : m.tones()) n += t.frequency_hz == 1000 && t.duration_ms == 50;
@@ -93,7 +93,6 @@ TEST(NotesWindow, NotesCalendarPhotoAndFamilyAreWrittenToTheRecord) {
       "F4\nDown\nEnter\n"                         // the next family
       "Esc\n");
   EXPECT_EQ(n.notes->NotesWindow(), 0);
-  EXPECT_EQ(n.s->state.LastKey, 0);
   EXPECT_TRUE(n.m.script_empty());
   const std::string after = n.Inf();
   const store::InfoRecord rec = Notes::RecordOf(after, number);
@@ -145,7 +144,6 @@ TEST(NotesWindow, PgUpAndPgDnAreHandedBackToTheCaller) {
     const std::string before = n.Inf();
     n.Keys(std::string("text x\n") + k.keys);
     EXPECT_EQ(n.notes->NotesWindow(), k.handed_back) << k.keys;
-    EXPECT_EQ(n.s->state.LastKey, k.handed_back) << k.keys;
     EXPECT_EQ(n.Beeps(), k.beeps) << k.keys;
     // Written on every way out, the typed x in it.
     EXPECT_EQ(Notes::RecordOf(n.Inf(), n.Number()).fields.INFO1.str()[0], 'x') << k.keys;
@@ -176,7 +174,6 @@ TEST(InformationWindow, LeftWithEscOrPagingTheYearsItWritesNothing) {
   const std::string before = n.Inf();
   n.Keys("PgUp*3\nPgDn*3\nPgDn\nclick 540 377\nclick 540 403\nF1\nEsc\nEsc\n");
   EXPECT_EQ(n.notes->InformationWindow(), 0);
-  EXPECT_EQ(n.s->state.LastKey, 0);  // an Esc left over would end the program
   EXPECT_EQ(n.Inf(), before);
   EXPECT_EQ(n.Beeps(), 1u);  // PgDn beyond today's year
 }
@@ -210,7 +207,6 @@ TEST(InformationWindow, NavigationAndFindingKeysAreHandedBack) {
     n.GoTo(k.index < 0 ? n.s->state.RecordCount - 1 : k.index);
     n.Keys(k.keys);
     EXPECT_EQ(n.notes->InformationWindow(), k.handed_back) << k.keys;
-    EXPECT_EQ(n.s->state.LastKey, k.handed_back) << k.keys;
     EXPECT_EQ(n.Beeps(), k.beeps) << k.keys;
     EXPECT_TRUE(n.m.script_empty()) << k.keys;
   }
@@ -223,27 +219,27 @@ TEST(InformationWindow, TheBrowseScreenTakesTheKeyAndOpensTheWindowAgain) {
   n.Keys("F7\nDown\n");
   n.s->BrowseKey();
   EXPECT_EQ(n.s->state.CurrentIndex, 1);
-  EXPECT_EQ(n.s->state.LastKey, key::kDown);
   n.s->ShowBrowseFrame();
   n.Keys("Esc\n");
   n.s->BrowseKey();
-  EXPECT_EQ(n.s->state.LastKey, 0);
+  EXPECT_FALSE(n.s->quitting());  // the window's Esc is its own
   EXPECT_TRUE(n.m.script_empty());
   EXPECT_EQ(n.s->state.CurrentIndex, 1);
   // A letter handed back starts the quick find with it, then the window.
   n.Keys("F7\ntext E\ntext ch\nEnter\n");
   n.s->BrowseKey();
-  EXPECT_EQ(n.s->collection.current.NAME.str().substr(0, 3), "Ech");
+  EXPECT_EQ(n.s->collection.current().NAME.str().substr(0, 3), "Ech");
   n.s->ShowBrowseFrame();
   n.Keys("Esc\n");
   n.s->BrowseKey();
+  EXPECT_FALSE(n.s->quitting());  // the window's Esc is its own
   EXPECT_TRUE(n.m.script_empty());
 }
 
 TEST(InformationWindow, ARecordThatCannotBeReadShowsTheErrorAndNothingMore) {
   Notes n;
   // The plant points to a record the file does not hold.
-  n.s->collection.current.IDENT = 8000;
+  n.s->collection.edit_current().IDENT = 8000;
   const std::string before = n.Inf();
   EXPECT_EQ(n.notes->InformationWindow(), 0);  // no key is read
   EXPECT_EQ(n.notes->NotesWindow(), 0);

@@ -303,7 +303,9 @@ class PictureDesk {
   // Enter on the browse screen at plant `index`.
   ui::AfterFeature Enter(int16_t index) {
     state.CurrentIndex = index;
-    EXPECT_TRUE(collection.ReadCurrentRecord().ok());
+    const store::RecordRead read = collection.Read(index);
+    EXPECT_TRUE(read.ok());
+    collection.set_current(read.plant);
     return viewer.OnBrowseKey(base::key::kEnter);
   }
   // The list of every plant, marked where `marks` says.
@@ -358,7 +360,6 @@ TEST(PictureViewer, EnterWritesTheScriptAndStartsTheViewer) {
   EXPECT_EQ(d.Enter(0), ui::AfterFeature::kRedrawMap);
   EXPECT_EQ(d.Script(), kBombycina);
   ASSERT_EQ(d.starts.size(), 1u);
-  EXPECT_EQ(d.state.LastKey, 0);
   EXPECT_EQ(d.state.CurrentIndex, 0);
   EXPECT_EQ(d.Tones(1000, 50), 0);  // no notice, no question
 }
@@ -432,7 +433,7 @@ TEST(PictureViewer, APlantWithoutPictureAsksForAnotherOfItsSpecies) {
     EXPECT_EQ(d.starts.size(), c.want == "<none>" ? 0u : 1u) << c.what;
     EXPECT_EQ(d.Tones(1000, 50), c.tones) << c.what;
     EXPECT_EQ(d.state.CurrentIndex, c.plant) << c.what;
-    EXPECT_EQ(d.collection.current.InfoNumber(), kPlants[static_cast<size_t>(c.plant)].number)
+    EXPECT_EQ(d.collection.current().InfoNumber(), kPlants[static_cast<size_t>(c.plant)].number)
         << c.what;
     EXPECT_TRUE(d.m.script_empty()) << c.what;
     EXPECT_EQ(d.ui.depth(), 0) << c.what;

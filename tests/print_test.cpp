@@ -142,14 +142,14 @@ struct Bench {
       records.push_back(r);
       if (p.cd == 0 && p.picture == 0 && p.family == 0 && std::string(p.note).empty()) continue;
       EXPECT_TRUE(info.UseInfoSlot(p.number).ok());
-      info.info = store::InfoFields{};
-      info.info.INFO1 = p.note;
-      info.info.INFO2 = "Notiz 2";
-      info.info.INFO4 = "Herkunft";
-      info.info.CD_NR = p.cd;
-      info.info.BILD_NR = p.picture;
-      info.info.FamilyNumber = p.family;
-      for (const auto& [year, month] : p.bloom) info.info.ToggleBloomBit(year, month);
+      info.edit_info() = store::InfoFields{};
+      info.edit_info().INFO1 = p.note;
+      info.edit_info().INFO2 = "Notiz 2";
+      info.edit_info().INFO4 = "Herkunft";
+      info.edit_info().CD_NR = p.cd;
+      info.edit_info().BILD_NR = p.picture;
+      info.edit_info().FamilyNumber = p.family;
+      for (const auto& [year, month] : p.bloom) info.edit_info().ToggleBloomBit(year, month);
       EXPECT_TRUE(info.WriteInfoRecord(p.number).ok());
     }
     EXPECT_TRUE(list.Create().ok());
@@ -175,7 +175,6 @@ struct Bench {
     output.Print(format, kMargin, cd_digit);
     EXPECT_TRUE(m.script_empty()) << "keys left over";
     EXPECT_EQ(state.CurrentIndex, 2);
-    EXPECT_EQ(state.LastKey, 0);
     EXPECT_EQ(state.ScreenMode, base::Screen::kPrinting);
     EXPECT_EQ(ui.depth(), 0);
   }

@@ -118,7 +118,7 @@ struct Desk {
 
   void Browse(int i) {
     state.CurrentIndex = static_cast<int16_t>(i);
-    EXPECT_TRUE(ui::ReadCurrentRecord(ui, collection).ok());
+    EXPECT_TRUE(ui::ReadCurrentRecord(ui, collection, state).ok());
   }
   std::vector<PlantRecord> Plants() {
     std::vector<PlantRecord> all;
@@ -126,10 +126,10 @@ struct Desk {
     return all;
   }
   std::optional<store::InfoFields> Notes(uint16_t n) {
-    const store::InfoFields kept = info.info;
+    const store::InfoFields kept = info.info();
     std::optional<store::InfoFields> got;
-    if (info.ReadInfoRecord(n).ok()) got = info.info;
-    info.info = kept;
+    if (info.ReadInfoRecord(n).ok()) got = info.info();
+    info.edit_info() = kept;
     return got;
   }
   int Count(unsigned hz, unsigned ms) const {
@@ -190,7 +190,7 @@ TEST(InsertRecord, TheNewPlantGoesBeforeTheShownOneAndBecomesCurrent) {
     Desk d;
     const std::vector<PlantRecord> before = d.Plants();
     d.Browse(k.at);
-    const PlantRecord shown = d.collection.current;
+    const PlantRecord shown = d.collection.current();
     ASSERT_TRUE(d.rewrite.InsertRecord()) << k.at;
     // Numbers 2, 3, 6 and 13 are taken: 1 is the lowest free one.
     std::vector<PlantRecord> expected = before;
@@ -198,7 +198,7 @@ TEST(InsertRecord, TheNewPlantGoesBeforeTheShownOneAndBecomesCurrent) {
     EXPECT_EQ(d.Plants(), expected) << k.at;
     EXPECT_EQ(d.state.CurrentIndex, k.at);
     EXPECT_EQ(d.state.RecordCount, 5);
-    EXPECT_EQ(d.collection.current, Questioned(shown, 1));
+    EXPECT_EQ(d.collection.current(), Questioned(shown, 1));
     EXPECT_TRUE(d.info.InfoSlotUsed(1));
     // The backup holds the collection as it was; the sorted flag is gone
     // on disk too, the order's kind kept.
@@ -221,11 +221,11 @@ TEST(InsertRecord, AnEmptyGenusStaysEmptyButBeginsWithAQuestionMark) {
   } cases[] = {{"", ""}, {"", "obesa"}, {"Aloe", ""}, {"A", "b"}};
   for (const Case& k : cases) {
     Desk d;
-    d.collection.current.NAME = k.genus;
-    d.collection.current.SPEC = k.species;
-    const PlantRecord shown = d.collection.current;
+    d.collection.edit_current().NAME = k.genus;
+    d.collection.edit_current().SPEC = k.species;
+    const PlantRecord shown = d.collection.current();
     ASSERT_TRUE(d.rewrite.InsertRecord());
-    const PlantRecord& r = d.collection.current;
+    const PlantRecord& r = d.collection.edit_current();
     EXPECT_EQ(r.NAME.length(), std::string(k.genus).size()) << k.genus;
     EXPECT_EQ(r.SPEC.length(), std::string(k.species).size()) << k.species;
     EXPECT_EQ(r.NAME.bytes[1], '?');
@@ -254,14 +254,14 @@ TEST(InsertRecord, TheNewPlantInheritsTheFamilyOfTheShownOne) {
   for (const Case& k : cases) {
     Desk d;
     d.Browse(k.at);
-    if (k.shown_number != 0) d.collection.current.IDENT = k.shown_number;
+    if (k.shown_number != 0) d.collection.edit_current().IDENT = k.shown_number;
     ASSERT_TRUE(d.rewrite.InsertRecord()) << k.what;
     const auto notes = d.Notes(1);
     ASSERT_TRUE(notes.has_value()) << k.what;
     store::InfoFields expected = d.info.EmptyRecord(1).fields;
     expected.FamilyNumber = k.family;
     EXPECT_EQ(*notes, expected) << k.what;
-    EXPECT_EQ(d.info.info, expected) << k.what;  // the shared buffer holds the new plant's notes
+    EXPECT_EQ(d.info.info(), expected) << k.what;  // the shared buffer holds the new plant's notes
   }
 }
 
@@ -281,7 +281,7 @@ TEST(InsertRecord, ANumberAPlantCarriesIsNeverHandedOut) {
     for (uint16_t n : k.bitmap_clears) d.info.FreeInfoSlot(n);
     ASSERT_TRUE(d.rewrite.InsertRecord()) << k.what;
     // 1 is taken: the next free one that no plant carries is 4.
-    EXPECT_EQ(d.collection.current.InfoNumber(), 4) << k.what;
+    EXPECT_EQ(d.collection.current().InfoNumber(), 4) << k.what;
     for (uint16_t n : {uint16_t{2}, uint16_t{3}, uint16_t{6}, uint16_t{13}})
       EXPECT_TRUE(d.info.InfoSlotUsed(n)) << k.what << " " << n;
     // Every plant keeps its notes.
@@ -305,8 +305,8 @@ TEST(InsertRecord, WithoutAFreeNumberTheCollectionStaysAsItWas) {
   EXPECT_EQ(d.state.CurrentIndex, 2);
   EXPECT_EQ(d.jump_index.valid, 1);
   // Browsing goes on on the same file.
-  EXPECT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection).ok());
-  EXPECT_EQ(d.collection.current.NAME.str(), "Echinocactus");
+  EXPECT_TRUE(ui::ReadCurrentRecord(d.ui, d.collection, d.state).ok());
+  EXPECT_EQ(d.collection.current().NAME.str(), "Echinocactus");
 }
 
 TEST(InsertRecord, NotesThatCannotBeWrittenLeaveTheCollectionAsItWas) {
@@ -358,7 +358,7 @@ TEST(DeleteRecord, ANumberAnotherPlantCarriesStaysTaken) {
   ASSERT_TRUE(d.rewrite.DeleteRecord());
   EXPECT_TRUE(d.info.InfoSlotUsed(6));
   ASSERT_TRUE(d.rewrite.InsertRecord());
-  EXPECT_EQ(d.collection.current.InfoNumber(), 1);
+  EXPECT_EQ(d.collection.current().InfoNumber(), 1);
   EXPECT_EQ(d.Notes(6)->INFO2.str(), "Schwiegermutterstuhl");
 }
 
@@ -384,7 +384,7 @@ TEST(ConfirmDeleteRecord, DeletingTheLastPlantShowsTheNewLastWithTheClampTone) {
     EXPECT_TRUE(d.rewrite.ConfirmDeleteRecord(k.new_record_entry));
     EXPECT_EQ(d.state.RecordCount, 3);
     EXPECT_EQ(d.state.CurrentIndex, 2);
-    EXPECT_EQ(d.collection.current.NAME.str(), "Echinocactus");
+    EXPECT_EQ(d.collection.current().NAME.str(), "Echinocactus");
     EXPECT_EQ(d.Count(1000, 100), clamps + 1);
     // Only the question sounds its tone.
     EXPECT_EQ(d.Count(1500, 100), k.new_record_entry ? 0 : 1);
@@ -423,7 +423,7 @@ TEST(ConfirmDeleteRecord, OnlyTheYesSetsLettersDelete) {
     EXPECT_EQ(d.Plants().size(), k.deleted ? 3u : 4u) << k.answer;
     EXPECT_EQ(d.state.ScreenMode, edit::screen::kRecordForm) << k.answer;
     EXPECT_EQ(d.Count(1500, 100), 1) << k.answer;
-    EXPECT_EQ(d.collection.current.NAME.str(), k.deleted ? "Echinocactus" : "Aloe") << k.answer;
+    EXPECT_EQ(d.collection.current().NAME.str(), k.deleted ? "Echinocactus" : "Aloe") << k.answer;
   }
 }
 

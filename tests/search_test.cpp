@@ -98,7 +98,7 @@ struct Desk : testing::Desk {
   // The browse screen shows record i.
   void Browse(int i) {
     state.CurrentIndex = static_cast<int16_t>(i);
-    EXPECT_TRUE(ui::ReadCurrentRecord(ui, collection).ok());
+    EXPECT_TRUE(ui::ReadCurrentRecord(ui, collection, state).ok());
   }
   void SortBy(uint8_t kind) {
     jump_index.sort_kind = kind;
@@ -170,13 +170,13 @@ TEST(SearchCriteria, WhatMatchesAPlant) {
   };
   Desk d;
   for (const Case& k : cases) {
-    d.collection.current.NAME = "Mammillaria";
-    d.collection.current.SPEC = k.plant_species;
-    d.collection.current.KARTE = 'N';
-    d.collection.current.SCHALE = "12";
-    d.info.info.INFO1 = "Bl\x81ht willig im M\x84rz";
-    d.info.info.INFO4 = "Gekauft bei Linde";
-    d.info.info.FamilyNumber = 1;
+    d.collection.edit_current().NAME = "Mammillaria";
+    d.collection.edit_current().SPEC = k.plant_species;
+    d.collection.edit_current().KARTE = 'N';
+    d.collection.edit_current().SCHALE = "12";
+    d.info.edit_info().INFO1 = "Bl\x81ht willig im M\x84rz";
+    d.info.edit_info().INFO4 = "Gekauft bei Linde";
+    d.info.edit_info().FamilyNumber = 1;
     SearchCriteria& c = d.search.criteria;
     c.genus = k.genus;
     c.species = k.species;
@@ -315,7 +315,7 @@ TEST(QuickFind, ARecordThatCannotBeReadIsReportedAndTheScanGoesOn) {
   EXPECT_EQ(d.QuickFind(quick_mode::kGenus, "Zz"), kNotFound);
   EXPECT_EQ(d.search.records_read, 10);
   EXPECT_EQ(d.Count(1000, 100), 2);  // one error window for each
-  EXPECT_EQ(d.collection.current.NAME.str(), "Rebutia");  // the last one read
+  EXPECT_EQ(d.collection.current().NAME.str(), "Rebutia");  // the last one read
   d.Mark();
   d.search.criteria.text = "URUGUAY";
   d.search.ExtendedSearchRun(false);
@@ -351,8 +351,7 @@ TEST(QuickFind, ThePromptEditsTheTextAndPicksTheMode) {
     Desk d;
     d.Browse(3);
     d.Type(k.keys);
-    d.state.LastKey = static_cast<uint8_t>(k.first);
-    d.search.QuickFindPrompt(k.digit);
+    d.search.QuickFindPrompt(static_cast<uint8_t>(k.first));
     EXPECT_EQ(d.search.QuickFindText, k.text) << k.keys;
     EXPECT_EQ(d.search.QuickFindMode, k.mode) << k.keys;
     EXPECT_EQ(d.Result(), k.index) << k.keys;
@@ -367,12 +366,10 @@ TEST(QuickFind, EscInThePromptKeepsTheLastSearch) {
   Desk d;
   EXPECT_EQ(d.QuickFind(quick_mode::kGenus, "Mam"), 4);
   d.Type("text 5\nEsc\n");
-  d.state.LastKey = '0';
-  d.search.QuickFindPrompt(true);
+  d.search.QuickFindPrompt('0');
   EXPECT_EQ(d.search.QuickFindText, "Mam");
   EXPECT_EQ(d.search.QuickFindMode, quick_mode::kGenus);
   EXPECT_EQ(d.state.CurrentIndex, 4);
-  EXPECT_NE(d.state.LastKey, base::key::kEsc);  // the browse screen goes on
   EXPECT_EQ(d.ui.depth(), 0);
   // Space repeats the search from before.
   d.search.QuickFindRun(true);
@@ -450,7 +447,6 @@ TEST(ExtendedSearch, TheMapCodeCanBeReplacedButNotRemoved) {
   EXPECT_EQ(d.Beeps(), 7);  // Del, Backspace (and the Del it ends with), Space, x, Left, Right
   EXPECT_EQ(d.NotFoundTones(), 0);
   EXPECT_EQ(d.search.records_read, 0);  // Esc does not search
-  EXPECT_NE(d.state.LastKey, base::key::kEsc);
   EXPECT_EQ(d.ui.depth(), 0);
 }
 
@@ -458,7 +454,7 @@ TEST(ExtendedSearch, F2RetriesWithTheSynonymsOnceTheDictionaryIsThere) {
   Desk d;
   std::vector<std::string> asked;
   d.search.consult_synonyms = [&](Search::SynonymList& list) {
-    asked.push_back(d.collection.current.NAME.str() + "/" + d.collection.current.SPEC.str());
+    asked.push_back(d.collection.current().NAME.str() + "/" + d.collection.current().SPEC.str());
     list[0] = "Chilita bombycina";
     list[1] = "Mammillaria bombycina";
     list[2] = "Rebutia";  // after the match: not tried
@@ -482,7 +478,7 @@ TEST(ExtendedSearch, F2RetriesWithTheSynonymsOnceTheDictionaryIsThere) {
   EXPECT_EQ(d.search.criteria.species, "BOMBYCINA");
   EXPECT_EQ(d.search.records_read, 8 + 8 + 5);
   // The buffer is given back as the first scan left it, on its last record.
-  EXPECT_EQ(d.collection.current.NAME.str(), "Rebutia");
+  EXPECT_EQ(d.collection.current().NAME.str(), "Rebutia");
 }
 
 }  // namespace

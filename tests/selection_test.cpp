@@ -25,20 +25,20 @@ struct Files {
     // Plant 1: flowered April and May 1995, March 1996, June 2005 and July
     // 2027; CD 3, family 4.
     EXPECT_TRUE(info.ReadInfoRecord(1).ok());
-    info.info.ToggleBloomBit(1995, 4);
-    info.info.ToggleBloomBit(1995, 5);
-    info.info.ToggleBloomBit(1996, 3);
-    info.info.ToggleBloomBit(2005, 6);
-    info.info.ToggleBloomBit(2027, 7);
-    info.info.CD_NR = 3;
-    info.info.FamilyNumber = 4;
+    info.edit_info().ToggleBloomBit(1995, 4);
+    info.edit_info().ToggleBloomBit(1995, 5);
+    info.edit_info().ToggleBloomBit(1996, 3);
+    info.edit_info().ToggleBloomBit(2005, 6);
+    info.edit_info().ToggleBloomBit(2027, 7);
+    info.edit_info().CD_NR = 3;
+    info.edit_info().FamilyNumber = 4;
     EXPECT_TRUE(info.WriteInfoRecord(1).ok());
     // Plant 2: flowered in May 1995, February and May 2027; no CD, family 1.
     EXPECT_TRUE(info.ReadInfoRecord(2).ok());
-    info.info.ToggleBloomBit(1995, 5);
-    info.info.ToggleBloomBit(2027, 2);
-    info.info.ToggleBloomBit(2027, 5);
-    info.info.FamilyNumber = 1;
+    info.edit_info().ToggleBloomBit(1995, 5);
+    info.edit_info().ToggleBloomBit(2027, 2);
+    info.edit_info().ToggleBloomBit(2027, 5);
+    info.edit_info().FamilyNumber = 1;
     EXPECT_TRUE(info.WriteInfoRecord(2).ok());
   }
 };

@@ -183,9 +183,11 @@ struct Sorting {
     ASSERT_TRUE(platform::ParseInputScript(script, &events, &error)) << error;
     m.Feed(events);
     beeps_before = Beeps();
-    sort->SortCollection(edit::screen::kRecordForm);
+    ended = sort->SortCollection(edit::screen::kRecordForm);
     EXPECT_TRUE(m.script_empty()) << script;
   }
+  // How the last SortWith's choice ended.
+  ui::DialogEnd ended = ui::DialogEnd::NotOpened();
   std::vector<uint16_t> Numbers() const { return NumbersOf(Read("spinax.DAT")); }
   int Beeps() const {
     int n = 0;
@@ -396,7 +398,7 @@ TEST(SortCollection, TheChoiceMovesWithTheKeysAndTheMouse) {
     t.SortWith(c.script);
     EXPECT_EQ(t.index().sort_kind, c.chosen) << c.script;
     EXPECT_EQ(t.NewBeeps(), c.beeps) << c.script;
-    EXPECT_EQ(t.s->state.LastKey, c.ending) << c.script;
+    EXPECT_EQ(t.ended, ui::DialogEnd::By(c.ending)) << c.script;
     EXPECT_EQ(t.Numbers(), kExpected.at(c.chosen)) << c.script;
   }
 }
@@ -420,7 +422,7 @@ TEST(SortCollection, EscLeavesOrderIndexAndFileAsTheyWere) {
     EXPECT_EQ(t.index().valid, c.valid) << c.script;
     EXPECT_EQ(t.Read("spinax.DAT"), t.original) << c.script;
     EXPECT_FALSE(t.Exists("SPINAX.BAK")) << c.script;
-    EXPECT_EQ(t.s->state.LastKey, base::key::kEsc);
+    EXPECT_EQ(t.ended, ui::DialogEnd::By(base::key::kEsc)) << c.script;
     EXPECT_EQ(t.NewBeeps(), 0) << c.script;
   }
 }
@@ -491,7 +493,7 @@ TEST(SortCollection, TheChoiceWindowShowsTheOrderInForcePressed) {
     t.m.Feed(events);
     int code = 0;
     try {
-      t.sort->SortCollection(edit::screen::kRecordForm);
+      (void)t.sort->SortCollection(edit::screen::kRecordForm);  // ends by the halt
     } catch (const platform::Halt& h) {
       code = h.code;
     }

@@ -215,8 +215,31 @@ TEST(WaitKey, KeysClicksAndTheRightButton) {
   d.Key(132);
   const uint8_t expected[] = {187, 153, 0, 27, 132};
   for (uint8_t e : expected) {
-    d.ui.WaitKey(true);
-    EXPECT_EQ(d.state.LastKey, e);
+    const KeyEvent event = d.ui.WaitKey(true);
+    EXPECT_EQ(event.key, e);
+    // A click comes with the point it was made at.
+    EXPECT_EQ(event.click(), e == 0);
+    if (event.click()) {
+      EXPECT_EQ(std::pair(event.x, event.y), std::pair(600, 20));
+    }
+  }
+}
+
+TEST(WaitKey, AnEscHandedOutDropsTheKeysTypedAheadUnlessItWasTaken) {
+  struct Case {
+    bool taken;   // the program used the Esc up before the next wait
+    uint8_t next;  // what that wait hands out
+  } cases[] = {{false, 'c'}, {true, 'a'}};
+  for (const Case& c : cases) {
+    Desk d;
+    d.Key(27);
+    ASSERT_EQ(d.ui.WaitKey(true).key, 27);
+    // Typed ahead while the Esc was being dealt with.
+    d.m.PushKey({'a', 0});
+    d.m.PushKey({'b', 0});
+    d.Key('c');
+    if (c.taken) d.ui.TakeKey();
+    EXPECT_EQ(d.ui.WaitKey(true).key, c.next) << c.taken;
   }
 }
 
@@ -230,8 +253,7 @@ TEST(WaitKey, IdleScreenDimsAndTheWakingKeyIsSwallowed) {
   d.Key('x');
   d.Key('y');
   // After the wait the screen is dark; the x wakes it and is not returned.
-  d.ui.WaitKey(true);
-  EXPECT_EQ(d.state.LastKey, 'y');
+  EXPECT_EQ(d.ui.WaitKey(true).key, 'y');
   d.g.GetDacRegister(63, &r, &g, &b);
   EXPECT_EQ(r, 63);
   // No dimming with an idle time of 0.
@@ -239,8 +261,7 @@ TEST(WaitKey, IdleScreenDimsAndTheWakingKeyIsSwallowed) {
   never.state.BlankDelay = 0;
   never.m.Feed(InputEvent{Kind::kWait, {}, 0, 0, 0, 10000000});
   never.Key('x');
-  never.ui.WaitKey(true);
-  EXPECT_EQ(never.state.LastKey, 'x');
+  EXPECT_EQ(never.ui.WaitKey(true).key, 'x');
 }
 
 TEST(WaitKey, RecordsEveryKeyAndReplaysThem) {
@@ -260,14 +281,11 @@ TEST(WaitKey, RecordsEveryKeyAndReplaysThem) {
   ASSERT_EQ(d.m.files.ChDir("C:\\"), 0);
   dir.Write("bad.kbd", "XY\x0d");
   EXPECT_EQ(d.ui.StartReplay("BAD.KBD", 0), platform::io::kReadError);
-  EXPECT_FALSE(d.state.ReplayMode);
+  EXPECT_FALSE(d.ui.replaying());
   ASSERT_EQ(d.ui.StartReplay("SPINAX.KBD", 250), platform::io::kOk);
   const uint8_t expected[] = {13, 208, 0, 27};  // the end of the script reads as Esc
-  for (uint8_t e : expected) {
-    d.ui.WaitKey(true);
-    EXPECT_EQ(d.state.LastKey, e);
-  }
-  EXPECT_FALSE(d.state.ReplayMode);
+  for (uint8_t e : expected) EXPECT_EQ(d.ui.WaitKey(true).key, e);
+  EXPECT_FALSE(d.ui.replaying());
   EXPECT_EQ(d.m.Milliseconds(), 4u * 250);
 }
 
@@ -299,8 +317,7 @@ TEST(LineEditors, EditKeyTable) {
     Desk d;
     std::string line = k.line;
     d.state.CursorPos = k.cursor;
-    d.state.LastKey = k.key;
-    d.ui.EditKey(line, 5);
+    EXPECT_EQ(d.ui.EditKey(line, 5, k.key), k.key);
     EXPECT_EQ(line, k.after) << k.line << " key " << int(k.key);
     EXPECT_EQ(d.state.CursorPos, k.cursor_after) << k.line << " key " << int(k.key);
     EXPECT_EQ(!d.m.tones().empty(), k.beep) << k.line << " key " << int(k.key);
@@ -328,8 +345,7 @@ TEST(LineEditors, OverKeyTable) {
     std::string line = k.line;
     d.state.CursorPos = k.pos;
     d.state.InsertMode = k.insert;
-    d.state.LastKey = 'X';
-    d.ui.OverKey(line, 5);
+    d.ui.OverKey(line, 5, 'X');
     EXPECT_EQ(line, k.after) << k.line << " " << k.pos;
     EXPECT_EQ(d.state.CursorPos, k.pos_after) << k.line << " " << k.pos;
     EXPECT_EQ(!d.m.tones().empty(), k.beep);
@@ -345,18 +361,14 @@ TEST(Mouse, KeyBarScrollButtonsAndYesNo) {
     Desk d;
     d.ui.mouse_x = k.x;
     d.ui.mouse_y = k.y;
-    d.state.LastKey = 0;
-    d.ui.MouseKeyBar();
-    EXPECT_EQ(d.state.LastKey, k.key) << k.x << "," << k.y;
+    EXPECT_EQ(d.ui.MouseKeyBar(base::key::kClick), k.key) << k.x << "," << k.y;
   }
   Case scroll[] = {{600, 430, 200}, {600, 460, 208}, {600, 445, 0}, {586, 430, 0}};
   for (const Case& k : scroll) {
     Desk d;
     d.ui.mouse_x = k.x;
     d.ui.mouse_y = k.y;
-    d.state.LastKey = 0;
-    d.ui.MouseScroll();
-    EXPECT_EQ(d.state.LastKey, k.key) << k.x << "," << k.y;
+    EXPECT_EQ(d.ui.MouseScroll(base::key::kClick), k.key) << k.x << "," << k.y;
   }
   Case yes_no[] = {{250, 260, 'Y'}, {350, 260, 'N'}, {300, 260, 0}, {250, 250, 0}, {250, 280, 0}};
   for (const Case& k : yes_no) {

@@ -12,22 +12,27 @@ bool WithInfoFiles(const Ui& ui) {
 }
 }  // namespace
 
-platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection) {
-  if (collection.ClampCurrentIndex()) ui.Tone(1000, 100);
-  return collection.ReadCurrentRecord();
+platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection, base::State& state) {
+  if (state.CurrentIndex >= state.RecordCount) {
+    state.CurrentIndex = static_cast<int16_t>(state.RecordCount - 1);
+    ui.Tone(1000, 100);
+  }
+  const store::RecordRead read = collection.Read(state.CurrentIndex);
+  if (read.ok()) collection.set_current(read.plant);
+  return read.result;
 }
 
-void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, bool force_map) {
+void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, base::State& state, bool force_map) {
   card.HideMarker();
-  if (!ReadCurrentRecord(ui, collection).ok()) ui.ShowError(IoErrorText(152));
+  if (!ReadCurrentRecord(ui, collection, state).ok()) ui.ShowError(IoErrorText(152));
   if (force_map) card.ForgetShownLayout();
-  if (card.ShowCard(collection.current)) {
-    card.DrawMapGrid(collection.current);
+  if (card.ShowCard(collection.current())) {
+    card.DrawMapGrid(collection.current());
     ui.ShowKeyBar(true);
   } else {
     ui.ShowKeyBar(false);
   }
-  card.ShowMarker(collection.current, false);
+  card.ShowMarker(collection.current(), false);
 }
 
 platform::IoResult BackupCollection(Ui& ui, store::Collection& collection, bool keep_info_a,

@@ -9,15 +9,16 @@
 
 namespace spx::ui {
 
-// Reads the plant at CurrentIndex; an index past the end is first pulled
-// back onto the last plant with Tone(1000, 100).
-platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection);
+// Reads the plant at CurrentIndex into the collection's shown plant; an
+// index past the end is first pulled back onto the last plant with
+// Tone(1000, 100).
+platform::IoResult ReadCurrentRecord(Ui& ui, store::Collection& collection, base::State& state);
 
 // The card drawn anew for the plant at CurrentIndex: the marker hidden,
 // the plant read (a failure shown as error 152), the map drawn with its grid
 // and the key bar with its background when the map changes (always with
 // force_map), else the key bar's labels; then the marker.
-void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, bool force_map);
+void RedrawCard(Ui& ui, RecordCard& card, store::Collection& collection, base::State& state, bool force_map);
 
 // BackupCollection under the wait window; an error is shown before the
 // window closes. In the record form (screen mode 11) only the collection

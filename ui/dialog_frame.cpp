@@ -26,12 +26,12 @@ void DialogFrame::ShowInfoScreen() {
   DrawTitle(true);
 }
 
-void DialogFrame::WaitYesNo(int buttons_x, int buttons_y) {
-  ui_.WaitAnswer(true, buttons_x, buttons_y, d_.window.x1, d_.window.y1, d_.window.x2, d_.title, d_.title_colour);
+uint8_t DialogFrame::WaitYesNo(int buttons_x, int buttons_y) {
+  return ui_.WaitAnswer(true, buttons_x, buttons_y, d_.window.x1, d_.window.y1, d_.window.x2, d_.title, d_.title_colour);
 }
 
-void DialogFrame::WaitAnyKey() {
-  ui_.WaitAnswer(false, 0, 0, d_.window.x1, d_.window.y1, d_.window.x2, d_.title, d_.title_colour);
+uint8_t DialogFrame::WaitAnyKey() {
+  return ui_.WaitAnswer(false, 0, 0, d_.window.x1, d_.window.y1, d_.window.x2, d_.title, d_.title_colour);
 }
 
 }  // namespace spx::ui

@@ -50,9 +50,10 @@ class DialogFrame {
   void ShowInfoScreen();
   // The answer to the dialog's question (Ui::WaitAnswer, with this title
   // inactive while F1's window is open): a click on the Yes and No buttons
-  // at (x, y) or their keys, or any key at all.
-  void WaitYesNo(int buttons_x, int buttons_y);
-  void WaitAnyKey();
+  // at (x, y) or their keys, or any key at all; 0 when the buttons could
+  // not open.
+  uint8_t WaitYesNo(int buttons_x, int buttons_y);
+  uint8_t WaitAnyKey();
   // Gives the window's screen back now; its screen stays until the end.
   void Close() { window_.Close(); }
 

@@ -63,8 +63,7 @@ bool ChooseFamily(Ui& ui, const store::FamilyTable& families, uint8_t& n) {
   // Lists shorter than the window show and select only their entries.
   start.row = std::min(start.row, count + 1 - start.top);
   ListView view(g, kList, ListKeys::kStoppingPaged, count + 1, start);
-  uint8_t& k = ui.state().LastKey;
-  k = 0;
+  uint8_t k = 0;
   while (k != key::kEnter && k != key::kEsc) {
     view.Unhighlight();
     view.FillGround();
@@ -76,12 +75,13 @@ bool ChooseFamily(Ui& ui, const store::FamilyTable& families, uint8_t& n) {
     // The thumb shows where the selection lies in the whole list.
     bar.DrawThumb(view.entry(), count - 1);
     const bool holding = k == key::kUp || k == key::kPgUp || k == key::kDown || k == key::kPgDn;
-    ui.WaitKey(!holding);
-    if (k == key::kClick) {
-      const ListClick click = view.Click(ui.mouse_x, ui.mouse_y);
+    const KeyEvent e = ui.WaitKey(!holding);
+    k = e.key;
+    if (e.click()) {
+      const ListClick click = view.Click(e.x, e.y);
       k = click == ListClick::kOnHighlight ? key::kEnter : 0;
       if (click == ListClick::kMissed) {
-        k = bar.KeyAt(ui.mouse_x, ui.mouse_y);
+        k = bar.KeyAt(e.x, e.y);
         if (k != 0) ui.machine().Delay(100);  // holding the button repeats
       }
       if (k == 0) continue;

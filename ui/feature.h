@@ -9,18 +9,37 @@
 
 namespace spx::ui {
 
-enum class AfterFeature : uint8_t {
-  kShowRecord,       // show the plant at CurrentIndex: the usual way back
-  kRedrawMap,        // the map picture was covered: draw the card anew
-  kThenInformation,  // show the plant once, then open the information window as F7 would
-  kHandOverKey,      // take LastKey as if typed now, then (the plant shown) open the
-                     // information window as F7 would: the window walks on with the user
+// What a feature wants of the browse screen when it is done.
+class AfterFeature {
+ public:
+  enum class Then : uint8_t {
+    kShowRecord,       // show the plant at CurrentIndex: the usual way back
+    kRedrawMap,        // the map picture was covered: draw the card anew
+    kThenInformation,  // show the plant once, then open the information window as F7 would
+    kHandOverKey,      // take key() as if typed now, then (the plant shown) open the
+                       // information window as F7 would: the window walks on with the user
+  };
+  static const AfterFeature kShowRecord, kRedrawMap, kThenInformation;
+  static constexpr AfterFeature HandOver(uint8_t key) { return {Then::kHandOverKey, key}; }
+
+  constexpr Then then() const { return then_; }
+  constexpr uint8_t key() const { return key_; }
+  friend constexpr bool operator==(const AfterFeature&, const AfterFeature&) = default;
+
+ private:
+  constexpr AfterFeature(Then then, uint8_t key) : then_(then), key_(key) {}
+  Then then_;
+  uint8_t key_;
 };
+
+inline constexpr AfterFeature AfterFeature::kShowRecord{Then::kShowRecord, 0};
+inline constexpr AfterFeature AfterFeature::kRedrawMap{Then::kRedrawMap, 0};
+inline constexpr AfterFeature AfterFeature::kThenInformation{Then::kThenInformation, 0};
 
 class Feature {
  public:
   virtual ~Feature() = default;
-  // The browse screen hands over the key it read (also in LastKey).
+  // The browse screen hands over the key it read.
   virtual AfterFeature OnBrowseKey(uint8_t key) = 0;
 };
 

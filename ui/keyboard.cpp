@@ -26,7 +26,7 @@ platform::IoResult Ui::StartRecording(const std::string& name) {
     (void)machine_.files.Close(record_file_);  // recording has failed already
     return r;
   }
-  state_.RecordMode = true;
+  recording_ = true;
   return platform::io::kOk;
 }
 
@@ -42,8 +42,8 @@ platform::IoResult Ui::StartReplay(const std::string& name, int16_t delay_ms) {
     return r;
   }
   replay_file_ = std::move(f);
-  state_.ReplayMode = true;
-  state_.ReplayDelay = delay_ms;
+  replaying_ = true;
+  replay_delay_ms_ = delay_ms;
   return platform::io::kOk;
 }
 
@@ -79,11 +79,8 @@ bool Ui::IdleLoop() {
   }
 }
 
-bool Ui::WaitKeyOrMotion() {
-  if (state_.ReplayMode) {
-    WaitKey(true);
-    return false;
-  }
+std::optional<KeyEvent> Ui::WaitKeyOrMotion() {
+  if (replaying_) return WaitKey(true);
   mouse_.Show();
   ReadMouse();
   const int x = mouse_x, y = mouse_y;
@@ -92,27 +89,28 @@ bool Ui::WaitKeyOrMotion() {
     ReadMouse();
     if (mouse_x != x || mouse_y != y) {
       mouse_.Hide();
-      return true;
+      return std::nullopt;
     }
   }
-  WaitKey(true);
-  return false;
+  return WaitKey(true);
 }
 
-void Ui::WaitKey(bool wait_for_release) {
+void Ui::Hand(uint8_t key) { key_ = key; }
+
+KeyEvent Ui::WaitKey(bool wait_for_release) {
   zoom_answering_ = false;  // the windows after the key answer it
-  if (state_.ReplayMode) {
+  if (replaying_) {
     uint8_t b = 0;
     if (machine_.files.Read(replay_file_, &b, 1) != platform::io::kOk || b == 26) {
-      state_.ReplayMode = false;
+      replaying_ = false;
       b = base::key::kEsc;
       (void)machine_.files.Close(replay_file_);  // read only
     }
-    state_.LastKey = b;
-    machine_.Delay(static_cast<uint32_t>(state_.ReplayDelay < 0 ? 0 : state_.ReplayDelay));
+    machine_.Delay(static_cast<uint32_t>(replay_delay_ms_ < 0 ? 0 : replay_delay_ms_));
     // A real key during a replay ends it through the quit question.
-    if (machine_.KeyWaiting()) state_.LastKey = base::key::kEsc;
-    return;
+    if (machine_.KeyWaiting()) b = base::key::kEsc;
+    Hand(b);
+    return {b, mouse_x, mouse_y};
   }
   mouse_.Show();
   ReadMouse();
@@ -126,7 +124,8 @@ void Ui::WaitKey(bool wait_for_release) {
       machine_.Delay(1);
     }
   }
-  if (state_.LastKey == base::key::kEsc) FlushKeyboard();
+  // After an Esc the keys typed ahead are not meant for what comes next.
+  if (key_ == base::key::kEsc) FlushKeyboard();
   while (IdleLoop()) {
     // Woken from dimming: the waking key or click is not a command.
     mouse_buttons = 0;
@@ -135,26 +134,27 @@ void Ui::WaitKey(bool wait_for_release) {
     for (ReadMouse(); mouse_buttons != 0; ReadMouse()) machine_.Idle();
   }
   mouse_.Hide();
+  uint8_t key = 0;
   if (machine_.KeyWaiting()) {
-    state_.LastKey = platform::KeyCodeOf(machine_.ReadKey());
+    key = platform::KeyCodeOf(machine_.ReadKey());
   } else {
-    state_.LastKey = (mouse_buttons & 2) ? base::key::kEsc : base::key::kClick;
+    key = (mouse_buttons & 2) ? base::key::kEsc : base::key::kClick;
   }
-  if (state_.RecordMode) {
-    const uint8_t b = state_.LastKey;
-    if (machine_.files.Write(record_file_, &b, 1) != platform::io::kOk) {
-      state_.RecordMode = false;
+  Hand(key);
+  if (recording_) {
+    if (machine_.files.Write(record_file_, &key, 1) != platform::io::kOk) {
+      recording_ = false;
       (void)machine_.files.Close(record_file_);  // recording has failed already
     }
   }
+  return {key, mouse_x, mouse_y};
 }
 
-void Ui::EditKey(std::string& line, int max_length) {
-  uint8_t& k = state_.LastKey;
-  if (k == base::key::kClick) MouseKeyBar();
+uint8_t Ui::EditKey(std::string& line, int max_length, uint8_t key) {
+  const uint8_t k = key == base::key::kClick ? MouseKeyBar(key) : key;
   if (k == base::key::kF1) {
     ShowInfoScreen();
-    return;
+    return k;
   }
   const int len = static_cast<int>(line.size());
   if (state_.CursorPos > len) state_.CursorPos = len;
@@ -194,7 +194,7 @@ void Ui::EditKey(std::string& line, int max_length) {
         break;
       default: ErrorBeep(); break;
     }
-    return;
+    return k;
   }
   if (len < max_length) {
     line.insert(line.begin() + state_.CursorPos, static_cast<char>(k));
@@ -202,6 +202,7 @@ void Ui::EditKey(std::string& line, int max_length) {
   } else {
     ErrorBeep();
   }
+  return k;
 }
 
 bool EditLineKey(Ui& ui, std::string& text, size_t& cursor, uint8_t key) {
@@ -247,8 +248,8 @@ bool OverType(std::string& line, int max_length, uint8_t key, int& cursor, bool 
   return true;
 }
 
-void Ui::OverKey(std::string& line, int max_length) {
-  if (!OverType(line, max_length, state_.LastKey, state_.CursorPos, state_.InsertMode)) ErrorBeep();
+void Ui::OverKey(std::string& line, int max_length, uint8_t key) {
+  if (!OverType(line, max_length, key, state_.CursorPos, state_.InsertMode)) ErrorBeep();
 }
 
 void Ui::DrawCursor(int x, int y, int colour, int erase_colour, bool visible) {
@@ -284,63 +285,74 @@ uint8_t Ui::YesNoClick(int x, int y) const {
   return 0;
 }
 
-void Ui::WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
-                    int title_colour) {
+uint8_t Ui::WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
+                       int title_colour) {
   FlushKeyboard();
   std::optional<Window> buttons;
   if (yes_no) {
     buttons.emplace(AskYesNo(bx, by));
     if (!buttons->opened()) {
       ShowNoMemory();
-      return;
+      return 0;
     }
   }
-  state_.LastKey = 0;
-  while (state_.LastKey == 0) {
-    WaitKey(true);
-    if (state_.LastKey == base::key::kClick) {
-      MouseKeyBar();
-      if (state_.LastKey != base::key::kF1 && state_.LastKey != base::key::kEsc) state_.LastKey = 0;
-      if (state_.LastKey == 0) {
+  uint8_t answer = 0;
+  while (answer == 0) {
+    const KeyEvent e = WaitKey(true);
+    answer = e.key;
+    if (e.click()) {
+      answer = MouseKeyBar(answer);
+      if (answer != base::key::kF1 && answer != base::key::kEsc) answer = 0;
+      if (answer == 0) {
         if (yes_no) {
-          state_.LastKey = YesNoClick(bx, by);
+          answer = YesNoClick(bx, by);
         } else if (mouse_x >= 201 && mouse_x <= 399 && mouse_y >= 201 && mouse_y <= 249) {
-          state_.LastKey = base::key::kEnter;
+          answer = base::key::kEnter;
         }
       }
     }
-    if (state_.LastKey == base::key::kF1) {
+    if (answer == base::key::kF1) {
       DrawTitle(tx1, ty1, tx2, title, false, title_colour);
       ShowInfoScreen();
-      state_.LastKey = 0;
+      answer = 0;
       DrawTitle(tx1, ty1, tx2, title, true, title_colour);
     }
-    if (state_.LastKey == 0) ErrorBeep();
+    if (answer == 0) ErrorBeep();
   }
+  Hand(answer);
+  return answer;
 }
 
-void Ui::MouseKeyBar() {
-  if (mouse_x < 592 || mouse_x > 615) return;
+uint8_t Ui::MouseKeyBar(uint8_t key) {
+  if (mouse_x < 592 || mouse_x > 615) return key;
   for (int k = 0; k < 8; ++k) {
     if (mouse_y >= 14 + 44 * k && mouse_y <= 32 + 44 * k) {
-      state_.LastKey = static_cast<uint8_t>(base::key::kF1 + k);
-      return;
+      Hand(static_cast<uint8_t>(base::key::kF1 + k));
+      return key_;
     }
   }
-  if (mouse_y >= 364 && mouse_y <= 382) state_.LastKey = base::key::kEsc;
-  if (screens_.KeyBarOf(state_.ScreenMode).f9 && kF9Button.Contains(mouse_x, mouse_y)) state_.LastKey = base::key::kF9;
+  if (mouse_y >= 364 && mouse_y <= 382) {
+    Hand(base::key::kEsc);
+    return key_;
+  }
+  if (screens_.KeyBarOf(state_.ScreenMode).f9 && kF9Button.Contains(mouse_x, mouse_y)) {
+    Hand(base::key::kF9);
+    return key_;
+  }
+  return key;
 }
 
-void Ui::MouseScroll() {
-  if (mouse_x < 587 || mouse_x > 619) return;
+uint8_t Ui::MouseScroll(uint8_t key) {
+  if (mouse_x < 587 || mouse_x > 619) return key;
   if (mouse_y >= 424 && mouse_y <= 442) {
-    state_.LastKey = base::key::kUp;
+    Hand(base::key::kUp);
   } else if (mouse_y >= 450 && mouse_y <= 468) {
-    state_.LastKey = base::key::kDown;
+    Hand(base::key::kDown);
   } else {
-    return;
+    return key;
   }
   machine_.Delay(100);  // the repeat rate while the button is held
+  return key_;
 }
 
 }  // namespace spx::ui

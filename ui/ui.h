@@ -71,6 +71,33 @@ class InfoScreenFacts {
 
 class Ui;
 
+// One input as WaitKey read it: a key, or a left click at a point (the
+// right button reads as Esc).
+struct KeyEvent {
+  uint8_t key = 0;   // the key's code (base/keys.h); key::kClick for a left click
+  int x = 0, y = 0;  // the mouse when it was read
+  bool click() const { return key == base::key::kClick; }
+};
+
+// How a dialog ended: the key it was left with, or not opened at all (no
+// memory for its window).
+class [[nodiscard]] DialogEnd {
+ public:
+  static constexpr DialogEnd NotOpened() { return DialogEnd(); }
+  static constexpr DialogEnd By(uint8_t key) { return DialogEnd(key); }
+  constexpr bool opened() const { return opened_; }
+  // The key it was left with; 0 when it did not open.
+  constexpr uint8_t key() const { return key_; }
+  constexpr bool by(uint8_t key) const { return opened_ && key_ == key; }
+  friend constexpr bool operator==(const DialogEnd&, const DialogEnd&) = default;
+
+ private:
+  constexpr DialogEnd() = default;
+  constexpr explicit DialogEnd(uint8_t key) : opened_(true), key_(key) {}
+  bool opened_ = false;
+  uint8_t key_ = 0;
+};
+
 // A pop-up window for as long as this object lives: the constructor opens
 // it (saving the screen under it), Close() or the destructor gives the
 // screen back, whichever comes first, so every way out of a dialog closes
@@ -143,24 +170,44 @@ class Ui {
   int CentreX(int left, int right, const std::string& text) const;
 
   // --- keys and mouse ---
-  void WaitKey(bool wait_for_release);
-  // As WaitKey, but returns true as soon as the mouse moves without a key
-  // or button (a window outline following the mouse); LastKey is then as
-  // it was.
-  bool WaitKeyOrMotion();
+  // The next key or click. An Esc handed out last drops the keys typed
+  // ahead first; every key goes to the recorded key script, or comes from
+  // the replayed one.
+  KeyEvent WaitKey(bool wait_for_release);
+  // As WaitKey, but nothing as soon as the mouse moves without a key or
+  // button (a window outline following the mouse).
+  std::optional<KeyEvent> WaitKeyOrMotion();
   void FlushKeyboard();
-  void EditKey(std::string& line, int max_length);
-  void OverKey(std::string& line, int max_length);
+  // The key handed out last is used up: even an Esc no longer drops the
+  // keys typed ahead of the next wait.
+  void TakeKey() { Hand(0); }
+  // A key the program takes as if typed now (a key a window hands on):
+  // the next wait's Esc rule looks at it.
+  void AsTyped(uint8_t key) { Hand(key); }
+  // The insert-mode line editor's step for key at CursorPos: a click on
+  // the key bar is taken as its key, which comes back (F1 has shown the
+  // help window by then).
+  uint8_t EditKey(std::string& line, int max_length, uint8_t key);
+  // The over-typing editor's step at CursorPos, with the error beep.
+  void OverKey(std::string& line, int max_length, uint8_t key);
   void DrawCursor(int x, int y, int colour, int erase_colour, bool visible);
   void ForgetCursor() { cursor_shown_ = false; }
   // The Yes and No buttons at (x, y) in a window of their own; not opened
   // without memory.
   Window AskYesNo(int x, int y);
   uint8_t YesNoClick(int x, int y) const;
-  void WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
-                  int title_colour);
-  void MouseKeyBar();
-  void MouseScroll();
+  // The answer to a question: yes_no, the Yes and No buttons at (bx, by)
+  // or a key, otherwise any key (a click on the OK area as Enter); F1
+  // shows the help window with the title (tx1, ty1, tx2) inactive. 0 when
+  // the buttons could not open.
+  uint8_t WaitAnswer(bool yes_no, int bx, int by, int tx1, int ty1, int tx2, const std::string& title,
+                     int title_colour);
+  // A click on the key bar as the key of its button; key itself when the
+  // mouse is on none.
+  uint8_t MouseKeyBar(uint8_t key);
+  // A click on a scroll button as Up or Down (after the repeat delay); key
+  // itself elsewhere.
+  uint8_t MouseScroll(uint8_t key);
   // The mouse as the last WaitKey saw it.
   uint8_t mouse_buttons = 0;
   int mouse_x = 0, mouse_y = 0;
@@ -172,6 +219,8 @@ class Ui {
   // changes) for a missing file, and io::kReadError for another signature.
   platform::IoResult StartReplay(const std::string& name, int16_t delay_ms);
   void CloseScripts();
+  // Keys come from a replayed script (until it ends, or a real key ends it).
+  bool replaying() const { return replaying_; }
 
   Graphics& g() { return g_; }
   platform::Machine& machine() { return machine_; }
@@ -190,6 +239,8 @@ class Ui {
   void DropWindow();
   void ReadMouse();
   bool IdleLoop();  // step 4 of WaitKey; true when it ended while dimmed
+  // The key handed out now: what the next WaitKey's Esc rule looks at.
+  void Hand(uint8_t key);
 
   platform::Machine& machine_;
   Graphics& g_;
@@ -210,6 +261,10 @@ class Ui {
   int cursor_x_ = 0, cursor_y_ = 0;
   platform::DosFile record_file_;
   platform::DosFile replay_file_;
+  uint8_t key_ = 0;  // the key handed out last (Hand)
+  bool replaying_ = false;
+  bool recording_ = false;  // keys go to the recorded script
+  int16_t replay_delay_ms_ = 6000;  // after each replayed key
 };
 
 }  // namespace spx::ui

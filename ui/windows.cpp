@@ -176,8 +176,7 @@ void Ui::ShowInfoScreen() {
     if (i == 1 && names_printer) line = facts_ != nullptr ? facts_->PrinterName() : "";
     g_.OutTextXY(480, 340 + 20 * i, base::Center(line, 18));
   }
-  WaitKey(true);
-  if (state_.LastKey == base::key::kF1) {
+  if (WaitKey(true).key == base::key::kF1) {
     // The product page.
     g_.SetFillStyle(1, colour::kLightGreen);
     g_.Bar(472, 312, 628, 438);
@@ -185,9 +184,10 @@ void Ui::ShowInfoScreen() {
     const std::array<std::string, 6> lines =
         facts_ != nullptr ? facts_->ProductPage() : std::array<std::string, 6>{};
     for (size_t i = 0; i < lines.size(); ++i) g_.OutTextXY(480, 325 + 20 * static_cast<int>(i), lines[i]);
-    WaitKey(true);
+    (void)WaitKey(true);  // any key closes the page
   }
-  state_.LastKey = 0;
+  // The window's keys were its own: none is handed on.
+  Hand(0);
 }
 
 int Ui::PrinterStatus(int port) {

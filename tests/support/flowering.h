@@ -29,7 +29,7 @@ inline void AddFlowering(const Installation& inst, uint16_t n, const std::vector
   bool valid = true;
   ASSERT_TRUE(info.Open(&valid).ok());
   ASSERT_TRUE(info.ReadInfoRecord(n).ok()) << n;
-  for (const auto& [year, month] : months) info.info.ToggleBloomBit(year, month);
+  for (const auto& [year, month] : months) info.edit_info().ToggleBloomBit(year, month);
   ASSERT_TRUE(info.WriteInfoRecord(n).ok()) << n;
   info.Close();
 }
@@ -43,7 +43,7 @@ inline void AddFlowerings(const Installation& inst, uint16_t count,
   ASSERT_TRUE(info.Open(&valid).ok());
   for (uint16_t n = 1; n <= count; ++n) {
     ASSERT_TRUE(info.ReadInfoRecord(n).ok()) << n;
-    for (const auto& [year, month] : months_of(n)) info.info.ToggleBloomBit(year, month);
+    for (const auto& [year, month] : months_of(n)) info.edit_info().ToggleBloomBit(year, month);
     ASSERT_TRUE(info.WriteInfoRecord(n).ok()) << n;
   }
   info.Close();
@@ -58,7 +58,7 @@ inline std::vector<store::InfoFields> ReadAllNotes(const Installation& inst, uin
   std::vector<store::InfoFields> out;
   for (uint16_t n = 1; n <= count; ++n) {
     EXPECT_TRUE(info.ReadInfoRecord(n).ok()) << n;
-    out.push_back(info.info);
+    out.push_back(info.info());
   }
   info.Close();
   return out;
@@ -71,7 +71,7 @@ inline store::InfoFields ReadNotes(const Installation& inst, uint16_t n) {
   bool valid = true;
   EXPECT_TRUE(info.Open(&valid).ok());
   EXPECT_TRUE(info.ReadInfoRecord(n).ok()) << n;
-  const store::InfoFields f = info.info;
+  const store::InfoFields f = info.info();
   info.Close();
   return f;
 }
