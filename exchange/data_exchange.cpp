@@ -105,7 +105,7 @@ ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
       if (st.Damaged && !list_mode) {
         // At start-up, in place of an unusable collection: a new one is
         // imported, or the collector leaves with Esc.
-        ended = import ? import(*this, false) : ui::DialogEnd::By(key::kEsc);
+        ended = import ? import(*this, ImportMode::kReplace) : ui::DialogEnd::By(key::kEsc);
       } else if (list_mode) {
         Export();
         ended = ui::DialogEnd::By(key::kEnter);
@@ -132,7 +132,7 @@ ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
                 Refuse();
                 break;
               }
-              (void)import(*this, up == 'A');  // the window closes after it either way
+              (void)import(*this, up == 'A' ? ImportMode::kAppend : ImportMode::kReplace);  // the window closes after it either way
               done = true;
               break;
             case 'W':

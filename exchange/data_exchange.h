@@ -34,6 +34,10 @@ constexpr int kDbaseNotUsable = 0, kCannotOpen = 1, kExportFailed = 2, kOverwrit
 constexpr int kNumberUsed = 5, kNoNumberLeft = 6, kInfoFileError = 7, kBadLine = 8;
 }  // namespace status
 
+// What an import does with the collection: R puts the file's plants in its
+// place, A adds them after the plants it holds.
+enum class ImportMode { kReplace, kAppend };
+
 struct ExchangeContext {
   ui::Ui& ui;
   base::State& state;
@@ -54,9 +58,9 @@ class DataExchange : public ui::Feature {
   // the import, and ends with Esc when the collector gave up there.
   ui::DialogEnd OpenDataExchange(bool list_mode);
 
-  // The import (replace when !append); without one R and A refuse. Gives
-  // back how its file name input ended.
-  std::function<ui::DialogEnd(DataExchange&, bool append)> import;
+  // The import; without one R and A refuse. Gives back how its file name
+  // input ended.
+  std::function<ui::DialogEnd(DataExchange&, ImportMode)> import;
 
   // Shared with the import.
   void ShowStatusMessage(int type);

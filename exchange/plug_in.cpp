@@ -20,7 +20,7 @@ void PlugIn(ui::Seam& seam) {
 
   // R and A of the window; SPINAXED opens a rejected Works file at its line.
   auto importer = std::make_shared<Importer>(ImportContext{s.ui, s.state, s.collection, s.info, s.families, s.jump_index});
-  exchange.import = [importer](DataExchange& x, bool append) { return importer->Import(x, append); };
+  exchange.import = [importer](DataExchange& x, ImportMode mode) { return importer->Import(x, mode); };
   seam.Use("dictionary.complete plant", importer->consult_dictionary);
   seam.Use("dictionary.hold for rows", importer->hold_dictionary);
   importer->run_dos_shell = s.run_dos_shell;
