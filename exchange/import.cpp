@@ -259,8 +259,9 @@ bool Importer::AskWorkingCopy(ImportMode mode, bool* go_on) {
     working_copy = false;
     return true;
   }
-  const bool made =
-      ui::BackupCollection(ui, c_.collection, mode == ImportMode::kAppend, store::CopySet::kWorkingCopy, false, true).ok();
+  const bool made = ui::BackupCollection(ui, c_.collection, mode == ImportMode::kAppend, store::CopySet::kWorkingCopy,
+                                         false, true)
+                        .ok();
   if (made) working_copy = true;
   return made;
 }
