@@ -46,6 +46,51 @@ LineButtons ButtonsOf(const MapScreen& s) {
           .down_click = {s.x2 - 15, s.y1 + 32, s.x2 - 5, s.y1 + 48}};
 }
 
+// What a click in the object window comes to: a key it stands for, nothing
+// more (it has had its answer: a tone or a moved highlight), or a cell of
+// the map beside the window, whose photo is shown.
+enum class ClickMeans { kKey, kAnswered, kMapCell };
+struct ObjectClick {
+  ClickMeans means;
+  uint8_t key = 0;
+};
+
+ObjectClick ReadObjectClick(ui::Ui& ui, ui::ListView& view, const ui::KeyEvent& e, const LineButtons& buttons,
+                            const ui::Rect& window, const MapScreen& s) {
+  const int mx = e.x, my = e.y;
+  const ui::ListClick click = view.Click(mx, my);
+  if (click == ui::ListClick::kOnHighlight) return {ClickMeans::kKey, key::kEnter};
+  if (click == ui::ListClick::kMoved) {
+    ui.machine().Delay(200);
+    return {ClickMeans::kAnswered};
+  }
+  if (click == ui::ListClick::kNoEntry) {
+    ui.ErrorBeep();  // an empty line
+    return {ClickMeans::kAnswered};
+  }
+  if (buttons.up_click.Contains(mx, my)) {
+    ui.machine().Delay(100);
+    return {ClickMeans::kKey, key::kUp};
+  }
+  if (buttons.down_click.Contains(mx, my)) {
+    ui.machine().Delay(100);
+    return {ClickMeans::kKey, key::kDown};
+  }
+  if (window.Contains(mx, my)) {
+    // The window's own frame and title lie over the map, but a click
+    // there is not meant for the cell under them.
+    ui.ErrorBeep();
+    return {ClickMeans::kAnswered};
+  }
+  if (mx < s.map_right && my < s.map_bottom) return {ClickMeans::kMapCell};
+  const uint8_t k = ui.MouseKeyBar(e.key);
+  if (k == key::kClick) {
+    ui.ErrorBeep();
+    return {ClickMeans::kAnswered};
+  }
+  return {ClickMeans::kKey, k};
+}
+
 // A saved screen rectangle in a heap block, or nothing when memory is short.
 platform::Block SaveScreen(ui::Graphics& g, platform::Heap& heap, int x1, int y1, int x2, int y2) {
   const uint32_t size = ui::Graphics::ImageSize(x1, y1, x2, y2);
@@ -202,46 +247,14 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
   for (;;) {
     st.ScreenMode = screen::kMapObjects;
     ui.ShowKeyBar(true);
-    view.FillGround();
-    view.FillBand(view.position().row, colour::kBlack);
-    view.DrawRows([&](const ui::ListRow& line) {
-      const MapObject o = ObjectAt(line.entry);
-      if (line.highlighted) ShowObject(o, r, true, files);
-      g.SetColor(line.highlighted ? colour::kMagenta : colour::kBlack);
-      g.OutTextXY(line.text_x, line.text_y, o.name);
-    });
-    ui.DrawBevel(buttons.up.x1, buttons.up.y1, buttons.up.x2, buttons.up.y2, false);
-    ui.DrawBevel(buttons.down.x1, buttons.down.y1, buttons.down.x2, buttons.down.y2, false);
-    g.SetColor(colour::kBlack);
-    g.SetFillStyle(1, colour::kBlack);
-    g.FillPoly({{s.x2 - 10, s.y1 + 12}, {s.x2 - 15, s.y1 + 20}, {s.x2 - 5, s.y1 + 20}});
-    g.FillPoly({{s.x2 - 10, s.y1 + 44}, {s.x2 - 15, s.y1 + 36}, {s.x2 - 5, s.y1 + 36}});
+    DrawObjectWindow(view, r, s, files);
 
     const ui::KeyEvent e = ui.WaitKey(true);
     uint8_t k = e.key;
     if (e.click()) {
-      const int mx = e.x, my = e.y;
-      const ui::ListClick click = view.Click(mx, my);
-      if (click == ui::ListClick::kOnHighlight) {
-        k = key::kEnter;
-      } else if (click == ui::ListClick::kMoved) {
-        ui.machine().Delay(200);
-        continue;
-      } else if (click == ui::ListClick::kNoEntry) {
-        ui.ErrorBeep();  // an empty line
-        continue;
-      } else if (buttons.up_click.Contains(mx, my)) {
-        k = key::kUp;
-        ui.machine().Delay(100);
-      } else if (buttons.down_click.Contains(mx, my)) {
-        k = key::kDown;
-        ui.machine().Delay(100);
-      } else if (dialog.window.Contains(mx, my)) {
-        // The window's own frame and title lie over the map, but a click
-        // there is not meant for the cell under them.
-        ui.ErrorBeep();
-        continue;
-      } else if (mx < s.map_right && my < s.map_bottom) {
+      const ObjectClick click = ReadObjectClick(ui, view, e, buttons, dialog.window, s);
+      if (click.means == ClickMeans::kAnswered) continue;
+      if (click.means == ClickMeans::kMapCell) {
         window.reset();
         (void)ShowCellPhoto(r, grid);  // a missing photo has had its tone
         if (!open()) {
@@ -249,13 +262,8 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
           return;
         }
         continue;
-      } else {
-        k = ui.MouseKeyBar(k);
-        if (k == key::kClick) {
-          ui.ErrorBeep();
-          continue;
-        }
       }
+      k = click.key;
     }
     const uint8_t letter = FoldLetter(k);
     if (k == key::kEnter) break;
@@ -282,6 +290,26 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
     if (!step.taken || step.beeps > 0) ui.ErrorBeep();
   }
   finish();
+}
+
+void MapObjects::DrawObjectWindow(ui::ListView& view, const store::PlantRecord& r, const MapScreen& s, Files* files) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  const LineButtons buttons = ButtonsOf(s);
+  view.FillGround();
+  view.FillBand(view.position().row, colour::kBlack);
+  view.DrawRows([&](const ui::ListRow& line) {
+    const MapObject o = ObjectAt(line.entry);
+    if (line.highlighted) ShowObject(o, r, true, files);
+    g.SetColor(line.highlighted ? colour::kMagenta : colour::kBlack);
+    g.OutTextXY(line.text_x, line.text_y, o.name);
+  });
+  ui.DrawBevel(buttons.up.x1, buttons.up.y1, buttons.up.x2, buttons.up.y2, false);
+  ui.DrawBevel(buttons.down.x1, buttons.down.y1, buttons.down.x2, buttons.down.y2, false);
+  g.SetColor(colour::kBlack);
+  g.SetFillStyle(1, colour::kBlack);
+  g.FillPoly({{s.x2 - 10, s.y1 + 12}, {s.x2 - 15, s.y1 + 20}, {s.x2 - 5, s.y1 + 20}});
+  g.FillPoly({{s.x2 - 10, s.y1 + 44}, {s.x2 - 15, s.y1 + 36}, {s.x2 - 5, s.y1 + 36}});
 }
 
 void MapObjects::ShowObject(const MapObject& object, const store::PlantRecord& r, bool save_window, Files* files) {

@@ -84,6 +84,9 @@ class MapObjects : public ui::Feature {
   void CloseFiles(Files* files);
   MapObject ObjectAt(int index) const;
   void ObjectWindow(const store::PlantRecord& r, const MapScreen& s, bool grid, Files* files);
+  // The window's lines (the highlighted object shown on the map), its Up
+  // and Down buttons and their arrows.
+  void DrawObjectWindow(ui::ListView& view, const store::PlantRecord& r, const MapScreen& s, Files* files);
   // Shows an object as the overlay: the previous one removed, the picture
   // ORed over the map (with the grid), the marker drawn again. With
   // save_window the object window's area is kept and put back over it.
