@@ -8,13 +8,13 @@
 #include "pictures/pictures_screens.h"
 #include "pictures/pictures_texts.h"
 #include "ui/dialog_frame.h"
+#include "ui/screen_scope.h"
 
 namespace spx::pictures {
 namespace {
 
 namespace key = base::key;
 namespace colour = ui::colour;
-using base::Screen;
 using platform::IoResult;
 
 // The warning window of the notices and of the CD question, its Yes and
@@ -171,7 +171,6 @@ bool PictureViewer::CheckPictures(uint8_t cd, const std::string& file) {
 
 bool PictureViewer::CheckCd(uint8_t cd) {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   // CDs beyond the nine the settings name have no label to wait for.
   const std::string expected =
       cd <= c_.config.CdNames.size() ? c_.config.CdNames[cd - 1u].str() : "";
@@ -188,17 +187,13 @@ bool PictureViewer::CheckCd(uint8_t cd) {
     ui.g().OutTextXY(216, 210, ui.texts().Text(text::kInsertCd));
     ui.g().OutTextXY(272, 230, expected);
     ui.Tone(1000, 50);
-    const Screen saved = st.ScreenMode;
-    st.ScreenMode = screen::kCdQuestion;
-    ui.ShowKeyBar(true);
+    const ui::ScreenScope scope(ui, screen::kCdQuestion);
     k = ui.WaitKey(true).key;
     while (k == key::kF1) {
       ui.ShowInfoScreen();
       k = ui.WaitKey(true).key;
     }
     window.Close();
-    st.ScreenMode = saved;
-    ui.ShowKeyBar(true);
   }
   return true;
 }
@@ -219,12 +214,11 @@ bool PictureViewer::PictureNotice(Notice type) {
     return false;
   }
   ui.g().OutTextXY(210, 230, ui.texts().Text(text::kSameSpecies));
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = screen::kPictureQuestion;
-  ui.ShowKeyBar(true);
-  const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
+  uint8_t answer = 0;
+  {
+    const ui::ScreenScope scope(ui, screen::kPictureQuestion);
+    answer = window.WaitYesNo(kButtonsX, kButtonsY);
+  }
   return base::InSet(st.YesSet, static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(answer))));
 }
 
