@@ -133,7 +133,7 @@ void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image) {
 MapObjects::MapObjects(MapObjectsContext context) : c_(context) {}
 
 ui::AfterFeature MapObjects::OnBrowseKey(uint8_t) {
-  ShowMapObjects(c_.collection.current(), false, false);
+  ShowMapObjects(c_.collection.current(), Grid::kWithout, Show::kChoose);
   return ui::AfterFeature::kShowRecord;
 }
 
@@ -186,8 +186,9 @@ MapObject MapObjects::ObjectAt(int index) const {
   return objects_[static_cast<size_t>(index)];
 }
 
-void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool redraw) {
+void MapObjects::ShowMapObjects(const store::PlantRecord& r, Grid grid, Show show) {
   ui::Ui& ui = c_.ui;
+  const bool redraw = show == Show::kRedraw;
   const int map = ui::LayoutNumber(r.KARTE);
   if (!enabled_ || map == 0) {
     // The main loop's redraw asks silently: the overlay just goes.
@@ -205,18 +206,18 @@ void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool red
     if (map_ == map && !redraw) RestoreLabel();
     label_save_ = {};
   }
-  grid_ = grid;
+  grid_ = grid == Grid::kWith;
   const MapScreen& s = ScreenOf(map);
   if (redraw) {
     ShowObject(ObjectAt(place_.top + place_.row - 1), r, false, &files);
     DrawLabel();
   } else {
-    ObjectWindow(r, s, grid, &files);
+    ObjectWindow(r, s, &files);
   }
   CloseFiles(&files);
 }
 
-void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, bool grid, Files* files) {
+void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, Files* files) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
@@ -256,7 +257,7 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
       if (click.means == ClickMeans::kAnswered) continue;
       if (click.means == ClickMeans::kMapCell) {
         window.reset();
-        (void)ShowCellPhoto(r, grid);  // a missing photo has had its tone
+        (void)ShowCellPhoto(r);  // a missing photo has had its tone
         if (!open()) {
           finish();
           return;
@@ -269,7 +270,7 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
     if (k == key::kEnter) break;
     if (k == key::kEsc) {
       // No object: the map as it was under the picture.
-      RemoveOverlay(false);
+      RemoveOverlay(Label::kStays);
       c_.card.ShowMarker(r, grid_);
       break;
     }
@@ -320,7 +321,7 @@ void MapObjects::ShowObject(const MapObject& object, const store::PlantRecord& r
   platform::Block window_image;
   if (save_window) window_image = SaveScreen(g, heap(), s.x1, s.y1 - 15, s.x2 + 9, s.y2 + 9);
   c_.card.HideMarker();
-  RemoveOverlay(false);
+  RemoveOverlay(Label::kStays);
   active_ = true;
   map_ = map;
   object_ = object;
@@ -405,7 +406,8 @@ void MapObjects::RestoreLabel() {
   label_save_ = {};
 }
 
-void MapObjects::RemoveOverlay(bool with_label) {
+void MapObjects::RemoveOverlay(Label label) {
+  const bool with_label = label == Label::kGoes;
   if (active_ && !object_.name.empty() && map_ == c_.card.shown_layout()) {
     // The label was drawn over the marker, the picture under it: each
     // comes off as it went on.
@@ -421,15 +423,14 @@ void MapObjects::RemoveOverlay(bool with_label) {
 void MapObjects::AfterCardShown(const store::PlantRecord& shown, bool map_redrawn) {
   if (!active_) return;
   if (ui::LayoutNumber(shown.KARTE) == map_) {
-    if (shown_without_ || map_redrawn) ShowMapObjects(shown, false, true);
+    if (shown_without_ || map_redrawn) ShowMapObjects(shown, Grid::kWithout, Show::kRedraw);
     shown_without_ = false;
   } else {
     shown_without_ = true;
   }
 }
 
-platform::IoResult MapObjects::ShowCellPhoto(const store::PlantRecord& r, bool show_form) {
-  (void)show_form;  // the record editor opens its own window again afterwards
+platform::IoResult MapObjects::ShowCellPhoto(const store::PlantRecord& r) {
   ui::Ui& ui = c_.ui;
   platform::DosFs& fs = ui.machine().files;
   const int map = ui::LayoutNumber(r.KARTE);

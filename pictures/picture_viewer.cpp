@@ -39,26 +39,27 @@ std::string VolumeLabelOf(const platform::DosFs& files, char letter) {
 }
 
 ui::AfterFeature PictureViewer::OnBrowseKey(uint8_t) {
-  const bool started = ShowPictures(Source::kCollection, 0, true);
+  const bool started = ShowPictures(Source::kCollection, 0, Slides::kOnePicture);
   c_.ui.TakeKey();
   // The viewer had the screen: the card is drawn anew.
   return started ? ui::AfterFeature::kRedrawMap : ui::AfterFeature::kShowRecord;
 }
 
-bool PictureViewer::ShowPictures(Source source, uint8_t delay, bool single) {
+bool PictureViewer::ShowPictures(Source source, uint8_t delay, Slides slides) {
   base::State& st = c_.state;
   const int16_t saved_index = st.CurrentIndex;
   const store::PlantRecord saved_plant = c_.collection.current();
-  const bool started = Show(source, delay, single);
+  const bool started = Show(source, delay, slides);
   st.CurrentIndex = saved_index;
   c_.collection.set_current(saved_plant);
   c_.ui.FlushKeyboard();
   return started;
 }
 
-bool PictureViewer::Show(Source source, uint8_t delay, bool single) {
+bool PictureViewer::Show(Source source, uint8_t delay, Slides slides) {
   ui::Ui& ui = c_.ui;
   platform::DosFs& fs = ui.machine().files;
+  const bool single = slides == Slides::kOnePicture;
   std::optional<SlidePicture> one;
   if (single) {
     one = SinglePicture();
@@ -77,7 +78,7 @@ bool PictureViewer::Show(Source source, uint8_t delay, bool single) {
     ui.ShowError(ui::IoErrorText(r.code()));
     return false;
   }
-  SlideScript script(c_.config, !single, single ? 0 : delay);
+  SlideScript script(c_.config, slides, single ? 0 : delay);
   const SlideScript::CheckPictures check = [this](uint8_t cd, const std::string& file) {
     return CheckPictures(cd, file);
   };

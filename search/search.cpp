@@ -313,7 +313,7 @@ ui::AfterFeature Search::OnBrowseKey(uint8_t k) {
     if (QuickFindMode == quick_mode::kNumber) {
       c_.ui.ErrorBeep();
     } else {
-      QuickFindRun(true);
+      QuickFindRun(QuickFindFrom::kAfterShown);
     }
   } else {
     QuickFindPrompt(k);
@@ -335,7 +335,7 @@ void Search::QuickFindPrompt(uint8_t first_key) {
   if (prompt == QuickPrompt::kBowl) QuickFindMode = quick_mode::kBowl;
   if (prompt == QuickPrompt::kNumber) QuickFindMode = quick_mode::kNumber;
   c_.state.CurrentIndex = 0;
-  QuickFindRun(false);
+  QuickFindRun(QuickFindFrom::kFirstPlant);
 }
 
 std::optional<std::string> Search::ReadQuickFindText(QuickPrompt prompt, uint8_t first_key) {
@@ -380,7 +380,7 @@ std::optional<std::string> Search::ReadQuickFindText(QuickPrompt prompt, uint8_t
   return text;
 }
 
-void Search::QuickFindRun(bool continue_search) {
+void Search::QuickFindRun(QuickFindFrom from) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
@@ -403,7 +403,7 @@ void Search::QuickFindRun(bool continue_search) {
 
   const QuickQuery q(QuickFindMode, QuickFindText);
   store::PlantRecord& current = c_.collection.edit_current();
-  int start = continue_search && q.Matches(current) ? st.CurrentIndex + 1 : 0;
+  int start = from == QuickFindFrom::kAfterShown && q.Matches(current) ? st.CurrentIndex + 1 : 0;
   const bool sorted = q.SortedForMe(c_.jump_index);
   if (start == 0 && sorted) start = StartFromTable(q, c_.jump_index, c_.info.HighestInfoBound());
 
@@ -531,7 +531,7 @@ bool RetryWithSynonyms(const SearchContext& c, Search& s, ProgressBar& bar,
 
 }  // namespace
 
-void Search::ExtendedSearchRun(bool with_synonyms) {
+void Search::ExtendedSearchRun(NotFound not_found) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
@@ -545,7 +545,7 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
   ProgressBar bar(g, colour::kBlack);
   bool found = ForwardScan(c_, *this, bar);
-  if (!found && with_synonyms && consult_synonyms)
+  if (!found && not_found == NotFound::kTrySynonyms && consult_synonyms)
     found = RetryWithSynonyms(c_, *this, bar, consult_synonyms);
   if (!found) {
     NotFoundNotice(ui, 240, 220, ui.texts().Text(base::text::kNotFound));
@@ -596,7 +596,8 @@ void Search::ExtendedSearchForm() {
     // The scan runs with the form's key bar; the browse screen comes after.
     const ui::ScreenScope scope(ui, screen::kSearchForm, Screen::kBrowse);
     how = FillSearchForm(window);
-    if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false));
+    if (how != key::kEsc)
+      ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false) ? NotFound::kTrySynonyms : NotFound::kStop);
   }
   if (how == key::kEsc) ui.TakeKey();
 }

@@ -30,6 +30,13 @@ namespace quick_mode {
 constexpr uint8_t kGenus = 0, kSpecies = 1, kBowl = 2, kNumber = 3;
 }
 
+// Where a quick find looks first: from the collection's first plant, or
+// (Space, the repeat) after the plant shown when that one matches.
+enum class QuickFindFrom { kFirstPlant, kAfterShown };
+// What the extended search does when no plant meets the criteria: stop, or
+// (F2) try the accepted name and the synonyms of the name asked for.
+enum class NotFound { kStop, kTrySynonyms };
+
 // The prompt a quick find opens, by the key that started it: '#' a plant
 // number, a digit a bowl, anything else a name.
 enum class QuickPrompt { kName, kBowl, kNumber };
@@ -67,9 +74,9 @@ class Search : public ui::Feature {
   // The quick find's prompt, started by the key typed: '#' for a plant
   // number, a digit for a pot, a letter for a name.
   void QuickFindPrompt(uint8_t first_key);
-  void QuickFindRun(bool continue_search);
+  void QuickFindRun(QuickFindFrom from);
   void ExtendedSearchForm();
-  void ExtendedSearchRun(bool with_synonyms);
+  void ExtendedSearchRun(NotFound not_found);
   // The plant in the current-record buffer (and its info record in the
   // shared info buffer when text or family are asked for) meets the criteria.
   bool MatchesCriteria() const;
