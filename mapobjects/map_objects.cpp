@@ -209,7 +209,7 @@ void MapObjects::ShowMapObjects(const store::PlantRecord& r, Grid grid, Show sho
   grid_ = grid == Grid::kWith;
   const MapScreen& s = ScreenOf(map);
   if (redraw) {
-    ShowObject(ObjectAt(place_.top + place_.row - 1), r, false, &files);
+    ShowObject(ObjectAt(place_.top + place_.row - 1), r, Under::kNothing, &files);
     DrawLabel();
   } else {
     ObjectWindow(r, s, &files);
@@ -301,7 +301,7 @@ void MapObjects::DrawObjectWindow(ui::ListView& view, const store::PlantRecord& 
   view.FillBand(view.position().row, colour::kBlack);
   view.DrawRows([&](const ui::ListRow& line) {
     const MapObject o = ObjectAt(line.entry);
-    if (line.highlighted) ShowObject(o, r, true, files);
+    if (line.highlighted) ShowObject(o, r, Under::kObjectWindow, files);
     g.SetColor(line.highlighted ? colour::kMagenta : colour::kBlack);
     g.OutTextXY(line.text_x, line.text_y, o.name);
   });
@@ -313,13 +313,13 @@ void MapObjects::DrawObjectWindow(ui::ListView& view, const store::PlantRecord& 
   g.FillPoly({{s.x2 - 10, s.y1 + 44}, {s.x2 - 15, s.y1 + 36}, {s.x2 - 5, s.y1 + 36}});
 }
 
-void MapObjects::ShowObject(const MapObject& object, const store::PlantRecord& r, bool save_window, Files* files) {
+void MapObjects::ShowObject(const MapObject& object, const store::PlantRecord& r, Under under, Files* files) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   const int map = ui::LayoutNumber(r.KARTE);
   const MapScreen& s = ScreenOf(map);
   platform::Block window_image;
-  if (save_window) window_image = SaveScreen(g, heap(), s.x1, s.y1 - 15, s.x2 + 9, s.y2 + 9);
+  if (under == Under::kObjectWindow) window_image = SaveScreen(g, heap(), s.x1, s.y1 - 15, s.x2 + 9, s.y2 + 9);
   c_.card.HideMarker();
   RemoveOverlay(Label::kStays);
   active_ = true;

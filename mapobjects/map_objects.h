@@ -92,10 +92,12 @@ class MapObjects : public ui::Feature {
   // The window's lines (the highlighted object shown on the map), its Up
   // and Down buttons and their arrows.
   void DrawObjectWindow(ui::ListView& view, const store::PlantRecord& r, const MapScreen& s, Files* files);
+  // What lies over the map where the object is shown: nothing, or the
+  // object window, whose area is kept and put back over the picture.
+  enum class Under { kNothing, kObjectWindow };
   // Shows an object as the overlay: the previous one removed, the picture
-  // ORed over the map (with the grid), the marker drawn again. With
-  // save_window the object window's area is kept and put back over it.
-  void ShowObject(const MapObject& object, const store::PlantRecord& r, bool save_window, Files* files);
+  // ORed over the map (with the grid), the marker drawn again.
+  void ShowObject(const MapObject& object, const store::PlantRecord& r, Under under, Files* files);
   void DrawLabel();
   void RestoreLabel();
   void DrawGrid(const MapScreen& s, int x, int y, int dx, int dy);
