@@ -85,6 +85,23 @@ void DrawRun(cairo_t* cr, const PrintRun& run, const Font& font, double advance)
   cairo_show_text(cr, run.text.c_str());
 }
 
+// The document ended: the PDF when both the drawing and the surface's
+// writing went well, nothing otherwise. The surface writes its last bytes
+// to `pdf` as it finishes, so the string is taken only after that.
+std::optional<std::string> FinishedPdf(cairo_t* cr, cairo_surface_t* surface, std::string& pdf) {
+  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(surface);
+  if (!drawn || !written) return std::nullopt;
+  return std::move(pdf);
+}
+
+void SetColour(cairo_t* cr, uint32_t rgb) {
+  cairo_set_source_rgb(cr, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
 }  // namespace
 
 std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
@@ -110,13 +127,7 @@ std::optional<std::string> CairoPdf(const std::vector<PrintPage>& pages) {
     }
     cairo_show_page(cr);
   }
-  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!drawn || !written) return std::nullopt;
-  return pdf;
+  return FinishedPdf(cr, surface, pdf);
 }
 
 std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages) {
@@ -131,7 +142,7 @@ std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages) {
     cairo_pdf_surface_set_size(surface, page.width, page.height);
     cairo_set_line_width(cr, 0.5);
     for (const DrawnBox& b : page.boxes) {
-      cairo_set_source_rgb(cr, ((b.rgb >> 16) & 0xFF) / 255.0, ((b.rgb >> 8) & 0xFF) / 255.0, (b.rgb & 0xFF) / 255.0);
+      SetColour(cr, b.rgb);
       cairo_rectangle(cr, b.x, b.y, b.width, b.height);
       if (b.filled) {
         cairo_fill(cr);
@@ -140,7 +151,7 @@ std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages) {
       }
     }
     for (const DrawnText& t : page.texts) {
-      cairo_set_source_rgb(cr, ((t.rgb >> 16) & 0xFF) / 255.0, ((t.rgb >> 8) & 0xFF) / 255.0, (t.rgb & 0xFF) / 255.0);
+      SetColour(cr, t.rgb);
       const Font& font = t.bold ? bold : regular;
       cairo_set_font_face(cr, font.face());
       cairo_set_font_size(cr, t.size);
@@ -149,13 +160,7 @@ std::optional<std::string> CairoDrawing(const std::vector<DrawnPage>& pages) {
     }
     cairo_show_page(cr);
   }
-  const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const bool written = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  if (!drawn || !written) return std::nullopt;
-  return pdf;
+  return FinishedPdf(cr, surface, pdf);
 }
 
 }  // namespace spx::platform
