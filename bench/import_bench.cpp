@@ -133,7 +133,7 @@ void Import(benchmark::State& state, uint8_t format, const char* name) {
     p.m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
     const auto start = Clock::now();
     const std::clock_t cpu_start = std::clock();
-    (void)p.importer->Import(*p.exchange, false);
+    (void)p.importer->Import(*p.exchange, exchange::ImportMode::kReplace);
     times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     cpu_times.push_back(static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC);
     if (p.importer->plants_added != static_cast<int>(p.plants.size())) state.SkipWithError("the import failed");

@@ -33,11 +33,12 @@ void OverlayRedraw(benchmark::State& state, int16_t index, char letter, bool gri
   s.state.CurrentIndex = index;
   s.ShowBrowseFrame();
   auto* objects = dynamic_cast<mapobjects::MapObjects*>(s.FeatureFor(base::key::kF8));
+  using Grid = mapobjects::MapObjects::Grid;
   m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {static_cast<uint8_t>(letter), 0}});
   m.Feed(platform::InputEvent{platform::InputEvent::Kind::kKey, {13, 28}});
-  objects->ShowMapObjects(s.collection.current(), grid, false);
+  objects->ShowMapObjects(s.collection.current(), grid ? Grid::kWith : Grid::kWithout, mapobjects::MapObjects::Show::kChoose);
   if (!objects->overlay_active()) state.SkipWithError("no object chosen");
-  for (auto _ : state) objects->ShowMapObjects(s.collection.current(), grid, true);
+  for (auto _ : state) objects->ShowMapObjects(s.collection.current(), grid ? Grid::kWith : Grid::kWithout, mapobjects::MapObjects::Show::kRedraw);
   state.SetLabel(objects->current_object().name);
   m.RunExitChain();
   fs::remove_all(dir);

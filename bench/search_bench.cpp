@@ -102,9 +102,9 @@ void Run(benchmark::State& state, bool sorted, bool cold, Find find, const std::
     if (cold) DropFromCache(p.dir);
     state.ResumeTiming();
     if (find == Find::kQuick) {
-      search.QuickFindRun(false);
+      search.QuickFindRun(spx::search::QuickFindFrom::kFirstPlant);
     } else {
-      search.ExtendedSearchRun(false);
+      search.ExtendedSearchRun(spx::search::NotFound::kStop);
     }
   }
   state.counters["records_read"] = search.records_read;

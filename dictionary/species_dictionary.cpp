@@ -9,6 +9,7 @@
 #include "dictionary/dictionary_texts.h"
 #include "ui/collection_windows.h"
 #include "ui/family_list.h"
+#include "ui/screen_scope.h"
 
 namespace spx::dictionary {
 namespace {
@@ -453,18 +454,13 @@ void SpeciesDictionary::PageDown() {
 
 ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
-  const Screen saved_mode = st.ScreenMode;
-  st.ScreenMode = screen::kDictionaryWindow;
-  ui.ShowKeyBar(true);
+  const ui::ScreenScope scope(ui, screen::kDictionaryWindow);
   uint8_t k = 0;
   {
     ui::Window window(ui, kX1, kY1, kX2, kY2, true);
     if (!window.opened()) {
       ui.ShowNoMemory();
       ui.TakeKey();
-      st.ScreenMode = saved_mode;
-      ui.ShowKeyBar(true);
       return ui::DialogEnd::NotOpened();
     }
     DrawFrame();
@@ -488,8 +484,6 @@ ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
     }
     Unhighlight();
   }
-  st.ScreenMode = saved_mode;
-  ui.ShowKeyBar(true);
   return ui::DialogEnd::By(k);
 }
 
@@ -587,18 +581,17 @@ void SpeciesDictionary::EditGroupLine() {
   const int slot = index();
   std::string& line = slots_[static_cast<size_t>(slot)];
   const std::string remembered = line;
-  const Screen saved_mode = st.ScreenMode;
-  st.ScreenMode = screen::kSynonymLine;
-  ui.ShowKeyBar(true);
-  st.CursorPos = static_cast<int>(line.size() + 1);
-  const uint8_t ended = TypeGroupLine(slot, line, remembered);
-  ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-  if (line != remembered) StoreGroupLine(ended, line, remembered);
-  std::string name, spec;
-  store::SplitDisplayName(slots_[0], &name, &spec);
-  (void)Lookup(name, spec);
-  st.ScreenMode = saved_mode;
-  ui.ShowKeyBar(true);
+  {
+    // The list's key bar is back before the line is drawn into its band.
+    const ui::ScreenScope scope(ui, screen::kSynonymLine);
+    st.CursorPos = static_cast<int>(line.size() + 1);
+    const uint8_t ended = TypeGroupLine(slot, line, remembered);
+    ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+    if (line != remembered) StoreGroupLine(ended, line, remembered);
+    std::string name, spec;
+    store::SplitDisplayName(slots_[0], &name, &spec);
+    (void)Lookup(name, spec);
+  }
   // The line goes back into the list's band.
   ui::Graphics& g = ui.g();
   const int y = kBandY + kLineHeight * row_;
@@ -840,11 +833,8 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
   const bool with_position = question == Question::kWithNeighbours;
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
   const auto cut = [](const std::string& s) { return s.substr(0, store::kMaxKey); };
-  const Screen saved_mode = st.ScreenMode;
-  st.ScreenMode = with_position ? screen::kDictionaryQuestion : screen::kGenusQuestion;
-  ui.ShowKeyBar(true);
+  const ui::ScreenScope scope(ui, with_position ? screen::kDictionaryQuestion : screen::kGenusQuestion);
   uint8_t answer = 0;
   {
     ui::Window window(ui, kAskX1, kAskY1, kAskX2, kAskY2, true);
@@ -893,8 +883,6 @@ uint8_t SpeciesDictionary::AddQuestion(const std::string& before, const std::str
       }
     }
   }
-  st.ScreenMode = saved_mode;
-  ui.ShowKeyBar(true);
   return answer;
 }
 

@@ -44,7 +44,7 @@ uint8_t DataExchange::exchange_format() const {
 }
 
 ui::AfterFeature DataExchange::OnBrowseKey(uint8_t) {
-  (void)OpenDataExchange(false);  // only an unusable collection's start asks how it ended
+  (void)OpenDataExchange(ExchangeUse::kCollection);  // only an unusable collection's start asks how it ended
   return ui::AfterFeature::kRedrawMap;
 }
 
@@ -83,10 +83,10 @@ void DataExchange::DrawOptionBox(int i, bool pressed) {
   g.SetColor(colour::kBlack);
 }
 
-ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
+ui::DialogEnd DataExchange::OpenDataExchange(ExchangeUse use) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  list_mode = list;
+  list_mode = use == ExchangeUse::kListExport;
   const int16_t saved_count = st.RecordCount;
   if (list_mode) st.RecordCount = static_cast<int16_t>(c_.list.count());
   file_name = DefaultFileName();
@@ -105,68 +105,84 @@ ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
       if (st.Damaged && !list_mode) {
         // At start-up, in place of an unusable collection: a new one is
         // imported, or the collector leaves with Esc.
-        ended = import ? import(*this, false) : ui::DialogEnd::By(key::kEsc);
+        ended = import ? import(*this, ImportMode::kReplace) : ui::DialogEnd::By(key::kEsc);
       } else if (list_mode) {
         Export();
         ended = ui::DialogEnd::By(key::kEnter);
       } else {
-        for (bool done = false; !done;) {
-          const ui::KeyEvent e = ui.WaitKey(true);
-          uint8_t k = e.key;
-          if (e.click()) {
-            const int x = e.x, y = e.y;
-            if (x >= 161 && x <= 489 && y >= 170 && y <= 205) k = 'R';
-            else if (x >= 161 && x <= 489 && y >= 210 && y <= 245) k = 'A';
-            else if (x >= 161 && x <= 489 && y >= 250 && y <= 285) k = 'W';
-            else k = ui.MouseKeyBar(k);
-            if (k == key::kClick) continue;
-          }
-          ended = ui::DialogEnd::By(k);
-          const uint8_t up = k < 128 ? Upper(k) : k;
-          switch (up) {
-            case key::kEsc: done = true; break;
-            case 'A':
-            case 'R':
-            case 'I':
-              if (!import) {
-                Refuse();
-                break;
-              }
-              (void)import(*this, up == 'A');  // the window closes after it either way
-              done = true;
-              break;
-            case 'W':
-            case 'E':
-              Export();
-              done = true;
-              break;
-            case key::kF1:
-              DrawTitle(false);
-              ui.ShowInfoScreen();
-              DrawTitle(true);
-              break;
-            case key::kF2:
-              DrawTitle(false);
-              DirectoryInput();
-              DrawTitle(true);
-              break;
-            case key::kF3:
-              DrawTitle(false);
-              FilePicker();
-              DrawTitle(true);
-              break;
-            case key::kF4:
-              DrawTitle(false);
-              FormatSwitch();
-              DrawTitle(true);
-              break;
-            default: Refuse(); break;
-          }
-        }
+        ended = WindowKeys();
       }
     }
   }
   ui.FlushKeyboard();
+  BackToBrowse(saved_count, rewrites);
+  return ended;
+}
+
+ui::DialogEnd DataExchange::WindowKeys() {
+  ui::Ui& ui = c_.ui;
+  ui::DialogEnd ended = ui::DialogEnd::NotOpened();
+  for (bool done = false; !done;) {
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      // The three option boxes, then the key bar.
+      const int x = e.x, y = e.y;
+      if (x >= 161 && x <= 489 && y >= 170 && y <= 205) k = 'R';
+      else if (x >= 161 && x <= 489 && y >= 210 && y <= 245) k = 'A';
+      else if (x >= 161 && x <= 489 && y >= 250 && y <= 285) k = 'W';
+      else k = ui.MouseKeyBar(k);
+      if (k == key::kClick) continue;
+    }
+    ended = ui::DialogEnd::By(k);
+    done = WindowKey(k < 128 ? Upper(k) : k);
+  }
+  return ended;
+}
+
+bool DataExchange::WindowKey(uint8_t up) {
+  ui::Ui& ui = c_.ui;
+  switch (up) {
+    case key::kEsc: return true;
+    case 'A':
+    case 'R':
+    case 'I':
+      if (!import) {
+        Refuse();
+        return false;
+      }
+      (void)import(*this, up == 'A' ? ImportMode::kAppend : ImportMode::kReplace);
+      return true;  // the window closes after it either way
+    case 'W':
+    case 'E':
+      Export();
+      return true;
+    case key::kF1:
+      DrawTitle(false);
+      ui.ShowInfoScreen();
+      DrawTitle(true);
+      return false;
+    case key::kF2:
+      DrawTitle(false);
+      DirectoryInput();
+      DrawTitle(true);
+      return false;
+    case key::kF3:
+      DrawTitle(false);
+      FilePicker();
+      DrawTitle(true);
+      return false;
+    case key::kF4:
+      DrawTitle(false);
+      FormatSwitch();
+      DrawTitle(true);
+      return false;
+    default: Refuse(); return false;
+  }
+}
+
+void DataExchange::BackToBrowse(int16_t saved_count, uint32_t rewrites) {
+  base::State& st = c_.state;
   if (list_mode) {
     st.RecordCount = saved_count;
   } else if (c_.collection.is_open()) {
@@ -176,7 +192,6 @@ ui::DialogEnd DataExchange::OpenDataExchange(bool list) {
   }
   if (list_mode || c_.collection.rewrites() != rewrites) st.CurrentIndex = 0;
   st.ScreenMode = Screen::kBrowse;
-  return ended;
 }
 
 // ---- Status messages ----
@@ -221,29 +236,35 @@ void DataExchange::ShowStatusMessage(int type) {
 
 // ---- The inputs ----
 
+// The name being typed, with the extension shown after it.
+struct DataExchange::NameEdit {
+  std::string name;
+  std::string ext;    // the format switch changes it
+  size_t cursor = 0;  // 0-based: position 1
+  bool fresh = true;  // the first character replaces the whole name
+};
+
 ui::DialogEnd DataExchange::FileNameInput() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   const ui::DialogFrame window(ui, {.window = {300, 310, 500, 360}});
   if (!window.opened()) return ui::DialogEnd::NotOpened();
-  std::string name = file_name;
-  std::string ext = Extension();  // the format switch below changes it
-  if (name.size() >= 4) name.resize(name.size() - 4);
-  name = name.substr(0, kMaxName);
-  size_t cursor = 0;  // 0-based: position 1
-  bool fresh = true;  // the first character replaces the whole name
+  NameEdit edit{.name = file_name, .ext = Extension()};
+  if (edit.name.size() >= 4) edit.name.resize(edit.name.size() - 4);
+  edit.name = edit.name.substr(0, kMaxName);
   uint8_t k = 0;
   for (;;) {
     g.SetFillStyle(1, colour::kWhite);
     g.Bar(353, 337, 453, 350);
     g.SetColor(colour::kBlack);
     g.OutTextXY(340, 320, ui.texts().Text(text::kFileName));
-    g.OutTextXY(355, 340, name + ext);
-    ui.DrawCursor(8 * static_cast<int>(cursor + 1) + 347, 340, colour::kBlack, colour::kWhite, true);
+    g.OutTextXY(355, 340, edit.name + edit.ext);
+    ui.DrawCursor(8 * static_cast<int>(edit.cursor + 1) + 347, 340, colour::kBlack, colour::kWhite, true);
     ui.machine().Delay(100);
     const ui::KeyEvent e = ui.WaitKey(true);
     k = e.key;
     if (e.click()) {
+      // A click in the input takes the name.
       if (e.x >= 301 && e.x <= 499 && e.y >= 311 && e.y <= 359) {
         k = key::kEnter;
       } else {
@@ -251,73 +272,74 @@ ui::DialogEnd DataExchange::FileNameInput() {
         if (k == key::kClick) continue;
       }
     }
-    if (k < 128 && IsFileNameChar(k)) {
-      if (fresh) {
-        name.clear();
-        cursor = 0;
-      }
-      fresh = false;
-      if (cursor < kMaxName && name.size() < kMaxName) {
-        name.insert(cursor++, 1, static_cast<char>(Upper(k)));
-      } else {
-        Refuse();
-      }
-      continue;
-    }
-    fresh = false;
-    bool end = false;
-    switch (k) {
-      case key::kBackspace:
-        if (cursor == 0) Refuse();
-        else name.erase(--cursor, 1);
-        break;
-      case key::kDel:
-        if (cursor >= name.size()) Refuse();
-        else name.erase(cursor, 1);
-        break;
-      case key::kLeft:
-        if (cursor == 0) Refuse();
-        else --cursor;
-        break;
-      case key::kRight:
-        if (cursor >= name.size()) Refuse();
-        else ++cursor;
-        break;
-      case key::kHome: cursor = 0; break;
-      case key::kEnd: cursor = name.size(); break;
-      case key::kEnter:
-        if (name.empty()) {
-          Refuse();
-        } else {
-          end = true;
-        }
-        break;
-      case key::kEsc: end = true; break;
-      case key::kF1: ui.ShowInfoScreen(); break;
-      case key::kF2: DirectoryInput(); break;
-      case key::kF3:
-        FilePicker();
-        name = file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0);
-        cursor = std::min(cursor, name.size());
-        fresh = true;  // a name given anew, as at the start
-        break;
-      case key::kF4:
-        FormatSwitch();
-        name = DefaultFileName().substr(0, DefaultFileName().size() - Extension().size());
-        ext = Extension();
-        cursor = std::min(cursor, name.size());
-        fresh = true;
-        break;
-      default: Refuse(); break;
-    }
-    if (end) break;
+    if (FileNameKey(k, &edit)) break;
   }
   ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-  file_name = name + Extension();
+  file_name = edit.name + Extension();
   g.SetFillStyle(1, colour::kWhite);
   g.Bar(353, 337, 453, 350);
   g.OutTextXY(355, 340, file_name);
   return ui::DialogEnd::By(k);
+}
+
+bool DataExchange::FileNameKey(uint8_t k, NameEdit* edit) {
+  std::string& name = edit->name;
+  size_t& cursor = edit->cursor;
+  if (k < 128 && IsFileNameChar(k)) {
+    if (edit->fresh) {
+      name.clear();
+      cursor = 0;
+    }
+    edit->fresh = false;
+    if (cursor < kMaxName && name.size() < kMaxName) {
+      name.insert(cursor++, 1, static_cast<char>(Upper(k)));
+    } else {
+      Refuse();
+    }
+    return false;
+  }
+  edit->fresh = false;
+  switch (k) {
+    case key::kBackspace:
+      if (cursor == 0) Refuse();
+      else name.erase(--cursor, 1);
+      return false;
+    case key::kDel:
+      if (cursor >= name.size()) Refuse();
+      else name.erase(cursor, 1);
+      return false;
+    case key::kLeft:
+      if (cursor == 0) Refuse();
+      else --cursor;
+      return false;
+    case key::kRight:
+      if (cursor >= name.size()) Refuse();
+      else ++cursor;
+      return false;
+    case key::kHome: cursor = 0; return false;
+    case key::kEnd: cursor = name.size(); return false;
+    case key::kEnter:
+      if (!name.empty()) return true;
+      Refuse();
+      return false;
+    case key::kEsc: return true;
+    case key::kF1: c_.ui.ShowInfoScreen(); return false;
+    case key::kF2: DirectoryInput(); return false;
+    case key::kF3:
+      FilePicker();
+      name = file_name.substr(0, file_name.size() >= 4 ? file_name.size() - 4 : 0);
+      cursor = std::min(cursor, name.size());
+      edit->fresh = true;  // a name given anew, as at the start
+      return false;
+    case key::kF4:
+      FormatSwitch();
+      name = DefaultFileName().substr(0, DefaultFileName().size() - Extension().size());
+      edit->ext = Extension();
+      cursor = std::min(cursor, name.size());
+      edit->fresh = true;
+      return false;
+    default: Refuse(); return false;
+  }
 }
 
 void DataExchange::DirectoryInput() {

@@ -34,6 +34,14 @@ constexpr int kDbaseNotUsable = 0, kCannotOpen = 1, kExportFailed = 2, kOverwrit
 constexpr int kNumberUsed = 5, kNoNumberLeft = 6, kInfoFileError = 7, kBadLine = 8;
 }  // namespace status
 
+// What an import does with the collection: R puts the file's plants in its
+// place, A adds them after the plants it holds.
+enum class ImportMode { kReplace, kAppend };
+
+// What the window is opened for: the collection (export or import), or the
+// export of the list's marked entries.
+enum class ExchangeUse { kCollection, kListExport };
+
 struct ExchangeContext {
   ui::Ui& ui;
   base::State& state;
@@ -49,14 +57,14 @@ class DataExchange : public ui::Feature {
   explicit DataExchange(ExchangeContext context);
 
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
-  // The window for the collection, or (list_mode) the export of the list's
-  // marked entries. In place of an unusable collection it goes straight to
-  // the import, and ends with Esc when the collector gave up there.
-  ui::DialogEnd OpenDataExchange(bool list_mode);
+  // The window for the collection, or the export of the list's marked
+  // entries. In place of an unusable collection it goes straight to the
+  // import, and ends with Esc when the collector gave up there.
+  ui::DialogEnd OpenDataExchange(ExchangeUse use);
 
-  // The import (replace when !append); without one R and A refuse. Gives
-  // back how its file name input ended.
-  std::function<ui::DialogEnd(DataExchange&, bool append)> import;
+  // The import; without one R and A refuse. Gives back how its file name
+  // input ended.
+  std::function<ui::DialogEnd(DataExchange&, ImportMode)> import;
 
   // Shared with the import.
   void ShowStatusMessage(int type);
@@ -87,6 +95,15 @@ class DataExchange : public ui::Feature {
 
  private:
   std::optional<uint8_t> format_;
+  struct NameEdit;
+  // The window's keys until one closes it; the key it ended with.
+  ui::DialogEnd WindowKeys();
+  // One key of the window (upper case); true when it closes the window.
+  bool WindowKey(uint8_t up);
+  // One key of the file name input; true when it ends the input.
+  bool FileNameKey(uint8_t k, NameEdit* edit);
+  // The record count and the cursor as the browse screen goes on with them.
+  void BackToBrowse(int16_t saved_count, uint32_t rewrites);
   void Export();
   void DirectoryInput();
   void FilePicker();

@@ -233,7 +233,7 @@ void Importer::Notice(const std::string& text) {
   c_.ui.machine().Delay(1500);
 }
 
-bool Importer::AskWorkingCopy(bool append, bool* go_on) {
+bool Importer::AskWorkingCopy(ImportMode mode, bool* go_on) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   *go_on = true;
@@ -259,13 +259,14 @@ bool Importer::AskWorkingCopy(bool append, bool* go_on) {
     working_copy = false;
     return true;
   }
-  const bool made =
-      ui::BackupCollection(ui, c_.collection, append, store::CopySet::kWorkingCopy, false, true).ok();
+  const bool made = ui::BackupCollection(ui, c_.collection, mode == ImportMode::kAppend, store::CopySet::kWorkingCopy,
+                                         false, true)
+                        .ok();
   if (made) working_copy = true;
   return made;
 }
 
-IoResult Importer::Begin(bool append) {
+IoResult Importer::Begin(ImportMode mode) {
   platform::DosFs& fs = c_.ui.machine().files;
   const std::string set = set_ == store::CopySet::kBackupInfo ? "SPINAX.ID!" : store::Collection::kBackup;
   IoResult r = fs.WriteWholeFile(store::Collection::kRestoreMark, std::vector<uint8_t>(set.begin(), set.end()));
@@ -274,7 +275,7 @@ IoResult Importer::Begin(bool append) {
   // A search must not start from a table of the old order.
   c_.jump_index.valid = 0;
   r = c_.jump_index.Save(fs);
-  if (!r.ok() || append) return r;
+  if (!r.ok() || mode == ImportMode::kAppend) return r;
   // Replacing: the info store starts empty, as the backup leaves it.
   c_.info.bitmap().fill(0);
   r = c_.info.WriteBitmap();
@@ -325,7 +326,7 @@ void Importer::ShowRow(int row) {
   g.OutTextXY(454, 300, std::to_string(row));
 }
 
-int Importer::ImportOne(const Slots& slots, RowSource source, bool append) {
+int Importer::ImportOne(const Slots& slots, RowSource source, ImportMode mode) {
   const Completion complete = [this](bool genus_only, PlantRecord* p, uint8_t* f) { Complete(genus_only, p, f); };
   ++rows_read;
   ShowRow(rows_read);
@@ -344,7 +345,7 @@ int Importer::ImportOne(const Slots& slots, RowSource source, bool append) {
   } else {
     n = static_cast<uint16_t>(row.number);
     if (info.InfoSlotUsed(n)) {
-      if (!append) return status::kNumberUsed;
+      if (mode == ImportMode::kReplace) return status::kNumberUsed;
       known = true;
     } else if (!info.UseInfoSlot(n).ok()) {
       return status::kInfoFileError;
@@ -360,7 +361,7 @@ int Importer::ImportOne(const Slots& slots, RowSource source, bool append) {
   return 0;
 }
 
-void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::string>& lines,
+void Importer::ImportRows(DataExchange& x, ImportMode mode, const std::vector<std::string>& lines,
                           store::DbaseTable* table, int level, uint32_t expected) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
@@ -392,7 +393,7 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
       if (!error.ok()) break;
       SplitDbaseRecord(record, *table, &slots);
     }
-    reason = ImportOne(slots, source, append);
+    reason = ImportOne(slots, source, mode);
   }
   // The wait window goes before anything else is shown; the bar it stood
   // over is drawn again as the rows left it.
@@ -431,17 +432,10 @@ void Importer::ImportRows(DataExchange& x, bool append, const std::vector<std::s
   st.Damaged = false;
 }
 
-ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
+void Importer::ShowChosenAction(DataExchange& x, ImportMode mode) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
-  base::State& st = c_.state;
-  platform::DosFs& fs = ui.machine().files;
-  rows_read = 0;
-  plants_added = 0;
-  marked_ = false;
-  plants_.clear();
-
-  // The chosen action's box pressed.
+  const bool append = mode == ImportMode::kAppend;
   const int i = append ? 1 : 0;
   ui.DrawBevel(170, 175 + 40 * i, 200, 205 + 40 * i, true);
   g.SetColor(colour::kYellow);
@@ -451,53 +445,55 @@ ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
   g.OutTextXY(212, 195 + 40 * i, ui.texts().Text(base::TextId{&l::kS32a, 2 * i + 1}));
   g.SetColor(colour::kBlack);
   x.DrawTitle(false);
+}
 
-  // The file, until one opens or the collector gives up.
-  bool works = false;
-  std::vector<uint8_t> bytes;
-  ui::DialogEnd named = ui::DialogEnd::NotOpened();
+ui::DialogEnd Importer::OpenFile(DataExchange& x, bool* works, std::vector<uint8_t>* bytes) {
+  ui::Ui& ui = c_.ui;
+  platform::DosFs& fs = ui.machine().files;
   for (;;) {
+    ui::DialogEnd named = ui::DialogEnd::NotOpened();
     {
       const ui::ScreenScope naming(ui, screen::kExportFileName, screen::kDataExchange);
       named = x.FileNameInput();
     }
     if (!named.by(base::key::kEnter)) return named;
     // F4 in the file name input may have switched the format.
-    works = x.exchange_format() == format::kWorks;
+    *works = x.exchange_format() == format::kWorks;
     // The status messages put the default name back; the editor needs this one.
     path_ = x.FilePath();
     c_.jump_index.valid = 0;
     IoResult r = io::kOk;
-    if (works) {
-      r = fs.ReadWholeFile(x.FilePath(), &bytes);
+    if (*works) {
+      r = fs.ReadWholeFile(x.FilePath(), bytes);
     } else {
       platform::DosFile f;
       r = fs.Reset(f, x.FilePath(), kUntypedRecord, platform::OpenMode::kRead);
       if (f.is_open()) (void)fs.Close(f);  // only opened to see that it is there
     }
-    if (r.ok()) break;
+    if (r.ok()) return named;
     x.ShowStatusMessage(status::kCannotOpen);
   }
-  x.DrawTitle(true);
+}
 
-  // The backups: a working copy when the collector wants one, then always
-  // the backup set. The info store stays as it is until the mark is down.
+bool Importer::TakeBackups(ImportMode mode) {
+  ui::Ui& ui = c_.ui;
+  platform::DosFs& fs = ui.machine().files;
   // An import in place of an unusable collection has only the info store
   // to keep, and nothing to ask.
-  const bool forced = st.Damaged;
+  const bool forced = c_.state.Damaged;
   set_ = forced ? store::CopySet::kBackupInfo : store::CopySet::kBackup;
   if (!working_copy && !forced) {
     bool go_on = true;
-    const bool made = AskWorkingCopy(append, &go_on);
-    if (!go_on) return named;
+    const bool made = AskWorkingCopy(mode, &go_on);
+    if (!go_on) return false;
     if (!made) {
       TakeBack();
-      return named;
+      return false;
     }
   }
   if (!ui::BackupCollection(ui, c_.collection, true, set_, false, true).ok()) {
     TakeBack();  // the error has been shown
-    return named;
+    return false;
   }
   // What is left of an unusable collection file may still hold plants: it
   // is kept beside the new one rather than overwritten unseen.
@@ -505,68 +501,77 @@ ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
     const IoResult kept = store::CopyFile(fs, ui.machine().heap, store::Collection::kFile, kDamagedCopy);
     if (!kept.ok()) {
       ui.ShowError(ui::IoErrorText(kept.code()));
-      return named;  // nothing changed yet
+      return false;  // nothing changed yet
     }
   }
+  return true;
+}
 
-  // The rows, counted and checked before anything changes.
-  std::vector<std::string> lines;
-  store::DbaseTable table(fs);
-  int level = store::dbase_level::kFamily;
-  uint32_t expected = 0;
-  if (works) {
-    lines = SplitWorksFile(bytes);
-    const size_t counted = std::min(lines.size(), static_cast<size_t>(kMaxRows));
-    for (size_t k = 0; k < counted; ++k) {
-      if (lines[k].empty() || lines[k].size() > kMaxWorksLine) {
-        x.ShowStatusMessage(status::kBadLine);
-        Editor(x, status::kBadLine, static_cast<int>(k + 1));
-        return named;
-      }
-    }
-    lines.resize(counted);
-    // A replace by nothing would leave no collection to browse: the empty
-    // file counts as its empty first line.
-    if (lines.empty() && !append) {
+bool Importer::CountWorksLines(DataExchange& x, ImportMode mode, const std::vector<uint8_t>& bytes,
+                               std::vector<std::string>* lines, uint32_t* expected) {
+  *lines = SplitWorksFile(bytes);
+  const size_t counted = std::min(lines->size(), static_cast<size_t>(kMaxRows));
+  for (size_t k = 0; k < counted; ++k) {
+    if ((*lines)[k].empty() || (*lines)[k].size() > kMaxWorksLine) {
       x.ShowStatusMessage(status::kBadLine);
-      Editor(x, status::kBadLine, 1);
-      return named;
+      Editor(x, status::kBadLine, static_cast<int>(k + 1));
+      return false;
     }
-    expected = static_cast<uint32_t>(counted);
-  } else {
-    level = table.Open(x.FilePath()) == 0 ? table.CheckColumns() : store::dbase_level::kUnusable;
-    if (level == store::dbase_level::kUnusable || (table.record_count() == 0 && !append)) {
-      table.Close();
-      x.ShowStatusMessage(status::kDbaseNotUsable);
-      return named;
-    }
-    if (level == store::dbase_level::kNames) Notice(ui.texts().Text(text::kNoBloomData));
-    if (level <= store::dbase_level::kFlowering) Notice(ui.texts().Text(text::kNoPictureData));
-    expected = std::min(table.record_count(), static_cast<uint32_t>(kMaxRows));
   }
+  lines->resize(counted);
+  // A replace by nothing would leave no collection to browse: the empty
+  // file counts as its empty first line.
+  if (lines->empty() && mode == ImportMode::kReplace) {
+    x.ShowStatusMessage(status::kBadLine);
+    Editor(x, status::kBadLine, 1);
+    return false;
+  }
+  *expected = static_cast<uint32_t>(counted);
+  return true;
+}
 
+bool Importer::CheckDbaseTable(DataExchange& x, ImportMode mode, store::DbaseTable* table, int* level,
+                               uint32_t* expected) {
+  *level = table->Open(x.FilePath()) == 0 ? table->CheckColumns() : store::dbase_level::kUnusable;
+  if (*level == store::dbase_level::kUnusable || (table->record_count() == 0 && mode == ImportMode::kReplace)) {
+    table->Close();
+    x.ShowStatusMessage(status::kDbaseNotUsable);
+    return false;
+  }
+  if (*level == store::dbase_level::kNames) Notice(c_.ui.texts().Text(text::kNoBloomData));
+  if (*level <= store::dbase_level::kFlowering) Notice(c_.ui.texts().Text(text::kNoPictureData));
+  *expected = std::min(table->record_count(), static_cast<uint32_t>(kMaxRows));
+  return true;
+}
+
+bool Importer::HasRoom(DataExchange& x, uint32_t expected) {
   // Room for the notes, the new collection file and the mark.
   const int drive = x.directory.empty() ? 0 : std::max(0, base::UpcaseChar(x.directory[0]) - 64);
-  const int64_t per_row = st.InfoFilesValid ? store::InfoRecord::kSize + PlantRecord::kSize : PlantRecord::kSize;
-  if (fs.DiskFree(drive) < static_cast<int64_t>(expected) * per_row + 1024) {
-    ui.ShowError(ui::IoErrorText(io::kWriteError));
+  const int64_t per_row =
+      c_.state.InfoFilesValid ? store::InfoRecord::kSize + PlantRecord::kSize : PlantRecord::kSize;
+  if (c_.ui.machine().files.DiskFree(drive) < static_cast<int64_t>(expected) * per_row + 1024) {
+    c_.ui.ShowError(ui::IoErrorText(io::kWriteError));
     TakeBack();
-    return named;
+    return false;
   }
+  return true;
+}
 
+bool Importer::PrepareFiles(ImportMode mode) {
+  const bool append = mode == ImportMode::kAppend;
   // Appending: the old plants first, and none of their numbers handed out again.
   if (append) {
     const IoResult r = c_.collection.ReadAll(&plants_);
     if (!r.ok()) {
-      ui.ShowError(ui::IoErrorText(r.code()));
+      c_.ui.ShowError(ui::IoErrorText(r.code()));
       TakeBack();
-      return named;
+      return false;
     }
   }
-  if (const IoResult r = Begin(append); !r.ok()) {
-    ui.ShowError(ui::IoErrorText(r.code()));
+  if (const IoResult r = Begin(mode); !r.ok()) {
+    c_.ui.ShowError(ui::IoErrorText(r.code()));
     TakeBack();
-    return named;
+    return false;
   }
   if (append) {
     for (const PlantRecord& p : plants_) {
@@ -575,7 +580,36 @@ ui::DialogEnd Importer::Import(DataExchange& x, bool append) {
         c_.info.bitmap()[n / 8] |= static_cast<uint8_t>(1 << (n % 8));
     }
   }
-  ImportRows(x, append, lines, works ? nullptr : &table, level, expected);
+  return true;
+}
+
+ui::DialogEnd Importer::Import(DataExchange& x, ImportMode mode) {
+  rows_read = 0;
+  plants_added = 0;
+  marked_ = false;
+  plants_.clear();
+  ShowChosenAction(x, mode);
+
+  // The file, until one opens or the collector gives up.
+  bool works = false;
+  std::vector<uint8_t> bytes;
+  const ui::DialogEnd named = OpenFile(x, &works, &bytes);
+  if (!named.by(base::key::kEnter)) return named;
+  x.DrawTitle(true);
+
+  // The backups: a working copy when the collector wants one, then always
+  // the backup set. The info store stays as it is until the mark is down.
+  if (!TakeBackups(mode)) return named;
+
+  // The rows, counted and checked before anything changes.
+  std::vector<std::string> lines;
+  store::DbaseTable table(c_.ui.machine().files);
+  int level = store::dbase_level::kFamily;
+  uint32_t expected = 0;
+  const bool counted = works ? CountWorksLines(x, mode, bytes, &lines, &expected)
+                             : CheckDbaseTable(x, mode, &table, &level, &expected);
+  if (!counted || !HasRoom(x, expected) || !PrepareFiles(mode)) return named;
+  ImportRows(x, mode, lines, works ? nullptr : &table, level, expected);
   return named;
 }
 

@@ -104,9 +104,9 @@ struct ImportContext {
 class Importer {
  public:
   explicit Importer(ImportContext c) : c_(c) {}
-  // The R (append false) or A (append true) action of the window `x`; how
-  // the file name input ended (Esc: the collector gave up).
-  ui::DialogEnd Import(DataExchange& x, bool append);
+  // The R (replace) or A (append) action of the window `x`; how the file
+  // name input ended (Esc: the collector gave up).
+  ui::DialogEnd Import(DataExchange& x, ImportMode mode);
 
   // Completes the current-record buffer (and the shared info buffer's
   // FamilyNumber) from the species dictionary: genus_only false the place
@@ -129,11 +129,23 @@ class Importer {
  private:
   // The import once the backups are taken and the rows are known to be
   // readable: every row, then the new SPINAX.DAT.
-  void ImportRows(DataExchange& x, bool append, const std::vector<std::string>& lines,
+  void ImportRows(DataExchange& x, ImportMode mode, const std::vector<std::string>& lines,
                   store::DbaseTable* table, int level, uint32_t expected);
   // One row; 0 or the reason it was rejected.
-  int ImportOne(const Slots& slots, RowSource source, bool append);
-  bool AskWorkingCopy(bool append, bool* go_on);
+  int ImportOne(const Slots& slots, RowSource source, ImportMode mode);
+  // The steps of an import before its rows, in their order; each false
+  // when the import ends there (shown, and taken back where it had begun).
+  void ShowChosenAction(DataExchange& x, ImportMode mode);
+  // The file named until one opens; how the name input ended (Enter: open).
+  ui::DialogEnd OpenFile(DataExchange& x, bool* works, std::vector<uint8_t>* bytes);
+  bool TakeBackups(ImportMode mode);
+  bool CountWorksLines(DataExchange& x, ImportMode mode, const std::vector<uint8_t>& bytes,
+                       std::vector<std::string>* lines, uint32_t* expected);
+  bool CheckDbaseTable(DataExchange& x, ImportMode mode, store::DbaseTable* table, int* level, uint32_t* expected);
+  bool HasRoom(DataExchange& x, uint32_t expected);
+  // The old plants read (append), the restore mark set, their numbers kept.
+  bool PrepareFiles(ImportMode mode);
+  bool AskWorkingCopy(ImportMode mode, bool* go_on);
   void Notice(const std::string& text);
   void Complete(bool genus_only, store::PlantRecord* plant, uint8_t* family);
   // The collection and info files back from the backup set, when the
@@ -141,7 +153,7 @@ class Importer {
   void TakeBack();
   void Editor(DataExchange& x, int reason, int line);
   // The restore mark, then (replace) the info store emptied.
-  platform::IoResult Begin(bool append);
+  platform::IoResult Begin(ImportMode mode);
   void ShowRow(int row);
 
   ImportContext c_;

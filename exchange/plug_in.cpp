@@ -14,13 +14,15 @@ void PlugIn(ui::Seam& seam) {
   auto& exchange = seam.AddBrowseFeature(std::make_unique<DataExchange>(ExchangeContext{
                                              s.ui, s.state, s.collection, s.info, s.families, s.config, s.list_file}),
                                          {base::key::kF3});
-  seam.Offer<void()>("exchange.export marked", [&exchange] { (void)exchange.OpenDataExchange(true); });
+  seam.Offer<void()>("exchange.export marked",
+                     [&exchange] { (void)exchange.OpenDataExchange(ExchangeUse::kListExport); });
   // Esc: the collector gave up the import in place of an unusable collection.
-  seam.Offer<ui::DialogEnd()>("exchange.forced import", [&exchange] { return exchange.OpenDataExchange(false); });
+  seam.Offer<ui::DialogEnd()>("exchange.forced import",
+                              [&exchange] { return exchange.OpenDataExchange(ExchangeUse::kCollection); });
 
   // R and A of the window; SPINAXED opens a rejected Works file at its line.
   auto importer = std::make_shared<Importer>(ImportContext{s.ui, s.state, s.collection, s.info, s.families, s.jump_index});
-  exchange.import = [importer](DataExchange& x, bool append) { return importer->Import(x, append); };
+  exchange.import = [importer](DataExchange& x, ImportMode mode) { return importer->Import(x, mode); };
   seam.Use("dictionary.complete plant", importer->consult_dictionary);
   seam.Use("dictionary.hold for rows", importer->hold_dictionary);
   importer->run_dos_shell = s.run_dos_shell;

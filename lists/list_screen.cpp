@@ -104,78 +104,7 @@ void ListScreen::OpenListScreen() {
       if (OpenWindows()) {
         marked_ = c_.list.count();
         full_redraw_card_ = false;
-        bool leave = false;
-        uint8_t last = key::kEnter;  // the first pass draws everything
-        while (!leave) {
-          Redraw(last);
-          // A button held on the scroll bar repeats; elsewhere a click is
-          // over when the button is let go.
-          const ui::KeyEvent e = ui.WaitKey(!scroll_held_);
-          uint8_t k = e.key;
-          scroll_held_ = false;
-          if (e.click() && !Click(e, k)) {
-            last = 0;
-            continue;
-          }
-          last = k;
-          if (const ui::ListStep step = View().Key(k); step.taken) {
-            Refuse(step.beeps);
-            continue;
-          }
-          switch (k) {
-            case key::kEsc: leave = true; continue;
-            case key::kEnter:
-            case key::kF6:
-              if (!EntryPicture()) leave = true;
-              break;
-            case key::kSpace: ToggleMark(); break;
-            case key::kF1:
-              DrawTitle(false);
-              ui.ShowInfoScreen();
-              DrawTitle(true);
-              break;
-            case key::kF2:
-              if (marked_ == 0) {
-                Refuse();
-              } else {
-                Print();
-              }
-              break;
-            case key::kF3:
-              if (!NewSelection()) leave = true;
-              break;
-            case key::kF4:
-              if (marked_ == 0) {
-                ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
-              } else if (!hooks.export_marked) {
-                Refuse();
-              } else {
-                CloseWindows();
-                hooks.export_marked();
-                if (!OpenWindows()) leave = true;
-              }
-              break;
-            case key::kF5: UnmarkAll(); break;
-            case key::kF7: Information(); break;
-            case key::kF8: PictureSequence(); break;
-            case key::kF9:
-              if (marked_ == 0) {
-                ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
-              } else if (!hooks.flowering_chart) {
-                Refuse();
-              } else {
-                DrawTitle(false);
-                hooks.flowering_chart();
-                ui.ShowKeyBar(true);
-                DrawTitle(true);
-              }
-              break;
-            default: Refuse(); break;
-          }
-          // The list may have changed under the highlight; an empty one
-          // refuses every key.
-          if (!leave) Refuse(View().Clamp(last));
-        }
+        ListKeys();
         view_.Unhighlight();
         CloseWindows();
       } else {
@@ -191,6 +120,81 @@ void ListScreen::OpenListScreen() {
   st.ScreenMode = Screen::kBrowse;
   ui.ShowKeyBar(true);  // the browse screen's labels, on a clean panel
   ui.TakeKey();
+}
+
+void ListScreen::ListKeys() {
+  uint8_t last = key::kEnter;  // the first pass draws everything
+  for (;;) {
+    Redraw(last);
+    // A button held on the scroll bar repeats; elsewhere a click is
+    // over when the button is let go.
+    const ui::KeyEvent e = c_.ui.WaitKey(!scroll_held_);
+    uint8_t k = e.key;
+    scroll_held_ = false;
+    if (e.click() && !Click(e, k)) {
+      last = 0;
+      continue;
+    }
+    last = k;
+    if (const ui::ListStep step = View().Key(k); step.taken) {
+      Refuse(step.beeps);
+      continue;
+    }
+    if (ListKey(k)) return;
+    // The list may have changed under the highlight; an empty one
+    // refuses every key.
+    Refuse(View().Clamp(last));
+  }
+}
+
+bool ListScreen::ListKey(uint8_t k) {
+  ui::Ui& ui = c_.ui;
+  switch (k) {
+    case key::kEsc: return true;
+    case key::kEnter:
+    case key::kF6: return !EntryPicture();
+    case key::kSpace: ToggleMark(); return false;
+    case key::kF1:
+      DrawTitle(false);
+      ui.ShowInfoScreen();
+      DrawTitle(true);
+      return false;
+    case key::kF2:
+      if (marked_ == 0) {
+        Refuse();
+      } else {
+        Print();
+      }
+      return false;
+    case key::kF3: return !NewSelection();
+    case key::kF4:
+      if (marked_ == 0) {
+        ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
+      } else if (!hooks.export_marked) {
+        Refuse();
+      } else {
+        CloseWindows();
+        hooks.export_marked();
+        return !OpenWindows();
+      }
+      return false;
+    case key::kF5: UnmarkAll(); return false;
+    case key::kF7: Information(); return false;
+    case key::kF8: PictureSequence(); return false;
+    case key::kF9:
+      if (marked_ == 0) {
+        ui.ShowNotice(ui.texts().Text(text::kNothingMarked));
+      } else if (!hooks.flowering_chart) {
+        Refuse();
+      } else {
+        DrawTitle(false);
+        hooks.flowering_chart();
+        ui.ShowKeyBar(true);
+        DrawTitle(true);
+      }
+      return false;
+    default: Refuse(); return false;
+  }
 }
 
 bool ListScreen::EntryPicture() {

@@ -70,6 +70,10 @@ class ListScreen : public ui::Feature {
   platform::IoResult BuildList();
 
  private:
+  // The list's keys until one leaves it, the windows open.
+  void ListKeys();
+  // One key the list's rows did not take; true when it leaves the list.
+  bool ListKey(uint8_t k);
   bool OpenWindows();
   void CloseWindows();
   void DrawTitle(bool active);

@@ -46,6 +46,51 @@ LineButtons ButtonsOf(const MapScreen& s) {
           .down_click = {s.x2 - 15, s.y1 + 32, s.x2 - 5, s.y1 + 48}};
 }
 
+// What a click in the object window comes to: a key it stands for, nothing
+// more (it has had its answer: a tone or a moved highlight), or a cell of
+// the map beside the window, whose photo is shown.
+enum class ClickMeans { kKey, kAnswered, kMapCell };
+struct ObjectClick {
+  ClickMeans means;
+  uint8_t key = 0;
+};
+
+ObjectClick ReadObjectClick(ui::Ui& ui, ui::ListView& view, const ui::KeyEvent& e, const LineButtons& buttons,
+                            const ui::Rect& window, const MapScreen& s) {
+  const int mx = e.x, my = e.y;
+  const ui::ListClick click = view.Click(mx, my);
+  if (click == ui::ListClick::kOnHighlight) return {ClickMeans::kKey, key::kEnter};
+  if (click == ui::ListClick::kMoved) {
+    ui.machine().Delay(200);
+    return {ClickMeans::kAnswered};
+  }
+  if (click == ui::ListClick::kNoEntry) {
+    ui.ErrorBeep();  // an empty line
+    return {ClickMeans::kAnswered};
+  }
+  if (buttons.up_click.Contains(mx, my)) {
+    ui.machine().Delay(100);
+    return {ClickMeans::kKey, key::kUp};
+  }
+  if (buttons.down_click.Contains(mx, my)) {
+    ui.machine().Delay(100);
+    return {ClickMeans::kKey, key::kDown};
+  }
+  if (window.Contains(mx, my)) {
+    // The window's own frame and title lie over the map, but a click
+    // there is not meant for the cell under them.
+    ui.ErrorBeep();
+    return {ClickMeans::kAnswered};
+  }
+  if (mx < s.map_right && my < s.map_bottom) return {ClickMeans::kMapCell};
+  const uint8_t k = ui.MouseKeyBar(e.key);
+  if (k == key::kClick) {
+    ui.ErrorBeep();
+    return {ClickMeans::kAnswered};
+  }
+  return {ClickMeans::kKey, k};
+}
+
 // A saved screen rectangle in a heap block, or nothing when memory is short.
 platform::Block SaveScreen(ui::Graphics& g, platform::Heap& heap, int x1, int y1, int x2, int y2) {
   const uint32_t size = ui::Graphics::ImageSize(x1, y1, x2, y2);
@@ -88,7 +133,7 @@ void OrPutImage(ui::Graphics& g, int x, int y, const uint8_t* image) {
 MapObjects::MapObjects(MapObjectsContext context) : c_(context) {}
 
 ui::AfterFeature MapObjects::OnBrowseKey(uint8_t) {
-  ShowMapObjects(c_.collection.current(), false, false);
+  ShowMapObjects(c_.collection.current(), Grid::kWithout, Show::kChoose);
   return ui::AfterFeature::kShowRecord;
 }
 
@@ -141,8 +186,9 @@ MapObject MapObjects::ObjectAt(int index) const {
   return objects_[static_cast<size_t>(index)];
 }
 
-void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool redraw) {
+void MapObjects::ShowMapObjects(const store::PlantRecord& r, Grid grid, Show show) {
   ui::Ui& ui = c_.ui;
+  const bool redraw = show == Show::kRedraw;
   const int map = ui::LayoutNumber(r.KARTE);
   if (!enabled_ || map == 0) {
     // The main loop's redraw asks silently: the overlay just goes.
@@ -160,18 +206,18 @@ void MapObjects::ShowMapObjects(const store::PlantRecord& r, bool grid, bool red
     if (map_ == map && !redraw) RestoreLabel();
     label_save_ = {};
   }
-  grid_ = grid;
+  grid_ = grid == Grid::kWith;
   const MapScreen& s = ScreenOf(map);
   if (redraw) {
-    ShowObject(ObjectAt(place_.top + place_.row - 1), r, false, &files);
+    ShowObject(ObjectAt(place_.top + place_.row - 1), r, Under::kNothing, &files);
     DrawLabel();
   } else {
-    ObjectWindow(r, s, grid, &files);
+    ObjectWindow(r, s, &files);
   }
   CloseFiles(&files);
 }
 
-void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, bool grid, Files* files) {
+void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, Files* files) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
@@ -202,66 +248,29 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
   for (;;) {
     st.ScreenMode = screen::kMapObjects;
     ui.ShowKeyBar(true);
-    view.FillGround();
-    view.FillBand(view.position().row, colour::kBlack);
-    view.DrawRows([&](const ui::ListRow& line) {
-      const MapObject o = ObjectAt(line.entry);
-      if (line.highlighted) ShowObject(o, r, true, files);
-      g.SetColor(line.highlighted ? colour::kMagenta : colour::kBlack);
-      g.OutTextXY(line.text_x, line.text_y, o.name);
-    });
-    ui.DrawBevel(buttons.up.x1, buttons.up.y1, buttons.up.x2, buttons.up.y2, false);
-    ui.DrawBevel(buttons.down.x1, buttons.down.y1, buttons.down.x2, buttons.down.y2, false);
-    g.SetColor(colour::kBlack);
-    g.SetFillStyle(1, colour::kBlack);
-    g.FillPoly({{s.x2 - 10, s.y1 + 12}, {s.x2 - 15, s.y1 + 20}, {s.x2 - 5, s.y1 + 20}});
-    g.FillPoly({{s.x2 - 10, s.y1 + 44}, {s.x2 - 15, s.y1 + 36}, {s.x2 - 5, s.y1 + 36}});
+    DrawObjectWindow(view, r, s, files);
 
     const ui::KeyEvent e = ui.WaitKey(true);
     uint8_t k = e.key;
     if (e.click()) {
-      const int mx = e.x, my = e.y;
-      const ui::ListClick click = view.Click(mx, my);
-      if (click == ui::ListClick::kOnHighlight) {
-        k = key::kEnter;
-      } else if (click == ui::ListClick::kMoved) {
-        ui.machine().Delay(200);
-        continue;
-      } else if (click == ui::ListClick::kNoEntry) {
-        ui.ErrorBeep();  // an empty line
-        continue;
-      } else if (buttons.up_click.Contains(mx, my)) {
-        k = key::kUp;
-        ui.machine().Delay(100);
-      } else if (buttons.down_click.Contains(mx, my)) {
-        k = key::kDown;
-        ui.machine().Delay(100);
-      } else if (dialog.window.Contains(mx, my)) {
-        // The window's own frame and title lie over the map, but a click
-        // there is not meant for the cell under them.
-        ui.ErrorBeep();
-        continue;
-      } else if (mx < s.map_right && my < s.map_bottom) {
+      const ObjectClick click = ReadObjectClick(ui, view, e, buttons, dialog.window, s);
+      if (click.means == ClickMeans::kAnswered) continue;
+      if (click.means == ClickMeans::kMapCell) {
         window.reset();
-        (void)ShowCellPhoto(r, grid);  // a missing photo has had its tone
+        (void)ShowCellPhoto(r);  // a missing photo has had its tone
         if (!open()) {
           finish();
           return;
         }
         continue;
-      } else {
-        k = ui.MouseKeyBar(k);
-        if (k == key::kClick) {
-          ui.ErrorBeep();
-          continue;
-        }
       }
+      k = click.key;
     }
     const uint8_t letter = FoldLetter(k);
     if (k == key::kEnter) break;
     if (k == key::kEsc) {
       // No object: the map as it was under the picture.
-      RemoveOverlay(false);
+      RemoveOverlay(Label::kStays);
       c_.card.ShowMarker(r, grid_);
       break;
     }
@@ -284,15 +293,35 @@ void MapObjects::ObjectWindow(const store::PlantRecord& r, const MapScreen& s, b
   finish();
 }
 
-void MapObjects::ShowObject(const MapObject& object, const store::PlantRecord& r, bool save_window, Files* files) {
+void MapObjects::DrawObjectWindow(ui::ListView& view, const store::PlantRecord& r, const MapScreen& s, Files* files) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  const LineButtons buttons = ButtonsOf(s);
+  view.FillGround();
+  view.FillBand(view.position().row, colour::kBlack);
+  view.DrawRows([&](const ui::ListRow& line) {
+    const MapObject o = ObjectAt(line.entry);
+    if (line.highlighted) ShowObject(o, r, Under::kObjectWindow, files);
+    g.SetColor(line.highlighted ? colour::kMagenta : colour::kBlack);
+    g.OutTextXY(line.text_x, line.text_y, o.name);
+  });
+  ui.DrawBevel(buttons.up.x1, buttons.up.y1, buttons.up.x2, buttons.up.y2, false);
+  ui.DrawBevel(buttons.down.x1, buttons.down.y1, buttons.down.x2, buttons.down.y2, false);
+  g.SetColor(colour::kBlack);
+  g.SetFillStyle(1, colour::kBlack);
+  g.FillPoly({{s.x2 - 10, s.y1 + 12}, {s.x2 - 15, s.y1 + 20}, {s.x2 - 5, s.y1 + 20}});
+  g.FillPoly({{s.x2 - 10, s.y1 + 44}, {s.x2 - 15, s.y1 + 36}, {s.x2 - 5, s.y1 + 36}});
+}
+
+void MapObjects::ShowObject(const MapObject& object, const store::PlantRecord& r, Under under, Files* files) {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   const int map = ui::LayoutNumber(r.KARTE);
   const MapScreen& s = ScreenOf(map);
   platform::Block window_image;
-  if (save_window) window_image = SaveScreen(g, heap(), s.x1, s.y1 - 15, s.x2 + 9, s.y2 + 9);
+  if (under == Under::kObjectWindow) window_image = SaveScreen(g, heap(), s.x1, s.y1 - 15, s.x2 + 9, s.y2 + 9);
   c_.card.HideMarker();
-  RemoveOverlay(false);
+  RemoveOverlay(Label::kStays);
   active_ = true;
   map_ = map;
   object_ = object;
@@ -377,7 +406,8 @@ void MapObjects::RestoreLabel() {
   label_save_ = {};
 }
 
-void MapObjects::RemoveOverlay(bool with_label) {
+void MapObjects::RemoveOverlay(Label label) {
+  const bool with_label = label == Label::kGoes;
   if (active_ && !object_.name.empty() && map_ == c_.card.shown_layout()) {
     // The label was drawn over the marker, the picture under it: each
     // comes off as it went on.
@@ -393,15 +423,14 @@ void MapObjects::RemoveOverlay(bool with_label) {
 void MapObjects::AfterCardShown(const store::PlantRecord& shown, bool map_redrawn) {
   if (!active_) return;
   if (ui::LayoutNumber(shown.KARTE) == map_) {
-    if (shown_without_ || map_redrawn) ShowMapObjects(shown, false, true);
+    if (shown_without_ || map_redrawn) ShowMapObjects(shown, Grid::kWithout, Show::kRedraw);
     shown_without_ = false;
   } else {
     shown_without_ = true;
   }
 }
 
-platform::IoResult MapObjects::ShowCellPhoto(const store::PlantRecord& r, bool show_form) {
-  (void)show_form;  // the record editor opens its own window again afterwards
+platform::IoResult MapObjects::ShowCellPhoto(const store::PlantRecord& r) {
   ui::Ui& ui = c_.ui;
   platform::DosFs& fs = ui.machine().files;
   const int map = ui::LayoutNumber(r.KARTE);

@@ -53,20 +53,25 @@ class MapObjects : public ui::Feature {
   // F8 on the browse screen: the objects of the shown plant's map.
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
 
-  // The object window for the plant's map (redraw off), or, with redraw
-  // on, the chosen object and its label drawn again without a window.
-  // grid: the map grid around the picture (the record editor's view).
-  void ShowMapObjects(const store::PlantRecord& r, bool grid, bool redraw);
+  // The map grid around an object's picture (the record editor's view), or
+  // the picture alone.
+  enum class Grid { kWithout, kWith };
+  // The object window to choose from, or (the main loop's redraw) the
+  // chosen object and its label drawn again without a window.
+  enum class Show { kChoose, kRedraw };
+  void ShowMapObjects(const store::PlantRecord& r, Grid grid, Show show);
   // The main loop, once the card is shown: the overlay comes back when its
   // map is on the screen again after another map was, or was drawn anew.
   void AfterCardShown(const store::PlantRecord& shown, bool map_redrawn);
   // Gives the map back under the picture (and the label) and ends the
   // overlay; the record editor calls it before it edits.
-  void RemoveOverlay(bool with_label);
+  enum class Label { kStays, kGoes };
+  void RemoveOverlay(Label label);
   // Starts the viewer on the photo of the map cell under the mouse, in the
   // directory "0", and draws the card again. The result is the photo's
   // look-up (not found: the error tone).
-  platform::IoResult ShowCellPhoto(const store::PlantRecord& r, bool show_form);
+  // The record editor opens its own window again afterwards.
+  platform::IoResult ShowCellPhoto(const store::PlantRecord& r);
 
   // What the overlay shows, for the screens and the tests.
   bool overlay_active() const { return active_; }
@@ -83,11 +88,16 @@ class MapObjects : public ui::Feature {
   bool OpenFiles(uint8_t karte, Files* files);
   void CloseFiles(Files* files);
   MapObject ObjectAt(int index) const;
-  void ObjectWindow(const store::PlantRecord& r, const MapScreen& s, bool grid, Files* files);
+  void ObjectWindow(const store::PlantRecord& r, const MapScreen& s, Files* files);
+  // The window's lines (the highlighted object shown on the map), its Up
+  // and Down buttons and their arrows.
+  void DrawObjectWindow(ui::ListView& view, const store::PlantRecord& r, const MapScreen& s, Files* files);
+  // What lies over the map where the object is shown: nothing, or the
+  // object window, whose area is kept and put back over the picture.
+  enum class Under { kNothing, kObjectWindow };
   // Shows an object as the overlay: the previous one removed, the picture
-  // ORed over the map (with the grid), the marker drawn again. With
-  // save_window the object window's area is kept and put back over it.
-  void ShowObject(const MapObject& object, const store::PlantRecord& r, bool save_window, Files* files);
+  // ORed over the map (with the grid), the marker drawn again.
+  void ShowObject(const MapObject& object, const store::PlantRecord& r, Under under, Files* files);
   void DrawLabel();
   void RestoreLabel();
   void DrawGrid(const MapScreen& s, int x, int y, int dx, int dy);

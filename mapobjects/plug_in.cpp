@@ -16,10 +16,10 @@ void PlugIn(ui::Seam& seam) {
                                         {base::key::kF8});
   using store::PlantRecord;
   seam.Offer<void(const PlantRecord&)>("mapobjects.picture view",
-                                       [&objects](const PlantRecord& r) { objects.ShowMapObjects(r, true, false); });
-  seam.Offer<void()>("mapobjects.remove overlay", [&objects] { objects.RemoveOverlay(true); });
+                                       [&objects](const PlantRecord& r) { objects.ShowMapObjects(r, MapObjects::Grid::kWith, MapObjects::Show::kChoose); });
+  seam.Offer<void()>("mapobjects.remove overlay", [&objects] { objects.RemoveOverlay(MapObjects::Label::kGoes); });
   seam.Offer<void(const PlantRecord&)>("mapobjects.cell photo", [&objects](const PlantRecord& r) {
-    (void)objects.ShowCellPhoto(r, true);  // a missing photo has had its tone
+    (void)objects.ShowCellPhoto(r);  // a missing photo has had its tone
   });
   seam.Offer<void(const PlantRecord&, bool)>(
       "mapobjects.after card shown",

@@ -128,74 +128,7 @@ uint8_t PlantNotes::InformationWindow() {
       g.SetColor(colour::kBlack);
       g.Line(152, 190, 488, 190);
       ui::DrawPlantHeader(ui, c_.collection.current(), c_.info.info(), c_.families);
-      ui::DialogFrame calendar(ui, CalendarDialog(ui));
-      if (calendar.opened()) DrawCalendarHeads(ui);
-      CalendarCursor grid(CalendarEndFor(st.Today));
-      bool leave = !calendar.opened();
-      while (!leave) {
-        DrawCalendarGrid(ui, c_.info.info(), grid.top(), std::nullopt);
-        const ui::KeyEvent e = ui.WaitKey(true);
-        uint8_t k = e.key;
-        if (e.click()) {
-          if (OnYearBackButton(e.x, e.y) || OnYearOnButton(e.x, e.y)) {
-            k = OnYearBackButton(e.x, e.y) ? key::kPgUp : key::kPgDn;
-            ui.machine().Delay(kPauseMs);
-          } else {
-            k = ui.MouseScroll(k);
-            if (k == key::kClick) k = ui.MouseKeyBar(k);
-          }
-        }
-        if (HandedBackAsIs(k)) {
-          hand_over = k;
-          break;
-        }
-        switch (k) {
-          case key::kPgUp:
-            if (!grid.Back()) ui.ErrorBeep();
-            break;
-          case key::kPgDn:
-            if (!grid.On()) ui.ErrorBeep();
-            break;
-          case key::kF10:
-            RecordTodaysFlowering(number);
-            break;
-          case key::kUp:
-            if (st.CurrentIndex > 0) {
-              hand_over = k;
-            } else {
-              ui.ErrorBeep();
-              ui.machine().Delay(kPauseMs);
-            }
-            break;
-          case key::kDown:
-            if (st.CurrentIndex < st.RecordCount - 1) {
-              hand_over = k;
-            } else {
-              ui.ErrorBeep();
-            }
-            break;
-          case key::kF2:
-            hand_over = key::kEnter;
-            break;  // the plant's picture
-          case key::kF3:
-            hand_over = key::kF6;
-            break;  // the search
-          case key::kF1:
-            window.DrawTitle(false);
-            calendar.DrawTitle(false);
-            ui.ShowInfoScreen();
-            window.DrawTitle(true);
-            calendar.DrawTitle(true);
-            break;
-          case key::kEsc:
-            leave = true;
-            break;
-          default:
-            ui.ErrorBeep();
-            break;
-        }
-        if (hand_over != 0) leave = true;
-      }
+      hand_over = CalendarKeys(window, number);
     }
   }
   st.ScreenMode = saved_screen;
@@ -205,12 +138,82 @@ uint8_t PlantNotes::InformationWindow() {
   return hand_over;
 }
 
+uint8_t PlantNotes::CalendarKeys(ui::DialogFrame& window, uint16_t number) {
+  ui::Ui& ui = c_.ui;
+  ui::DialogFrame calendar(ui, CalendarDialog(ui));
+  if (calendar.opened()) DrawCalendarHeads(ui);
+  CalendarCursor grid(CalendarEndFor(c_.state.Today));
+  bool leave = !calendar.opened();
+  uint8_t hand_over = 0;
+  while (!leave) {
+    DrawCalendarGrid(ui, c_.info.info(), grid.top(), std::nullopt);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      // The year buttons page the calendar; a held one does not race.
+      if (OnYearBackButton(e.x, e.y) || OnYearOnButton(e.x, e.y)) {
+        k = OnYearBackButton(e.x, e.y) ? key::kPgUp : key::kPgDn;
+        ui.machine().Delay(kPauseMs);
+      } else {
+        k = ui.MouseScroll(k);
+        if (k == key::kClick) k = ui.MouseKeyBar(k);
+      }
+    }
+    if (HandedBackAsIs(k)) return k;
+    hand_over = CalendarKey(k, &grid, number, window, calendar, &leave);
+    if (hand_over != 0) leave = true;
+  }
+  return hand_over;
+}
+
+uint8_t PlantNotes::CalendarKey(uint8_t k, CalendarCursor* grid, uint16_t number, ui::DialogFrame& window,
+                                ui::DialogFrame& calendar, bool* leave) {
+  ui::Ui& ui = c_.ui;
+  const base::State& st = c_.state;
+  switch (k) {
+    case key::kPgUp:
+      if (!grid->Back()) ui.ErrorBeep();
+      return 0;
+    case key::kPgDn:
+      if (!grid->On()) ui.ErrorBeep();
+      return 0;
+    case key::kF10:
+      RecordTodaysFlowering(number);
+      return 0;
+    case key::kUp:
+      if (st.CurrentIndex > 0) return k;
+      ui.ErrorBeep();
+      ui.machine().Delay(kPauseMs);
+      return 0;
+    case key::kDown:
+      if (st.CurrentIndex < st.RecordCount - 1) return k;
+      ui.ErrorBeep();
+      return 0;
+    case key::kF2:
+      return key::kEnter;  // the plant's picture
+    case key::kF3:
+      return key::kF6;  // the search
+    case key::kF1:
+      window.DrawTitle(false);
+      calendar.DrawTitle(false);
+      ui.ShowInfoScreen();
+      window.DrawTitle(true);
+      calendar.DrawTitle(true);
+      return 0;
+    case key::kEsc:
+      *leave = true;
+      return 0;
+    default:
+      ui.ErrorBeep();
+      return 0;
+  }
+}
+
 // ------------------------------------------------------------ notes window
 
 uint8_t PlantNotes::NotesWindow() {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  ui::Graphics& g = ui.g();
   const base::TextTable& t = ui.texts();
   store::InfoFields& info = c_.info.edit_info();
   const Screen saved_screen = st.ScreenMode;
@@ -236,94 +239,9 @@ uint8_t PlantNotes::NotesWindow() {
     }
     ui::DrawPlantHeader(ui, c_.collection.current(), info, c_.families);
     NoteLines lines(info);
-    int shown_line = lines.line();
     // A cursor of the caller's lies under this window; it is not ours to erase.
     ui.ForgetCursor();
-    bool leave = false;
-    while (!leave) {
-      if (st.InsertMode) {
-        // Yellow, as the red of the title would hide a red mark.
-        g.SetColor(colour::kYellow);
-        g.OutTextXY(440, 175, ui.texts().Text(base::text::kInsertMark));
-      } else {
-        g.SetFillStyle(1, kTitleColour);
-        g.Bar(440, 170, 472, 186);
-      }
-      if (lines.redraw()) {
-        ui::DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
-        lines.Redrawn();
-      }
-      const bool line_changed = lines.line() != shown_line;
-      if (line_changed) {
-        ui::DrawNoteLine(ui, shown_line, lines.text(shown_line), colour::kMagenta);
-        ui::DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
-        shown_line = lines.line();
-      }
-      ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack,
-                    line_changed ? colour::kMagenta : colour::kWhite, true);
-      const ui::KeyEvent e = ui.WaitKey(true);
-      uint8_t k = e.key;
-      if (e.click()) {
-        const int x = e.x, y = e.y;
-        if (lines.Click(x, y)) continue;
-        if (y >= 198 && y <= 209 && x >= 415 && x <= 480) {
-          k = key::kF3;
-        } else if (y >= 218 && y <= 229 && x >= 235 && x <= 351) {
-          k = key::kF4;
-        } else {
-          k = ui.MouseScroll(k);
-          if (k == key::kUp) k = key::kPgUp;
-          if (k == key::kDown) k = key::kPgDn;
-          if (k == key::kClick) k = ui.MouseKeyBar(k);
-        }
-        if (k == key::kClick) {
-          ui.ErrorBeep();
-          continue;
-        }
-      }
-
-      const ui::FormStep step = lines.Key(k, st.InsertMode);
-      Beeps(ui, step);
-      if (step.outcome != ui::FormOutcome::kOther) continue;
-      switch (k) {
-        case key::kF1:
-          window.ShowInfoScreen();
-          break;
-        case key::kF2:
-          FlowerCalendar();
-          break;
-        case key::kF3:
-          PictureNumberEntry();
-          ui::DrawPhotoNumbers(ui, info);
-          break;
-        case key::kF4: {
-          uint8_t family = info.FamilyNumber;
-          if (ui::ChooseFamily(ui, c_.families, family)) info.FamilyNumber = family;
-          ui::DrawFamily(ui, info, c_.families);
-          break;
-        }
-        case key::kPgUp:
-        case key::kShiftTab:
-          if (st.CurrentIndex > 0) {
-            leave_with = key::kPgUp;
-            leave = true;
-          } else {
-            ui.ErrorBeep();
-          }
-          break;
-        case key::kPgDn:
-        case key::kTab:
-          leave_with = key::kPgDn;
-          leave = true;
-          break;
-        case key::kEsc:
-          leave = true;
-          break;
-        default:
-          ui.ErrorBeep();
-          break;
-      }
-    }
+    leave_with = NotesKeys(window, &lines);
     lines.StoreInto(info);
     if (!c_.info.WriteInfoRecord(number).ok()) ui.ShowError(t.Text(text::kInfoFileError));
     ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack, colour::kWhite,
@@ -333,6 +251,100 @@ uint8_t PlantNotes::NotesWindow() {
   ui.ShowKeyBar(true);
   ui.TakeKey();
   return leave_with;
+}
+
+void PlantNotes::DrawNotes(NoteLines& lines, int* shown_line) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  if (c_.state.InsertMode) {
+    // Yellow, as the red of the title would hide a red mark.
+    g.SetColor(colour::kYellow);
+    g.OutTextXY(440, 175, ui.texts().Text(base::text::kInsertMark));
+  } else {
+    g.SetFillStyle(1, kTitleColour);
+    g.Bar(440, 170, 472, 186);
+  }
+  if (lines.redraw()) {
+    ui::DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
+    lines.Redrawn();
+  }
+  const bool line_changed = lines.line() != *shown_line;
+  if (line_changed) {
+    ui::DrawNoteLine(ui, *shown_line, lines.text(*shown_line), colour::kMagenta);
+    ui::DrawNoteLine(ui, lines.line(), lines.text(lines.line()), colour::kWhite);
+    *shown_line = lines.line();
+  }
+  ui.DrawCursor(152 + 8 * lines.column(), 222 + 20 * lines.line(), colour::kBlack,
+                line_changed ? colour::kMagenta : colour::kWhite, true);
+}
+
+uint8_t PlantNotes::NotesKeys(ui::DialogFrame& window, NoteLines* lines) {
+  ui::Ui& ui = c_.ui;
+  int shown_line = lines->line();
+  for (;;) {
+    DrawNotes(*lines, &shown_line);
+    const ui::KeyEvent e = ui.WaitKey(true);
+    uint8_t k = e.key;
+    if (e.click()) {
+      const int x = e.x, y = e.y;
+      if (lines->Click(x, y)) continue;
+      // The picture numbers and the family, then the scroll arrows as pages.
+      if (y >= 198 && y <= 209 && x >= 415 && x <= 480) {
+        k = key::kF3;
+      } else if (y >= 218 && y <= 229 && x >= 235 && x <= 351) {
+        k = key::kF4;
+      } else {
+        k = ui.MouseScroll(k);
+        if (k == key::kUp) k = key::kPgUp;
+        if (k == key::kDown) k = key::kPgDn;
+        if (k == key::kClick) k = ui.MouseKeyBar(k);
+      }
+      if (k == key::kClick) {
+        ui.ErrorBeep();
+        continue;
+      }
+    }
+    const ui::FormStep step = lines->Key(k, c_.state.InsertMode);
+    Beeps(ui, step);
+    if (step.outcome != ui::FormOutcome::kOther) continue;
+    if (const std::optional<uint8_t> leave_with = NotesKey(k, window)) return *leave_with;
+  }
+}
+
+std::optional<uint8_t> PlantNotes::NotesKey(uint8_t k, ui::DialogFrame& window) {
+  ui::Ui& ui = c_.ui;
+  store::InfoFields& info = c_.info.edit_info();
+  switch (k) {
+    case key::kF1:
+      window.ShowInfoScreen();
+      return std::nullopt;
+    case key::kF2:
+      FlowerCalendar();
+      return std::nullopt;
+    case key::kF3:
+      PictureNumberEntry();
+      ui::DrawPhotoNumbers(ui, info);
+      return std::nullopt;
+    case key::kF4: {
+      uint8_t family = info.FamilyNumber;
+      if (ui::ChooseFamily(ui, c_.families, family)) info.FamilyNumber = family;
+      ui::DrawFamily(ui, info, c_.families);
+      return std::nullopt;
+    }
+    case key::kPgUp:
+    case key::kShiftTab:
+      if (c_.state.CurrentIndex > 0) return key::kPgUp;
+      ui.ErrorBeep();
+      return std::nullopt;
+    case key::kPgDn:
+    case key::kTab:
+      return key::kPgDn;
+    case key::kEsc:
+      return 0;
+    default:
+      ui.ErrorBeep();
+      return std::nullopt;
+  }
 }
 
 void PlantNotes::FlowerCalendar() {

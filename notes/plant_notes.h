@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "base/state.h"
 #include "store/collection.h"
@@ -20,7 +21,14 @@
 #include "ui/hook.h"
 #include "ui/ui.h"
 
+namespace spx::ui {
+class DialogFrame;
+}
+
 namespace spx::notes {
+
+class CalendarCursor;
+class NoteLines;
 
 // Everything the windows work with, owned by the program.
 struct NotesContext {
@@ -64,6 +72,18 @@ class PlantNotes : public ui::Feature {
   ui::Hook<bool()> dictionary_available;
 
  private:
+  // The information window's calendar until the collector leaves it; the
+  // key handed back to the browse screen, or 0.
+  uint8_t CalendarKeys(ui::DialogFrame& window, uint16_t number);
+  // One key of the calendar: the key handed back, or 0 (leave: Esc).
+  uint8_t CalendarKey(uint8_t k, CalendarCursor* grid, uint16_t number, ui::DialogFrame& window,
+                      ui::DialogFrame& calendar, bool* leave);
+  // The insert mark, the lines that changed and the cursor.
+  void DrawNotes(NoteLines& lines, int* shown_line);
+  // The notes window's keys until one leaves it; the key it leaves with.
+  uint8_t NotesKeys(ui::DialogFrame& window, NoteLines* lines);
+  // A key the lines did not take: the key to leave with (0: Esc), or none.
+  std::optional<uint8_t> NotesKey(uint8_t k, ui::DialogFrame& window);
   void ShowTimeStamp();
   void ShowDictionarySize();
   void RecordTodaysFlowering(uint16_t number);

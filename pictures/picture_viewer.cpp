@@ -8,13 +8,13 @@
 #include "pictures/pictures_screens.h"
 #include "pictures/pictures_texts.h"
 #include "ui/dialog_frame.h"
+#include "ui/screen_scope.h"
 
 namespace spx::pictures {
 namespace {
 
 namespace key = base::key;
 namespace colour = ui::colour;
-using base::Screen;
 using platform::IoResult;
 
 // The warning window of the notices and of the CD question, its Yes and
@@ -39,26 +39,27 @@ std::string VolumeLabelOf(const platform::DosFs& files, char letter) {
 }
 
 ui::AfterFeature PictureViewer::OnBrowseKey(uint8_t) {
-  const bool started = ShowPictures(Source::kCollection, 0, true);
+  const bool started = ShowPictures(Source::kCollection, 0, Slides::kOnePicture);
   c_.ui.TakeKey();
   // The viewer had the screen: the card is drawn anew.
   return started ? ui::AfterFeature::kRedrawMap : ui::AfterFeature::kShowRecord;
 }
 
-bool PictureViewer::ShowPictures(Source source, uint8_t delay, bool single) {
+bool PictureViewer::ShowPictures(Source source, uint8_t delay, Slides slides) {
   base::State& st = c_.state;
   const int16_t saved_index = st.CurrentIndex;
   const store::PlantRecord saved_plant = c_.collection.current();
-  const bool started = Show(source, delay, single);
+  const bool started = Show(source, delay, slides);
   st.CurrentIndex = saved_index;
   c_.collection.set_current(saved_plant);
   c_.ui.FlushKeyboard();
   return started;
 }
 
-bool PictureViewer::Show(Source source, uint8_t delay, bool single) {
+bool PictureViewer::Show(Source source, uint8_t delay, Slides slides) {
   ui::Ui& ui = c_.ui;
   platform::DosFs& fs = ui.machine().files;
+  const bool single = slides == Slides::kOnePicture;
   std::optional<SlidePicture> one;
   if (single) {
     one = SinglePicture();
@@ -77,7 +78,7 @@ bool PictureViewer::Show(Source source, uint8_t delay, bool single) {
     ui.ShowError(ui::IoErrorText(r.code()));
     return false;
   }
-  SlideScript script(c_.config, !single, single ? 0 : delay);
+  SlideScript script(c_.config, slides, single ? 0 : delay);
   const SlideScript::CheckPictures check = [this](uint8_t cd, const std::string& file) {
     return CheckPictures(cd, file);
   };
@@ -171,7 +172,6 @@ bool PictureViewer::CheckPictures(uint8_t cd, const std::string& file) {
 
 bool PictureViewer::CheckCd(uint8_t cd) {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
   // CDs beyond the nine the settings name have no label to wait for.
   const std::string expected =
       cd <= c_.config.CdNames.size() ? c_.config.CdNames[cd - 1u].str() : "";
@@ -188,17 +188,13 @@ bool PictureViewer::CheckCd(uint8_t cd) {
     ui.g().OutTextXY(216, 210, ui.texts().Text(text::kInsertCd));
     ui.g().OutTextXY(272, 230, expected);
     ui.Tone(1000, 50);
-    const Screen saved = st.ScreenMode;
-    st.ScreenMode = screen::kCdQuestion;
-    ui.ShowKeyBar(true);
+    const ui::ScreenScope scope(ui, screen::kCdQuestion);
     k = ui.WaitKey(true).key;
     while (k == key::kF1) {
       ui.ShowInfoScreen();
       k = ui.WaitKey(true).key;
     }
     window.Close();
-    st.ScreenMode = saved;
-    ui.ShowKeyBar(true);
   }
   return true;
 }
@@ -219,12 +215,11 @@ bool PictureViewer::PictureNotice(Notice type) {
     return false;
   }
   ui.g().OutTextXY(210, 230, ui.texts().Text(text::kSameSpecies));
-  const Screen saved = st.ScreenMode;
-  st.ScreenMode = screen::kPictureQuestion;
-  ui.ShowKeyBar(true);
-  const uint8_t answer = window.WaitYesNo(kButtonsX, kButtonsY);
-  st.ScreenMode = saved;
-  ui.ShowKeyBar(true);
+  uint8_t answer = 0;
+  {
+    const ui::ScreenScope scope(ui, screen::kPictureQuestion);
+    answer = window.WaitYesNo(kButtonsX, kButtonsY);
+  }
   return base::InSet(st.YesSet, static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(answer))));
 }
 

@@ -47,16 +47,16 @@ class PictureViewer : public ui::Feature {
   // Enter: the current plant's picture.
   ui::AfterFeature OnBrowseKey(uint8_t key) override;
 
-  // The current plant's picture (single), or the pictures of the marked
+  // The current plant's picture (one picture), or the pictures of the marked
   // entries of the source with a delay digit 0..6. CurrentIndex is as
   // before afterwards and the keyboard is flushed. True when the viewer
   // was started.
-  bool ShowPictures(Source source, uint8_t delay, bool single);
+  bool ShowPictures(Source source, uint8_t delay, Slides slides);
 
  private:
   enum class Notice { kNoPicture = 0, kPictureNotFound = 1, kAskSameSpecies = 2 };
 
-  bool Show(Source source, uint8_t delay, bool single);
+  bool Show(Source source, uint8_t delay, Slides slides);
   // A notice in the warning window; true only for a yes to the question.
   bool PictureNotice(Notice type);
   // The plant's picture, or another plant's of its species after a yes.

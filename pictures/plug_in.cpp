@@ -14,7 +14,7 @@ void PlugIn(ui::Seam& seam) {
                                            s.ui, s.state, s.collection, s.info, s.config, s.list_file, s.run_dos_shell}),
                                        {base::key::kEnter});
   seam.Offer<void(bool, uint8_t)>("pictures.show list entries", [&viewer](bool sequence, uint8_t delay) {
-    (void)viewer.ShowPictures(PictureViewer::Source::kList, delay, !sequence);
+    (void)viewer.ShowPictures(PictureViewer::Source::kList, delay, sequence ? Slides::kSequence : Slides::kOnePicture);
   });
 
   seam.DeclareScreen({.screen = screen::kCdQuestion});

@@ -24,7 +24,7 @@ std::string PictureFileName(uint8_t number, const std::string& extension) {
   return "IMG" + base::PadLeft(base::IntToText(number), 4, '0') + extension;
 }
 
-SlideScript::SlideScript(const base::ConfigRecord& config, bool sequence, uint8_t delay)
+SlideScript::SlideScript(const base::ConfigRecord& config, Slides slides, uint8_t delay)
     : extension_(config.PictureExt.str()), photo_cd_(PhotoCdMode(config)) {
   if (photo_cd_) {
     Line("P:" + config.CdDrive.str() + "\\");
@@ -43,9 +43,9 @@ SlideScript::SlideScript(const base::ConfigRecord& config, bool sequence, uint8_
       Line(line);
     }
   }
-  Line(sequence ? "Q:0" : "D:60000");
+  Line(slides == Slides::kSequence ? "Q:0" : "D:60000");
   // The delay belongs to a sequence; one picture keeps its own display time.
-  if (sequence && delay > 0) Line("D:" + std::to_string(delay) + "0000");
+  if (slides == Slides::kSequence && delay > 0) Line("D:" + std::to_string(delay) + "0000");
 }
 
 bool SlideScript::Add(const SlidePicture& picture, const CheckPictures& check) {

@@ -29,6 +29,9 @@ std::string PictureTitle(const std::string& genus, const std::string& species);
 // "IMG", the number with zeros to four digits, the extension.
 std::string PictureFileName(uint8_t number, const std::string& extension);
 
+// What a script shows: one picture for its display time, or a sequence.
+enum class Slides { kOnePicture, kSequence };
+
 class SlideScript {
  public:
   // Asked at each new CD in the directory mode, with the CD's number and
@@ -39,7 +42,7 @@ class SlideScript {
   // display time of one picture, or the sequence mark and its delay
   // (delay digit 1..6 in ten-second steps; 0 leaves the viewer's own).
   // The delay counts only for a sequence.
-  SlideScript(const base::ConfigRecord& config, bool sequence, uint8_t delay);
+  SlideScript(const base::ConfigRecord& config, Slides slides, uint8_t delay);
 
   // A picture's lines; pictures without a CD or picture number are left
   // out. False when no more pictures may follow (a failed check).

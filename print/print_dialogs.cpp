@@ -54,9 +54,70 @@ void EditLine(ui::Ui& ui, const LineInput& in, std::string& line, int max_length
   ui.DrawCursor(in.text_x + 8 * st.CursorPos, in.text_y, colour::kBlack, in.cursor_erase, false);
 }
 
+
+constexpr int kLabelX = 184, kLabelFirstY = 172, kLabelLineStep = 18;
+
+// The label sheet question's lines: the layouts with the chosen one
+// highlighted, the cut marks and, for a sheet, its first label.
+void DrawLabelChoice(ui::Ui& ui, const LabelChoice& c, const std::string& first) {
+  constexpr int kX = kLabelX, kFirstY = kLabelFirstY, kLineStep = kLabelLineStep;
+  const base::TextTable& t = ui.texts();
+  ui::Graphics& g = ui.g();
+  const int layout = static_cast<int>(c.layout);
+  g.SetFillStyle(1, colour::kLightGrey);
+  g.Bar(152, 160, 488, 338);
+  for (int i = 0; i < kLabelLayouts; ++i) {
+    const int y = kFirstY + kLineStep * i;
+    if (i == layout) {
+      g.SetFillStyle(1, colour::kWhite);
+      g.Bar(kX - 6, y - 4, 482, y + 11);
+    }
+    g.SetColor(i == layout ? colour::kLightGreen : colour::kBlack);
+    g.OutTextXY(kX, y, t.Text(text::LabelLayoutName(i)));
+  }
+  g.SetColor(colour::kBlack);
+  g.OutTextXY(kX, 268, t.Text(text::kCutMarks) + t.Text(c.cut_marks ? text::kYes : text::kNo));
+  if (c.layout != LabelLayout::kStrip)
+    g.OutTextXY(kX, 288, t.Text(text::kFirstLabel) + first + t.Text(text::kOf) +
+                             std::to_string(SheetOf(c.layout).labels()));
+  g.OutTextXY(kX, 316, t.Text(text::kGoOnOrCancel));
+}
+
+// The year range's two fields, the active one white with the cursor.
+void DrawYearFields(ui::Ui& ui, const std::array<std::string, 2>& fields, size_t active, size_t cursor) {
+  constexpr int kFieldX1 = 313, kFieldX2 = 361, kTextX = 317;
+  constexpr std::array<int, 2> kFieldY = {230, 250}, kTextY = {235, 255};
+  ui::Graphics& g = ui.g();
+  ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
+  for (size_t f = 0; f < 2; ++f) {
+    g.SetFillStyle(1, f == active ? colour::kWhite : colour::kMagenta);
+    g.Bar(kFieldX1, kFieldY[f], kFieldX2, kFieldY[f] + 15);
+    g.SetColor(f == active ? colour::kLightGreen : colour::kBlack);
+    g.OutTextXY(kTextX, kTextY[f], fields[f]);
+  }
+  ui.DrawCursor(kTextX + 8 * static_cast<int>(cursor), kTextY[active], colour::kBlack, colour::kWhite, true);
+}
+
+// Enter in the year range: true when it ends the question, with the range
+// in `range` when both years are sound; a refused range beeps.
+bool TakeYears(ui::Ui& ui, const std::array<std::string, 2>& fields, int year, std::optional<YearRange>* range) {
+  // An empty field asks for no table.
+  if (fields[0].empty() || fields[1].empty()) return true;
+  // Two digits or four, from 1990 to this year.
+  const std::optional<int> first = store::TypedYear(fields[0], year);
+  const std::optional<int> last = store::TypedYear(fields[1], year);
+  if (first && last && *last >= *first) {
+    *range = YearRange{*first, *last};
+    return true;
+  }
+  ui.ErrorBeep();
+  return false;
+}
+
 }  // namespace
 
-ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line) {
+ui::DialogEnd PagePrompt(ui::Ui& ui, PaperPrompt prompt) {
+  const bool test_line = prompt == PaperPrompt::kWithTestLine;
   const base::TextTable& t = ui.texts();
   ui::DialogFrame window(ui, {.window = {200, 185, 400, test_line ? 270 : 250},
                               .title = t.Text(base::text::kAttentionTitle),
@@ -74,13 +135,11 @@ ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line) {
 }
 
 bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
-  constexpr int kX = 184, kFirstY = 172, kLineStep = 18;
   const base::TextTable& t = ui.texts();
   ui::DialogFrame window(ui, {.window = {150, 140, 490, 340},
                               .title = t.Text(text::kLabelsTitle),
                               .title_colour = kTitleColour});
   if (!window.opened()) return false;
-  ui::Graphics& g = ui.g();
   LabelChoice c = *choice;
   std::string first = std::to_string(c.first);
   bool typed = false;  // the first digit typed replaces the proposed position
@@ -88,28 +147,13 @@ bool LabelSheetQuestion(ui::Ui& ui, LabelChoice* choice) {
   for (;;) {
     const int layout = static_cast<int>(c.layout);
     const bool sheet = c.layout != LabelLayout::kStrip;
-    g.SetFillStyle(1, colour::kLightGrey);
-    g.Bar(152, 160, 488, 338);
-    for (int i = 0; i < kLabelLayouts; ++i) {
-      const int y = kFirstY + kLineStep * i;
-      if (i == layout) {
-        g.SetFillStyle(1, colour::kWhite);
-        g.Bar(kX - 6, y - 4, 482, y + 11);
-      }
-      g.SetColor(i == layout ? colour::kLightGreen : colour::kBlack);
-      g.OutTextXY(kX, y, t.Text(text::LabelLayoutName(i)));
-    }
-    g.SetColor(colour::kBlack);
-    g.OutTextXY(kX, 268, t.Text(text::kCutMarks) + t.Text(c.cut_marks ? text::kYes : text::kNo));
-    if (sheet)
-      g.OutTextXY(kX, 288, t.Text(text::kFirstLabel) + first + t.Text(text::kOf) +
-                               std::to_string(SheetOf(c.layout).labels()));
-    g.OutTextXY(kX, 316, t.Text(text::kGoOnOrCancel));
+    DrawLabelChoice(ui, c, first);
     const ui::KeyEvent event = ui.WaitKey(true);
     const uint8_t k = event.key;
     if (event.click()) {
       for (int i = 0; i < kLabelLayouts; ++i)
-        if (Inside(ui, kX - 6, kFirstY + kLineStep * i - 4, 482, kFirstY + kLineStep * i + 11))
+        if (Inside(ui, kLabelX - 6, kLabelFirstY + kLabelLineStep * i - 4, 482,
+                   kLabelFirstY + kLabelLineStep * i + 11))
           c.layout = static_cast<LabelLayout>(i);
       continue;
     }
@@ -182,8 +226,6 @@ std::string PictureText(ui::Ui& ui, int picture) {
 }
 
 std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
-  constexpr int kFieldX1 = 313, kFieldX2 = 361, kTextX = 317;
-  constexpr std::array<int, 2> kFieldY = {230, 250}, kTextY = {235, 255};
   const base::TextTable& t = ui.texts();
   ui::DialogFrame window(ui, {.window = {215, 200, 425, 275},
                               .title = t.Text(text::kFloweringTable),
@@ -205,14 +247,7 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
   ui.ForgetCursor();
   std::optional<YearRange> range;
   for (bool done = false; !done;) {
-    ui.DrawCursor(0, 0, colour::kBlack, colour::kWhite, false);
-    for (size_t f = 0; f < 2; ++f) {
-      g.SetFillStyle(1, f == active ? colour::kWhite : colour::kMagenta);
-      g.Bar(kFieldX1, kFieldY[f], kFieldX2, kFieldY[f] + 15);
-      g.SetColor(f == active ? colour::kLightGreen : colour::kBlack);
-      g.OutTextXY(kTextX, kTextY[f], fields[f]);
-    }
-    ui.DrawCursor(kTextX + 8 * static_cast<int>(cursor), kTextY[active], colour::kBlack, colour::kWhite, true);
+    DrawYearFields(ui, fields, active, cursor);
     uint8_t k = ui.WaitKey(true).key;
     if (k == key::kClick) {
       if (Inside(ui, 216, 230, 424, 249)) {
@@ -241,23 +276,7 @@ std::optional<YearRange> YearRangeQuestion(ui::Ui& ui, int year) {
         activate(1 - active);
         break;
       case key::kF1: window.ShowInfoScreen(); break;
-      case key::kEnter: {
-        // An empty field asks for no table.
-        if (fields[0].empty() || fields[1].empty()) {
-          done = true;
-          break;
-        }
-        // Two digits or four, from 1990 to this year.
-        const std::optional<int> first = store::TypedYear(fields[0], year);
-        const std::optional<int> last = store::TypedYear(fields[1], year);
-        if (first && last && *last >= *first) {
-          range = YearRange{*first, *last};
-          done = true;
-        } else {
-          ui.ErrorBeep();
-        }
-        break;
-      }
+      case key::kEnter: done = TakeYears(ui, fields, year, &range); break;
       case key::kEsc:
         done = true;
         break;

@@ -22,7 +22,8 @@ constexpr base::Screen kPictureTextScreen = screen::kPictureText;
 
 // "Insert paper and press a key", with the test print line for labels:
 // the key that answered.
-ui::DialogEnd PagePrompt(ui::Ui& ui, bool test_line);
+enum class PaperPrompt { kPlain, kWithTestLine };
+ui::DialogEnd PagePrompt(ui::Ui& ui, PaperPrompt prompt);
 
 // Where the labels go, for a destination that makes its own pages: the
 // strip or one of the sheets, the cut marks, the first label of a sheet

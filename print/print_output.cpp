@@ -68,7 +68,7 @@ PrintOutput::Prepared PrintOutput::Prepare(int format) {
           prep.pictures[c_.info.info().BILD_NR] = static_cast<int>(k) + 1;
     }
   }
-  prep.answer = PagePrompt(ui, format == 1);
+  prep.answer = PagePrompt(ui, format == 1 ? PaperPrompt::kWithTestLine : PaperPrompt::kPlain);
   prep.go = !prep.answer.by(key::kEsc) && !prep.marked.empty();
   return prep;
 }
@@ -81,7 +81,7 @@ bool PrintOutput::NextPage(PrinterGuard& printer) {
   if (!printer.Write(kFormFeed)) return false;
   // The prompt before the print was the only one such a destination needs.
   if (printer.Draws()) return true;
-  if (!PagePrompt(c_.ui, false).by(key::kEsc)) return true;
+  if (!PagePrompt(c_.ui, PaperPrompt::kPlain).by(key::kEsc)) return true;
   printer.EndJob(true);
   return false;
 }
@@ -138,7 +138,7 @@ void PrintOutput::Labels(PrintStream& out, PrinterGuard& printer) {
   if (!Start(printer, out, out.LabelSetup())) return;
   while (base::UpcaseChar(static_cast<char>(answer)) == 'T') {
     if (!printer.Write(out.TestPattern())) return;
-    answer = PagePrompt(c_.ui, true).key();
+    answer = PagePrompt(c_.ui, PaperPrompt::kWithTestLine).key();
     if (answer == key::kEsc) {
       printer.EndJob(true);
       return;
@@ -162,7 +162,7 @@ void PrintOutput::SheetLabels(const LabelChoice& choice, PrinterGuard& printer) 
   uint8_t answer = prep.answer.key();
   while (base::UpcaseChar(static_cast<char>(answer)) == 'T') {
     if (!printer.PrintDrawing({TestSheet(choice.layout)})) return;
-    answer = PagePrompt(c_.ui, true).key();
+    answer = PagePrompt(c_.ui, PaperPrompt::kWithTestLine).key();
     if (answer == key::kEsc) return;
   }
   std::vector<LabelText> labels;

@@ -4,6 +4,7 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "base/text_utils.h"
@@ -13,6 +14,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/family_list.h"
 #include "ui/form.h"
+#include "ui/screen_scope.h"
 
 namespace spx::search {
 namespace {
@@ -226,6 +228,75 @@ std::string MapText(const base::TextTable& t, const std::string& map) {
 // The line of the form a click at y selects, or -1.
 int FormLineAt(int y) { return y >= 216 && y <= 299 ? (y - 215) / 15 : -1; }
 
+// One key at the quick-find prompt: a digit or letter where the prompt
+// takes it, the line's editing keys, Enter and Esc. True when the prompt
+// is done.
+bool QuickPromptKey(ui::Ui& ui, QuickPrompt prompt, uint8_t k, std::string& text, size_t& cursor) {
+  if (IsDigit(k)) {
+    const size_t limit = prompt == QuickPrompt::kBowl     ? kMaxBowlDigits
+                         : prompt == QuickPrompt::kNumber ? kMaxNumberDigits
+                                                          : 0;
+    if (text.size() < limit) {
+      text.insert(cursor++, 1, static_cast<char>(k));
+    } else {
+      ui.ErrorBeep();
+    }
+    return false;
+  }
+  if (k >= 65 && k <= 122) {
+    if (prompt == QuickPrompt::kName && text.size() < kMaxLetters) {
+      text.insert(cursor++, 1, static_cast<char>(k));
+    } else {
+      ui.ErrorBeep();
+    }
+    return false;
+  }
+  if (ui::EditLineKey(ui, text, cursor, k)) return false;
+  switch (k) {
+    case key::kF1:
+      ui.ShowInfoScreen();
+      return false;
+    case key::kHome:
+      cursor = 0;
+      return false;
+    case key::kEnd:
+      cursor = text.size();
+      return false;
+    case key::kEnter:
+      // Plant number 0 belongs to no plant: ask again.
+      if (prompt == QuickPrompt::kNumber && NumberOf(text) == 0) {
+        ui.ErrorBeep();
+        return false;
+      }
+      return true;
+    case key::kEsc:
+      return true;
+    default:
+      ui.ErrorBeep();
+      return false;
+  }
+}
+
+// A click on the search form: the key bar's key, Enter for the title bar;
+// a click on a line puts the cursor there and is answered (nothing).
+std::optional<uint8_t> SearchFormClick(ui::Ui& ui, ui::Form& form, const ui::KeyEvent& e) {
+  const int x = e.x, y = e.y;
+  uint8_t k = e.key;
+  if (x < 160 || x > 490) {
+    k = ui.MouseKeyBar(k);
+  } else if (y >= 196 && y <= 204) {
+    k = key::kEnter;  // the title bar
+  } else if (const int l = FormLineAt(y); l >= 0) {
+    form.Select(l, x <= 231 ? 1 : (x - 231) / 8 + 1);
+    return std::nullopt;
+  }
+  if (k == key::kClick) {
+    ui.ErrorBeep();
+    return std::nullopt;
+  }
+  return k;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Search::BrowseKeys() {
@@ -242,7 +313,7 @@ ui::AfterFeature Search::OnBrowseKey(uint8_t k) {
     if (QuickFindMode == quick_mode::kNumber) {
       c_.ui.ErrorBeep();
     } else {
-      QuickFindRun(true);
+      QuickFindRun(QuickFindFrom::kAfterShown);
     }
   } else {
     QuickFindPrompt(k);
@@ -253,99 +324,63 @@ ui::AfterFeature Search::OnBrowseKey(uint8_t k) {
 // ---------------------------------------------------------------- quick find
 
 void Search::QuickFindPrompt(uint8_t first_key) {
-  ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
-  ui::Graphics& g = ui.g();
-  const base::TextTable& t = ui.texts();
-  ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
-  if (!window.opened()) return;
-  const bool number_mode = first_key == '#';
-  const bool digit_mode = !number_mode && IsDigit(first_key);
-  const bool letter_mode = !number_mode && !digit_mode;
-  std::string text = number_mode ? "" : std::string(1, static_cast<char>(first_key));
-  size_t cursor = text.size();
-
-  st.ScreenMode = digit_mode    ? screen::kDigitPrompt
-                  : number_mode ? screen::kNumberPrompt
-                                : screen::kLetterPrompt;
-  ui.ShowKeyBar(true);
-  g.SetColor(colour::kBlack);
-  if (digit_mode) g.OutTextXY(224, 210, t.Text(text::kFindPot));
-  if (number_mode) g.OutTextXY(228, 210, t.Text(text::kFindNumber));
-  if (letter_mode) g.OutTextXY(260, 210, t.Text(text::kFindName));
-
-  uint8_t k = 0;
-  bool done = false;
-  while (!done) {
-    g.SetFillStyle(1, colour::kWhite);
-    g.Bar(213, 227, 387, 240);
-    g.SetColor(colour::kBlack);
-    g.OutTextXY(216, 230, text);
-    ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, true);
-    k = ui.WaitKey(true).key;
-    if (k == key::kClick) k = ui.MouseKeyBar(k);
-    if (IsDigit(k)) {
-      const size_t limit = digit_mode ? kMaxBowlDigits : number_mode ? kMaxNumberDigits : 0;
-      if (text.size() < limit) {
-        text.insert(cursor++, 1, static_cast<char>(k));
-      } else {
-        ui.ErrorBeep();
-      }
-      continue;
-    }
-    if (k >= 65 && k <= 122) {
-      if (letter_mode && text.size() < kMaxLetters) {
-        text.insert(cursor++, 1, static_cast<char>(k));
-      } else {
-        ui.ErrorBeep();
-      }
-      continue;
-    }
-    if (ui::EditLineKey(ui, text, cursor, k)) continue;
-    switch (k) {
-      case key::kF1:
-        ui.ShowInfoScreen();
-        break;
-      case key::kHome:
-        cursor = 0;
-        break;
-      case key::kEnd:
-        cursor = text.size();
-        break;
-      case key::kEnter:
-        // Plant number 0 belongs to no plant: ask again.
-        if (number_mode && NumberOf(text) == 0) {
-          ui.ErrorBeep();
-        } else {
-          done = true;
-        }
-        break;
-      case key::kEsc:
-        done = true;
-        break;
-      default:
-        ui.ErrorBeep();
-        break;
-    }
-  }
-  ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, false);
-  window.Close();
-  st.ScreenMode = Screen::kBrowse;
-  ui.ShowKeyBar(true);
-  if (k == key::kEsc) {
-    ui.TakeKey();
-    return;
-  }
-  QuickFindText = text.substr(0, kMaxQuickText);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') QuickFindMode = quick_mode::kGenus;
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') QuickFindMode = quick_mode::kSpecies;
-  if (digit_mode) QuickFindMode = quick_mode::kBowl;
-  if (number_mode) QuickFindMode = quick_mode::kNumber;
-  st.CurrentIndex = 0;
-  QuickFindRun(false);
+  const QuickPrompt prompt = first_key == '#' ? QuickPrompt::kNumber
+                             : IsDigit(first_key) ? QuickPrompt::kBowl
+                                                  : QuickPrompt::kName;
+  const std::optional<std::string> text = ReadQuickFindText(prompt, first_key);
+  if (!text) return;
+  QuickFindText = text->substr(0, kMaxQuickText);
+  if (!text->empty() && (*text)[0] >= 'A' && (*text)[0] <= 'Z') QuickFindMode = quick_mode::kGenus;
+  if (!text->empty() && (*text)[0] >= 'a' && (*text)[0] <= 'z') QuickFindMode = quick_mode::kSpecies;
+  if (prompt == QuickPrompt::kBowl) QuickFindMode = quick_mode::kBowl;
+  if (prompt == QuickPrompt::kNumber) QuickFindMode = quick_mode::kNumber;
+  c_.state.CurrentIndex = 0;
+  QuickFindRun(QuickFindFrom::kFirstPlant);
 }
 
-void Search::QuickFindRun(bool continue_search) {
+std::optional<std::string> Search::ReadQuickFindText(QuickPrompt prompt, uint8_t first_key) {
+  ui::Ui& ui = c_.ui;
+  ui::Graphics& g = ui.g();
+  const base::TextTable& t = ui.texts();
+  // A number is typed from nothing; a bowl or a name starts with its key.
+  std::string text = prompt == QuickPrompt::kNumber ? "" : std::string(1, static_cast<char>(first_key));
+  size_t cursor = text.size();
+  uint8_t k = 0;
+  {
+    ui::DialogFrame window(ui, {.window = ui::kMessageWindow});
+    if (!window.opened()) return std::nullopt;
+    // The browse screen is what the prompt always goes back to.
+    const ui::ScreenScope scope(ui,
+                                prompt == QuickPrompt::kBowl     ? screen::kDigitPrompt
+                                : prompt == QuickPrompt::kNumber ? screen::kNumberPrompt
+                                                                 : screen::kLetterPrompt,
+                                Screen::kBrowse);
+    g.SetColor(colour::kBlack);
+    if (prompt == QuickPrompt::kBowl) g.OutTextXY(224, 210, t.Text(text::kFindPot));
+    if (prompt == QuickPrompt::kNumber) g.OutTextXY(228, 210, t.Text(text::kFindNumber));
+    if (prompt == QuickPrompt::kName) g.OutTextXY(260, 210, t.Text(text::kFindName));
+    bool done = false;
+    while (!done) {
+      g.SetFillStyle(1, colour::kWhite);
+      g.Bar(213, 227, 387, 240);
+      g.SetColor(colour::kBlack);
+      g.OutTextXY(216, 230, text);
+      ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, true);
+      k = ui.WaitKey(true).key;
+      if (k == key::kClick) k = ui.MouseKeyBar(k);
+      done = QuickPromptKey(ui, prompt, k, text, cursor);
+    }
+    ui.DrawCursor(216 + 8 * static_cast<int>(cursor), 230, colour::kBlack, colour::kWhite, false);
+    window.Close();
+  }
+  if (k == key::kEsc) {
+    ui.TakeKey();
+    return std::nullopt;
+  }
+  return text;
+}
+
+void Search::QuickFindRun(QuickFindFrom from) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
@@ -368,7 +403,7 @@ void Search::QuickFindRun(bool continue_search) {
 
   const QuickQuery q(QuickFindMode, QuickFindText);
   store::PlantRecord& current = c_.collection.edit_current();
-  int start = continue_search && q.Matches(current) ? st.CurrentIndex + 1 : 0;
+  int start = from == QuickFindFrom::kAfterShown && q.Matches(current) ? st.CurrentIndex + 1 : 0;
   const bool sorted = q.SortedForMe(c_.jump_index);
   if (start == 0 && sorted) start = StartFromTable(q, c_.jump_index, c_.info.HighestInfoBound());
 
@@ -496,7 +531,7 @@ bool RetryWithSynonyms(const SearchContext& c, Search& s, ProgressBar& bar,
 
 }  // namespace
 
-void Search::ExtendedSearchRun(bool with_synonyms) {
+void Search::ExtendedSearchRun(NotFound not_found) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
   ui::Graphics& g = ui.g();
@@ -510,7 +545,7 @@ void Search::ExtendedSearchRun(bool with_synonyms) {
   g.Bar(kBarX1, kBarY1, kBarX2, kBarY2);
   ProgressBar bar(g, colour::kBlack);
   bool found = ForwardScan(c_, *this, bar);
-  if (!found && with_synonyms && consult_synonyms)
+  if (!found && not_found == NotFound::kTrySynonyms && consult_synonyms)
     found = RetryWithSynonyms(c_, *this, bar, consult_synonyms);
   if (!found) {
     NotFoundNotice(ui, 240, 220, ui.texts().Text(base::text::kNotFound));
@@ -553,14 +588,23 @@ ui::FormLayout SearchFormLayout(const base::TextTable& t) {
 
 void Search::ExtendedSearchForm() {
   ui::Ui& ui = c_.ui;
-  base::State& st = c_.state;
-  const base::TextTable& t = ui.texts();
   // The form draws its own title.
   ui::DialogFrame window(ui, {.window = {159, 185, 491, 310}});
   if (!window.opened()) return;
-  st.ScreenMode = screen::kSearchForm;
-  ui.ShowKeyBar(true);
+  uint8_t how = 0;
+  {
+    // The scan runs with the form's key bar; the browse screen comes after.
+    const ui::ScreenScope scope(ui, screen::kSearchForm, Screen::kBrowse);
+    how = FillSearchForm(window);
+    if (how != key::kEsc)
+      ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false) ? NotFound::kTrySynonyms : NotFound::kStop);
+  }
+  if (how == key::kEsc) ui.TakeKey();
+}
 
+uint8_t Search::FillSearchForm(ui::DialogFrame& window) {
+  ui::Ui& ui = c_.ui;
+  const base::TextTable& t = ui.texts();
   SearchCriteria& s = criteria;
   // The map and family lines are chosen, not typed.
   ui::Form form({{&s.genus, kMaxNamePattern},
@@ -569,7 +613,7 @@ void Search::ExtendedSearchForm() {
                  {&s.bowl, kMaxBowlPattern, IsDigitKey},
                  {},
                  {&s.text, kMaxTextPattern}},
-                IsFormCharacter, st);
+                IsFormCharacter, c_.state);
   const ui::FormLayout layout = SearchFormLayout(t);
   std::vector<std::string> labels;
   for (base::TextId label : {base::text::kLabelGenus, base::text::kLabelSpecies, base::text::kLabelBed,
@@ -588,19 +632,9 @@ void Search::ExtendedSearchForm() {
     const ui::KeyEvent e = ui.WaitKey(true);
     k = e.key;
     if (e.click()) {
-      const int x = e.x, y = e.y;
-      if (x < 160 || x > 490) {
-        k = ui.MouseKeyBar(k);
-      } else if (y >= 196 && y <= 204) {
-        k = key::kEnter;  // the title bar
-      } else if (const int l = FormLineAt(y); l >= 0) {
-        form.Select(l, x <= 231 ? 1 : (x - 231) / 8 + 1);
-        continue;
-      }
-      if (k == key::kClick) {
-        ui.ErrorBeep();
-        continue;
-      }
+      const std::optional<uint8_t> clicked = SearchFormClick(ui, form, e);
+      if (!clicked) continue;
+      k = *clicked;
     }
 
     k = static_cast<uint8_t>(base::UpcaseChar(static_cast<char>(k)));
@@ -608,18 +642,7 @@ void Search::ExtendedSearchForm() {
     for (int i = 0; i < step.beeps; ++i) ui.ErrorBeep();
     switch (step.outcome) {
       case ui::FormOutcome::kHandled: break;
-      case ui::FormOutcome::kChoose:
-        if (form.line() == kMapLine) {
-          // Another map replaces the code; nothing takes it away again.
-          if (k == 'A' || k == 'N' || k == 'S') {
-            s.map = std::string(1, static_cast<char>(k));
-          } else {
-            ui.ErrorBeep();
-          }
-        } else if (!ui::ChooseFamily(ui, c_.families, s.family)) {
-          s.family = 0;
-        }
-        break;
+      case ui::FormOutcome::kChoose: ChooseSearchLine(form.line(), k); break;
       case ui::FormOutcome::kOther:
         switch (k) {
           case key::kF1: ui.ShowInfoScreen(); break;
@@ -631,14 +654,25 @@ void Search::ExtendedSearchForm() {
         break;
     }
   }
-  const uint8_t how = k;
   ui.DrawCursor(layout.cursor_x + 8 * form.column(), layout.first_line_y + 15 * form.line(),
                 colour::kBlack, colour::kWhite, false);
   window.Close();
-  if (how != key::kEsc) ExtendedSearchRun(how == key::kF2 && dictionary_available.Or(false));
-  st.ScreenMode = Screen::kBrowse;
-  ui.ShowKeyBar(true);
-  if (how == key::kEsc) ui.TakeKey();
+  return k;
+}
+
+void Search::ChooseSearchLine(int line, uint8_t k) {
+  ui::Ui& ui = c_.ui;
+  SearchCriteria& s = criteria;
+  if (line == kMapLine) {
+    // Another map replaces the code; nothing takes it away again.
+    if (k == 'A' || k == 'N' || k == 'S') {
+      s.map = std::string(1, static_cast<char>(k));
+    } else {
+      ui.ErrorBeep();
+    }
+  } else if (!ui::ChooseFamily(ui, c_.families, s.family)) {
+    s.family = 0;
+  }
 }
 
 }  // namespace spx::search

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -16,6 +17,7 @@
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
+#include "ui/dialog_frame.h"
 #include "ui/feature.h"
 #include "ui/hook.h"
 #include "ui/record_card.h"
@@ -27,6 +29,17 @@ namespace spx::search {
 namespace quick_mode {
 constexpr uint8_t kGenus = 0, kSpecies = 1, kBowl = 2, kNumber = 3;
 }
+
+// Where a quick find looks first: from the collection's first plant, or
+// (Space, the repeat) after the plant shown when that one matches.
+enum class QuickFindFrom { kFirstPlant, kAfterShown };
+// What the extended search does when no plant meets the criteria: stop, or
+// (F2) try the accepted name and the synonyms of the name asked for.
+enum class NotFound { kStop, kTrySynonyms };
+
+// The prompt a quick find opens, by the key that started it: '#' a plant
+// number, a digit a bowl, anything else a name.
+enum class QuickPrompt { kName, kBowl, kNumber };
 
 struct SearchCriteria {
   std::string genus;    // up to 25, upper case
@@ -61,9 +74,9 @@ class Search : public ui::Feature {
   // The quick find's prompt, started by the key typed: '#' for a plant
   // number, a digit for a pot, a letter for a name.
   void QuickFindPrompt(uint8_t first_key);
-  void QuickFindRun(bool continue_search);
+  void QuickFindRun(QuickFindFrom from);
   void ExtendedSearchForm();
-  void ExtendedSearchRun(bool with_synonyms);
+  void ExtendedSearchRun(NotFound not_found);
   // The plant in the current-record buffer (and its info record in the
   // shared info buffer when text or family are asked for) meets the criteria.
   bool MatchesCriteria() const;
@@ -86,6 +99,13 @@ class Search : public ui::Feature {
   ui::Hook<bool()> dictionary_available;
 
  private:
+  // The prompt's line until Enter (the text typed) or Esc (nothing, the
+  // key taken); nothing too when the window finds no memory.
+  std::optional<std::string> ReadQuickFindText(QuickPrompt prompt, uint8_t first_key);
+  // The form until Enter, F2 or Esc, which it returns; the window closed.
+  uint8_t FillSearchForm(ui::DialogFrame& window);
+  // The map line takes the letter typed, the family line opens the list.
+  void ChooseSearchLine(int line, uint8_t k);
   // The criteria's patterns, prepared once for a scan's every record.
   const base::FoldedFinder& FinderFor(const std::string& pattern, base::FoldedFinder& finder) const;
   mutable base::FoldedFinder genus_finder_, species_finder_, text_finder_;

@@ -258,6 +258,18 @@ ui::DialogEnd CollectionSort::SortCollection(base::Screen back_to) {
 }
 
 void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
+  const std::optional<uint32_t> count = BeginSort(remembered);
+  if (!count) return;
+  // The sort string of kind 4 reads the plants' notes into the shared
+  // buffer; what it held before comes back afterwards.
+  const store::InfoFields info_before = c_.info.info();
+  const SortOutcome outcome = SortRecords(*count, back_to);
+  if (outcome.refused) return;
+  c_.info.edit_info() = info_before;
+  EndSort(outcome);
+}
+
+std::optional<uint32_t> CollectionSort::BeginSort(uint8_t remembered) {
   store::JumpIndex& index = c_.jump_index;
   ui::Ui& ui = c_.ui;
   platform::DosFs& fs = ui.machine().files;
@@ -265,7 +277,7 @@ void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
   // The file is still in the remembered order when the sort does not begin.
   if (!Backup()) {
     index.sort_kind = remembered;
-    return;
+    return std::nullopt;
   }
   IoResult r = c_.collection.Open(store::PlantRecord::kSize);
   uint32_t count = 0;
@@ -273,7 +285,7 @@ void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
   if (!r.ok()) {
     ui.ShowError(ui::IoErrorText(r.code()));
     index.sort_kind = remembered;
-    return;
+    return std::nullopt;
   }
   // Not sorted from here on, on disk too: a run killed once the new file is
   // in place must not find the old order's table beside it.
@@ -282,44 +294,50 @@ void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
   if (remove_map_objects) remove_map_objects();
   if (!r.ok()) {
     ui.ShowError(ui::IoErrorText(r.code()));
-    return;
+    return std::nullopt;
   }
-  // The sort string of kind 4 reads the plants' notes into the shared
-  // buffer; what it held before comes back afterwards.
-  const store::InfoFields info_before = c_.info.info();
+  return count;
+}
 
+CollectionSort::SortOutcome CollectionSort::SortRecords(uint32_t count, base::Screen back_to) {
+  ui::Ui& ui = c_.ui;
+  platform::DosFs& fs = ui.machine().files;
+  SortOutcome outcome;
   // Memory for the whole file in one piece, maps moved out as needed.
   while (ui.machine().heap.MaxAvail() < size_t{count} * kRecordSize && c_.card.EvictLayout()) {
   }
-  bool window_drawn = false;
-  {
-    std::vector<platform::Block> blocks;
-    if (ui.machine().heap.MaxAvail() >= size_t{count} * kRecordSize)
-      blocks = AllocateBlocks(ui.machine().heap, count);
-    const bool in_memory = count == 0 || !blocks.empty();
-    if (in_memory) {
-      r = ReadBlocks(fs, c_.collection.file(), blocks);
-    } else if (!SortOnFileAnswered(back_to)) {
-      ui::RedrawCard(ui, c_.card, c_.collection, c_.state, false);
-      return;
-    }
-    if (r.ok()) {
-      const ui::DialogFrame window(ui, {.window = kProgressWindow});
-      window_drawn = window.opened();
-      // Without its window the progress is shown all the same, on a panel
-      // over the card, which is drawn again afterwards.
-      const ui::Rect& p = kProgressWindow;
-      if (!window_drawn) ui.DrawPanel(p.x1, p.y1, p.x2, p.y2, true);
-      ui.g().SetColor(colour::kBlack);
-      ui.g().OutTextXY(240, 210, ui.texts().Text(text::kSorting));
-      ProgressBar bar(ui.g(), count);
-      bar.Start();
-      r = in_memory ? SortInMemory(count, blocks, bar) : SortOnFile(count, bar);
-      last_path = in_memory ? SortPath::kInMemory : SortPath::kOnFile;
-    }
-  }  // the blocks are freed: the card may need the memory for its map
-  c_.info.edit_info() = info_before;
+  std::vector<platform::Block> blocks;
+  if (ui.machine().heap.MaxAvail() >= size_t{count} * kRecordSize) blocks = AllocateBlocks(ui.machine().heap, count);
+  const bool in_memory = count == 0 || !blocks.empty();
+  if (in_memory) {
+    outcome.result = ReadBlocks(fs, c_.collection.file(), blocks);
+  } else if (!SortOnFileAnswered(back_to)) {
+    ui::RedrawCard(ui, c_.card, c_.collection, c_.state, false);
+    outcome.refused = true;
+    return outcome;
+  }
+  if (outcome.result.ok()) {
+    const ui::DialogFrame window(ui, {.window = kProgressWindow});
+    outcome.window_drawn = window.opened();
+    // Without its window the progress is shown all the same, on a panel
+    // over the card, which is drawn again afterwards.
+    const ui::Rect& p = kProgressWindow;
+    if (!outcome.window_drawn) ui.DrawPanel(p.x1, p.y1, p.x2, p.y2, true);
+    ui.g().SetColor(colour::kBlack);
+    ui.g().OutTextXY(240, 210, ui.texts().Text(text::kSorting));
+    ProgressBar bar(ui.g(), count);
+    bar.Start();
+    outcome.result = in_memory ? SortInMemory(count, blocks, bar) : SortOnFile(count, bar);
+    last_path = in_memory ? SortPath::kInMemory : SortPath::kOnFile;
+  }
+  return outcome;  // the blocks are freed: the card may need the memory for its map
+}
 
+void CollectionSort::EndSort(const SortOutcome& outcome) {
+  store::JumpIndex& index = c_.jump_index;
+  ui::Ui& ui = c_.ui;
+  platform::DosFs& fs = ui.machine().files;
+  const IoResult& r = outcome.result;
   if (!r.ok()) {
     // SPINAX.DAT is replaced only when the new one is complete; should the
     // replacing itself have failed half-way, the backup brings back the old.
@@ -329,12 +347,12 @@ void CollectionSort::SortFrom(uint8_t remembered, base::Screen back_to) {
     if (!restored.ok()) ui.ShowError(ui::IoErrorText(restored.code()));
   }
   // A panel drawn without a window is painted over by the map.
-  ui::RedrawCard(ui, c_.card, c_.collection, c_.state, !window_drawn);
+  ui::RedrawCard(ui, c_.card, c_.collection, c_.state, !outcome.window_drawn);
   if (!r.ok()) return;
-  r = index.Build(fs, c_.collection.file(), c_.info.HighestInfoBound());
-  if (!r.ok()) {
+  const IoResult built = index.Build(fs, c_.collection.file(), c_.info.HighestInfoBound());
+  if (!built.ok()) {
     index.valid = 0;  // a table from part of the file would mislead the searches
-    ui.ShowError(ui::IoErrorText(r.code()));
+    ui.ShowError(ui::IoErrorText(built.code()));
     return;
   }
   (void)index.Save(

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,20 @@ class CollectionSort {
   // The sort itself, once an order other than `remembered` (or an unsorted
   // one) was chosen.
   void SortFrom(uint8_t remembered, base::Screen back_to);
+  // The steps of a sort. The backup made, the file's record count, the
+  // order marked as not valid; nothing when the sort cannot begin.
+  std::optional<uint32_t> BeginSort(uint8_t remembered);
+  // The records put in the new order, in memory or (after the warning) on
+  // the file, under the progress window.
+  struct SortOutcome {
+    bool refused = false;  // the warning was answered no, the card drawn again
+    platform::IoResult result;
+    bool window_drawn = false;  // else the progress was a panel over the card
+  };
+  SortOutcome SortRecords(uint32_t count, base::Screen back_to);
+  // The old file back after a failure, the card drawn, the order's table
+  // built for the new one.
+  void EndSort(const SortOutcome& outcome);
   bool Backup();
   bool SortOnFileAnswered(base::Screen back_to);
   platform::IoResult SortInMemory(uint32_t count, std::vector<platform::Block>& blocks,

@@ -105,6 +105,18 @@ class Spinax {
   // spinax/features.cpp: plugs every feature of the list in.
   void BuildFeatures(const ui::FeatureList& features);
   void QuitQuestion();
+  // The steps of the start, in their order.
+  void LoadProgramFiles();
+  void ReadCommandLine(const std::vector<std::string>& args);
+  // TEMP as a DOS directory ending in a backslash, C:\ when it is unset.
+  std::string TempDirectory();
+  void OpenGraphics();
+  // Finishes a half-done restore and offers an import's working copy back;
+  // true when either happened, so the jump index is not trusted.
+  bool RecoverInterruptedWork();
+  // Opens the collection, with a new one made by import in place of an
+  // unusable one, until it is usable or the collector gave up.
+  void OpenCollectionAtStart(bool recovered);
   void RecoveryQuestion();
   // Both true when the collector gave up in the data exchange window.
   bool DamagedCollection();

@@ -82,6 +82,29 @@ void Spinax::SetUpModules() {
 }
 
 void Spinax::StartUp(const std::vector<std::string>& args) {
+  LoadProgramFiles();
+  ReadCommandLine(args);
+  state.TempDir = TempDirectory();
+  if (machine.GetEnv("PROMPT").substr(0, 9) == "(spindex)") Fatal(2, texts.Text(base::text::kRunningAlready) + texts.Text(base::text::kTypeExit));
+  OpenGraphics();
+
+  ChooseCardImageStore();
+  // The main program's exit step runs first of all.
+  machine.AddExitStep([this] {
+    card.Release();
+    ui.CloseScripts();
+  });
+
+  const bool recovered = RecoverInterruptedWork();
+  TitleScreen();
+
+  ui.TakeKey();
+  OpenCollectionAtStart(recovered);
+  CheckInfoFiles();
+  ui.TakeKey();
+}
+
+void Spinax::LoadProgramFiles() {
   if (!texts.Load(machine.files).ok()) Fatal(5, "Error loading SPINAX.HLP");
   info.SetDefaultInfo4(texts.Text(base::text::kOriginLine));
   if (!base::LoadSettings(machine.files, &config).ok()) Fatal(8, "Error loading SPINAX.CFG, run SETUP");
@@ -92,7 +115,9 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
   state.YesSet = texts.YesSet();
   state.DateFormatLetter = texts.DateFormatLetter();
   state.Today = machine.Now();
+}
 
+void Spinax::ReadCommandLine(const std::vector<std::string>& args) {
   // The command line: recording, or a key script to replay.
   if (!args.empty() && args[0] == "/write") {
     if (!ui.StartRecording().ok()) Fatal(6, texts.Text(base::text::kCannotCreateKeyScript));
@@ -100,7 +125,9 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     // A missing or foreign script is simply not replayed.
     (void)ui.StartReplay(args[0], args.size() >= 2 ? ReplayDelayOf(args[1]) : int16_t{6000});
   }
+}
 
+std::string Spinax::TempDirectory() {
   std::string temp = machine.GetEnv("TEMP");
   // A host path (TEMP=/tmp) is taken by its DOS name (already CP437).
   temp = !temp.empty() && temp[0] == '/' ? machine.files.ToDosPath(temp).value_or("")
@@ -112,10 +139,10 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     // The directory always ends in a backslash, even when cut.
     temp = temp.substr(0, 39) + "\\";
   }
-  state.TempDir = temp;
+  return temp;
+}
 
-  if (machine.GetEnv("PROMPT").substr(0, 9) == "(spindex)") Fatal(2, texts.Text(base::text::kRunningAlready) + texts.Text(base::text::kTypeExit));
-
+void Spinax::OpenGraphics() {
   if (g.RegisterDriver() != ui::gr::kOk) {
     // Why the driver is missing goes to the error output.
     std::fprintf(stderr, "spinax: %s\n", g.driver_error().c_str());
@@ -125,14 +152,9 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     Fatal(1, texts.Text(base::text::kNoVga));
   mouse.Detect();
   mouse.LimitToScreen();
+}
 
-  ChooseCardImageStore();
-  // The main program's exit step runs first of all.
-  machine.AddExitStep([this] {
-    card.Release();
-    ui.CloseScripts();
-  });
-
+bool Spinax::RecoverInterruptedWork() {
   // A restore that a killed run left half done is finished first, without
   // asking: the collector said yes to it then, and the files are mixed.
   bool recovered = false;
@@ -146,19 +168,18 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     ui.ShowNotice(texts.Text(base::text::kMarkIgnored) + store::Collection::kRestoreMark);
   // A working copy an import made stays beyond the run: the next start
   // offers it back, until the collector has answered.
-  {
-    platform::DosFile f;
-    if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
-      (void)machine.files.Close(f);  // only its presence was asked
-      if (!ui.replaying()) {
-        recovered = true;
-        RecoveryQuestion();
-      }
+  platform::DosFile f;
+  if (machine.files.Reset(f, store::Collection::kWorkingCopy, 1, platform::OpenMode::kRead) == io::kOk) {
+    (void)machine.files.Close(f);  // only its presence was asked
+    if (!ui.replaying()) {
+      recovered = true;
+      RecoveryQuestion();
     }
   }
-  TitleScreen();
+  return recovered;
+}
 
-  ui.TakeKey();
+void Spinax::OpenCollectionAtStart(bool recovered) {
   bool given_up = false;
   do {
     if (collection.Open(1) != io::kOk || state.Damaged) {
@@ -174,9 +195,6 @@ void Spinax::StartUp(const std::vector<std::string>& args) {
     if (given_up) Fatal(7, texts.Text(base::text::kCollectionFileError));
     given_up = CheckCollectionSize();
   } while (state.Damaged);
-
-  CheckInfoFiles();
-  ui.TakeKey();
 }
 
 void Spinax::ChooseCardImageStore() {

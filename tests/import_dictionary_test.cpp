@@ -70,7 +70,7 @@ TEST(ImportDictionary, TheRowsShareOneReadingOfTheFilesAndOneWaitWindow) {
   p.exchange->file_name = "IMPORT.TXT";
   p.m.Feed(InputEvent{InputEvent::Kind::kKey, {13, 28}});
   const int depth = p.s->ui.depth();
-  (void)p.importer->Import(*p.exchange, false);
+  (void)p.importer->Import(*p.exchange, exchange::ImportMode::kReplace);
   ASSERT_EQ(p.importer->plants_added, 5);
   EXPECT_EQ(p.s->ui.depth(), depth);
   // Every row has the dictionary's place, the rows after the first too.

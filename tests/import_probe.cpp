@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
           log_file << "\n";
         };
       }
-      exchange->import = [importer](exchange::DataExchange& x, bool append) { return importer->Import(x, append); };
+      exchange->import = [importer](exchange::DataExchange& x, exchange::ImportMode mode) {
+        return importer->Import(x, mode);
+      };
     }
     code = s.Run(args);
   } catch (const platform::Halt& h) {

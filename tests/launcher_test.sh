@@ -31,7 +31,7 @@ run() {
   rm -f "$WORK/shot.png"
   # shellcheck disable=SC2086
   (cd "$dir" && env -i PATH="$PATH" HOME="$home" $vars SPINAX_VIDEO=headless \
-      SPINAX_INPUT="$WORK/empty-input" SPINAX_SCREENSHOT="$WORK/shot.png" SPINAX_PRINTER="file:$WORK/printed" \
+      SPINAX_INPUT="${INPUT:-$WORK/empty-input}" SPINAX_SCREENSHOT="$WORK/shot.png" SPINAX_PRINTER="file:$WORK/printed" \
       "$BIN/$name" "$@" < /dev/null > "$WORK/out" 2> "$WORK/err")
   CODE=$?
 }
@@ -171,11 +171,15 @@ E=$WORK/xdg/spinax
 [ -e "$E/spinax.DAT" ] && fail "--empty: the installation has a collection"
 [ -d "$E/1" ] && fail "--empty: the sample plants' photos are there"
 [ -f "$E/spinax.CTL" ] || fail "--empty: the species dictionary is missing"
-# The import window's file name, not the title: the screen is not the
-# sample installation's first one.
-cp "$WORK/shot.png" "$WORK/empty-shot.png"
-run spinax "$H" "$WORK" --
-cmp -s "$WORK/shot.png" "$WORK/empty-shot.png" && fail "--empty: SPINAX shows the title, not the import window"
+# Past the title SPINAX waits in the import's file name, where Esc ends
+# it with 7; the sample installation goes to its card and asks Esc's quit
+# question instead.
+printf 'Enter\nEsc\n' > "$WORK/past-title"
+INPUT=$WORK/past-title run spinax "$H4" "$WORK" XDG_DATA_HOME="$WORK/xdg" --
+[ "$CODE" -eq 7 ] || fail "--empty: past the title Esc ended with $CODE, not 7 (no import window)"
+INPUT=$WORK/past-title run spinax "$H" "$WORK" --
+[ "$CODE" -eq 99 ] || fail "the sample installation: past the title Esc ended with $CODE, not 99"
+unset INPUT
 
 # --- a directory in the way is no installation and stays ------------------
 H5=$WORK/home5

@@ -111,7 +111,7 @@ TEST(SlideScript, TheLinesOfBothModes) {
   };
   // clang-format on
   for (const Case& c : cases) {
-    SlideScript script(c.config, c.sequence, c.delay);
+    SlideScript script(c.config, c.sequence ? Slides::kSequence : Slides::kOnePicture, c.delay);
     std::vector<std::pair<uint8_t, std::string>> checked;
     const auto check = [&](uint8_t cd, const std::string& file) {
       checked.emplace_back(cd, file);
@@ -127,7 +127,7 @@ TEST(SlideScript, TheLinesOfBothModes) {
 }
 
 TEST(SlideScript, EachNewCdIsCheckedWithItsFirstPicture) {
-  SlideScript script(Directories(), true, 0);
+  SlideScript script(Directories(), Slides::kSequence, 0);
   std::vector<std::pair<int, std::string>> checked;
   const auto check = [&](uint8_t cd, const std::string& file) {
     checked.emplace_back(cd, file);
@@ -506,7 +506,7 @@ TEST(PictureViewer, EscAtTheCdQuestionStartsNoViewer) {
 TEST(PictureViewer, TheListsMarkedEntriesAsASequence) {
   PictureDesk d(PhotoCd(), "3");
   d.List({true, true, false, true, true});
-  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 4, false));
+  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 4, Slides::kSequence));
   // Entry 2 is not marked, entry 1 has no picture; CD 3's label is checked.
   EXPECT_EQ(d.Script(),
             "P:F:\\\r\nP:PHOTO_CD\r\nP:IMAGES\r\nQ:0\r\nD:40000\r\n"
@@ -527,7 +527,7 @@ TEST(PictureViewer, DirectoriesOfTheCdsAreCheckedAndAMissingOneEndsTheScript) {
       "Q:0\r\nP:2\r\nT:Mammillaria bombycina\r\nIMG0042.JPG\r\nP:..\r\nP:1\r\n"
       "T:Mammillaria hahniana\r\nIMG0007.JPG\r\nP:..\r\nP:3\r\nT:Lithops "
       "lesliei\r\nIMG0002.JPG\r\n";
-  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 0, false));
+  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 0, Slides::kSequence));
   EXPECT_EQ(d.Script(), missing_cd);
   EXPECT_EQ(d.Tones(1000, 100), 1);  // the error window: path not found
   EXPECT_EQ(d.Tones(1000, 50), 1);   // the picture notice
@@ -540,14 +540,14 @@ TEST(PictureViewer, DirectoriesOfTheCdsAreCheckedAndAMissingOneEndsTheScript) {
   // CD 3's directory without the picture: the same end.
   d.dir.MakeDir("3");
   d.dir.Write("3/IMG0001.JPG", "x");
-  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 0, false));
+  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 0, Slides::kSequence));
   EXPECT_EQ(d.Script(), missing_cd);
   EXPECT_EQ(d.Tones(1000, 100), 2);
   EXPECT_EQ(d.m.files.GetDir(), "C:\\");
 
   // And with it, no notice.
   d.dir.Write("3/IMG0002.JPG", "x");
-  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 0, false));
+  EXPECT_TRUE(d.viewer.ShowPictures(PictureViewer::Source::kList, 0, Slides::kSequence));
   EXPECT_EQ(d.Script(), missing_cd);
   EXPECT_EQ(d.Tones(1000, 100), 2);
   EXPECT_EQ(d.Tones(1000, 50), 2);

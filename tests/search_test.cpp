@@ -109,7 +109,7 @@ struct Desk : testing::Desk {
     Browse(0);
     search.QuickFindMode = mode;
     search.QuickFindText = text;
-    search.QuickFindRun(false);
+    search.QuickFindRun(QuickFindFrom::kFirstPlant);
     return Result();
   }
   int Result() const {
@@ -284,26 +284,26 @@ TEST(QuickFind, NumbersOnACollectionSortedByNumber) {
 TEST(QuickFind, SpaceContinuesAfterTheCurrentRecordAndNeverWraps) {
   Desk d;
   EXPECT_EQ(d.QuickFind(quick_mode::kGenus, "Mam"), 4);
-  d.search.QuickFindRun(true);
+  d.search.QuickFindRun(QuickFindFrom::kAfterShown);
   EXPECT_EQ(d.Result(), 5);
-  d.search.QuickFindRun(true);
+  d.search.QuickFindRun(QuickFindFrom::kAfterShown);
   EXPECT_EQ(d.Result(), kNotFound);
   EXPECT_EQ(d.state.CurrentIndex, 0);
   // From a record that does not match, the search starts at the top.
   d.Mark();
   d.Browse(7);
-  d.search.QuickFindRun(true);
+  d.search.QuickFindRun(QuickFindFrom::kAfterShown);
   EXPECT_EQ(d.Result(), 4);
   // After a match on the last record nothing is read.
   d.Mark();
   EXPECT_EQ(d.QuickFind(quick_mode::kGenus, "Reb"), 7);
-  d.search.QuickFindRun(true);
+  d.search.QuickFindRun(QuickFindFrom::kAfterShown);
   EXPECT_EQ(d.Result(), kNotFound);
   EXPECT_EQ(d.search.records_read, 0);
   EXPECT_EQ(d.state.CurrentIndex, 0);
   // Before any quick find: the refusal beep, no window, no search.
   Desk fresh;
-  fresh.search.QuickFindRun(true);
+  fresh.search.QuickFindRun(QuickFindFrom::kAfterShown);
   EXPECT_EQ(fresh.Beeps(), 1);
   EXPECT_EQ(fresh.NotFoundTones(), 0);
   EXPECT_EQ(fresh.search.records_read, 0);
@@ -318,7 +318,7 @@ TEST(QuickFind, ARecordThatCannotBeReadIsReportedAndTheScanGoesOn) {
   EXPECT_EQ(d.collection.current().NAME.str(), "Rebutia");  // the last one read
   d.Mark();
   d.search.criteria.text = "URUGUAY";
-  d.search.ExtendedSearchRun(false);
+  d.search.ExtendedSearchRun(NotFound::kStop);
   EXPECT_EQ(d.Result(), 6);
   EXPECT_EQ(d.Count(1000, 100), 2);
   EXPECT_EQ(d.ui.depth(), 0);
@@ -372,7 +372,7 @@ TEST(QuickFind, EscInThePromptKeepsTheLastSearch) {
   EXPECT_EQ(d.state.CurrentIndex, 4);
   EXPECT_EQ(d.ui.depth(), 0);
   // Space repeats the search from before.
-  d.search.QuickFindRun(true);
+  d.search.QuickFindRun(QuickFindFrom::kAfterShown);
   EXPECT_EQ(d.Result(), 5);
 }
 
@@ -422,7 +422,7 @@ TEST(ExtendedSearch, ContinuesAfterARecordThatAlreadyMatches) {
   const int expected[] = {2, 3, kNotFound};
   for (int index : expected) {
     d.Mark();
-    d.search.ExtendedSearchRun(false);
+    d.search.ExtendedSearchRun(NotFound::kStop);
     EXPECT_EQ(d.Result(), index);
   }
   EXPECT_EQ(d.state.CurrentIndex, 0);
@@ -431,11 +431,11 @@ TEST(ExtendedSearch, ContinuesAfterARecordThatAlreadyMatches) {
   d.search.criteria.text = "FUNDORT";
   d.Browse(6);  // Notocactus, "Fundort: Uruguay"
   d.Mark();
-  d.search.ExtendedSearchRun(false);
+  d.search.ExtendedSearchRun(NotFound::kStop);
   EXPECT_EQ(d.Result(), kNotFound);  // Aloe lies before it
   d.Browse(0);
   d.Mark();
-  d.search.ExtendedSearchRun(false);
+  d.search.ExtendedSearchRun(NotFound::kStop);
   EXPECT_EQ(d.Result(), 6);
 }
 

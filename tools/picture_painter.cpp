@@ -347,11 +347,13 @@ void Legend(Graphics& g, const MapGrid& grid, const Command& c) {
   }
 }
 
-void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, const Command& c) {
+// The picture's commands in four kinds, each painting the ones it knows:
+// true when the command was one of them.
+
+// Lines and plain shapes in picture pixels.
+bool RunShape(Graphics& g, const Command& c) {
   const std::vector<int>& n = c.n;
   const std::string& op = c.op;
-  g.SetWriteMode(ui::kCopyPut);
-  g.SetLineStyle(ui::kSolidLine, 0, ui::kNormWidth);
   if (op == "clear") {
     FillBar(g, n[0], 0, 0, kPictureWidth - 1, kPictureHeight - 1);
   } else if (op == "bar") {
@@ -387,7 +389,17 @@ void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, c
     FillEllipse(g, n[0], Ellipse(n[1], n[2], n[3], n[4], n.size() > 5 ? n[5] : 0));
   } else if (op == "ellipse") {
     OutlineEllipse(g, n[0], Ellipse(n[1], n[2], n[3], n[4], n.size() > 5 ? n[5] : 0));
-  } else if (op == "gradient") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Shaded areas, text and bitmaps.
+bool RunFillOrText(Graphics& g, const platform::Font8x8& font, const Command& c) {
+  const std::vector<int>& n = c.n;
+  const std::string& op = c.op;
+  if (op == "gradient") {
     const int y1 = std::min(n[3], n[5]), y2 = std::max(n[3], n[5]);
     const int x1 = std::min(n[2], n[4]), x2 = std::max(n[2], n[4]);
     for (int y = y1; y <= y2; ++y) {
@@ -424,7 +436,17 @@ void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, c
     }
     const int w = static_cast<int>(c.rows[0].size()) * n[2];
     DrawBits(g, Enlarge(bits, n[2]), n[0], n[1], op == "cbitmap" ? n[3] - w / 2 : n[3], n[4]);
-  } else if (op == "panel") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The program's window parts and the drawn plants and pots.
+bool RunFigure(Graphics& g, const Command& c) {
+  const std::vector<int>& n = c.n;
+  const std::string& op = c.op;
+  if (op == "panel") {
     ui::DrawPanel(g, n[0], n[1], n[2], n[3], false);
   } else if (op == "bevel") {
     ui::DrawBevel(g, n[0], n[1], n[2], n[3], c.words[0] == "pressed");
@@ -442,7 +464,17 @@ void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, c
     Flower(g, n[0], n[1], n[2], n[3], n[4]);
   } else if (op == "pot") {
     Pot(g, n[0], n[1], n[2], n[3], n[4], n[5], n[6]);
-  } else if (op == "cells") {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The collector's map: commands on its cells.
+bool RunMapCells(Graphics& g, const PictureSource& src, const Command& c) {
+  const std::vector<int>& n = c.n;
+  const std::string& op = c.op;
+  if (op == "cells") {
     const PixelRect r = CellPixels(*src.map, c.cells);
     FillBar(g, n[0], r.x1, r.y1, r.x2, r.y2);
   } else if (op == "bed") {
@@ -465,7 +497,17 @@ void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, c
     Label(g, *src.map, c);
   } else if (op == "legend") {
     Legend(g, *src.map, c);
+  } else {
+    return false;
   }
+  return true;
+}
+
+void Run(Graphics& g, const PictureSource& src, const platform::Font8x8& font, const Command& c) {
+  g.SetWriteMode(ui::kCopyPut);
+  g.SetLineStyle(ui::kSolidLine, 0, ui::kNormWidth);
+  // An unknown command paints nothing.
+  (void)(RunShape(g, c) || RunFillOrText(g, font, c) || RunFigure(g, c) || RunMapCells(g, src, c));
   g.SetColor(ui::colour::kBlack);
 }
 

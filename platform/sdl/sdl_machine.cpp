@@ -197,14 +197,42 @@ void SdlMachine::PumpEvents(uint32_t wait_ms) {
 
 void SdlMachine::HandleEvent(const WindowEvent& e) {
   using Kind = WindowEvent::Kind;
-  const auto sym = static_cast<SDL_Keycode>(e.sym);
-  const auto sc = static_cast<SDL_Scancode>(e.scancode);
   switch (e.kind) {
     case Kind::kQuit:
       // The window's close button: the program's own way out asks first.
       PushKey(KeyStroke{27, scan::kEsc});
       break;
 
+    case Kind::kKeyDown:
+    case Kind::kKeyUp:
+    case Kind::kText: HandleKeyEvent(e); break;
+
+    case Kind::kMouseMotion:
+    case Kind::kButtonDown:
+    case Kind::kButtonUp: HandleMouseEvent(e); break;
+
+    case Kind::kRepaint: present_needed_ = true; break;
+
+    case Kind::kFocusLost:
+      // Whatever was held when the user switched away is let go there.
+      mouse.buttons = 0;
+      release_pending_ = 0;
+      alt_code_active_ = false;
+      alt_code_ = 0;
+      drop_text_ = false;
+      break;
+
+    case Kind::kReload: upload_needed_ = present_needed_ = true; break;
+
+    case Kind::kOther: break;
+  }
+}
+
+void SdlMachine::HandleKeyEvent(const WindowEvent& e) {
+  using Kind = WindowEvent::Kind;
+  const auto sym = static_cast<SDL_Keycode>(e.sym);
+  const auto sc = static_cast<SDL_Scancode>(e.scancode);
+  switch (e.kind) {
     case Kind::kKeyDown: {
       drop_text_ = KeyDownDropsText(sym, sc, e.mod);
       if (const auto digit = AltKeypadDigit(sc, e.mod)) {
@@ -236,44 +264,28 @@ void SdlMachine::HandleEvent(const WindowEvent& e) {
       for (const KeyStroke& k : KeysFromText(e.text.data())) PushKey(k);
       break;
 
-    // The renderer has already turned window positions into positions on
-    // the 640x480 picture; outside it (the bars of a stretched window)
-    // they are clamped like the driver's.
-    case Kind::kMouseMotion: SetMousePosition(e.x, e.y); break;
+    default: break;
+  }
+}
 
-    case Kind::kButtonDown: {
-      SetMousePosition(e.x, e.y);
-      const uint8_t bit = e.button;
-      mouse.buttons |= bit;
-      pressed_this_round_ |= bit;
-      release_pending_ = static_cast<uint8_t>(release_pending_ & ~bit);
-      break;
-    }
-
-    case Kind::kButtonUp: {
-      SetMousePosition(e.x, e.y);
-      const uint8_t bit = e.button;
-      if ((pressed_this_round_ & bit) != 0)
-        release_pending_ |= bit;
-      else
-        mouse.buttons = static_cast<uint8_t>(mouse.buttons & ~bit);
-      break;
-    }
-
-    case Kind::kRepaint: present_needed_ = true; break;
-
-    case Kind::kFocusLost:
-      // Whatever was held when the user switched away is let go there.
-      mouse.buttons = 0;
-      release_pending_ = 0;
-      alt_code_active_ = false;
-      alt_code_ = 0;
-      drop_text_ = false;
-      break;
-
-    case Kind::kReload: upload_needed_ = present_needed_ = true; break;
-
-    case Kind::kOther: break;
+void SdlMachine::HandleMouseEvent(const WindowEvent& e) {
+  using Kind = WindowEvent::Kind;
+  // The renderer has already turned window positions into positions on
+  // the 640x480 picture; outside it (the bars of a stretched window)
+  // they are clamped like the driver's.
+  SetMousePosition(e.x, e.y);
+  const uint8_t bit = e.button;
+  if (e.kind == Kind::kButtonDown) {
+    mouse.buttons |= bit;
+    pressed_this_round_ |= bit;
+    release_pending_ = static_cast<uint8_t>(release_pending_ & ~bit);
+  } else if (e.kind == Kind::kButtonUp) {
+    // Let go in the round it was pressed in: it stays down until the
+    // next round, so that the program sees the click.
+    if ((pressed_this_round_ & bit) != 0)
+      release_pending_ |= bit;
+    else
+      mouse.buttons = static_cast<uint8_t>(mouse.buttons & ~bit);
   }
 }
 

@@ -46,6 +46,11 @@ class SdlMachine : public Machine {
   // is waiting.
   void PumpEvents(uint32_t wait_ms);
   void HandleEvent(const WindowEvent& e);
+  // A key pressed or let go (Alt with keypad digits types a character by
+  // its code), or the text it typed.
+  void HandleKeyEvent(const WindowEvent& e);
+  // The mouse moved or a button pressed or let go.
+  void HandleMouseEvent(const WindowEvent& e);
   // The window module, loaded on first use; nullptr (and said once) when
   // it cannot be.
   WindowModule* Module();
