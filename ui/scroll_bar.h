@@ -18,6 +18,11 @@ struct ScrollBarLayout {
   int bottom;                // the End button's bottom row
   int arrow_height;          // of the arrows on PgUp and PgDn
   int thumb_travel;          // how far the thumb moves down over the whole list
+  // Arrows on Home and End too, pointing to the list's ends.
+  bool end_arrows = false;
+  // The thumb stops at the track's end; without, it may run over the PgDn
+  // button (the dictionary's).
+  bool thumb_in_track = true;
 };
 
 class ScrollBar {
