@@ -48,14 +48,14 @@ enum class ListKeys : uint8_t {
   // The first entry stands on row 1 of its own, whatever the top; the rows
   // below it scroll through the rest, which are reached from row 1 only
   // with the list at its top (the dictionary's accepted name above its
-  // synonyms). Up and Down beep at the ends; PgUp turns a page back while
-  // the window lies a page or more below the top (or a little less with
-  // the highlight on the last row), else goes home, beeping there; PgDn
-  // turns a page on while the list's room (SetRoom) holds two pages below
-  // the window, else goes to the end with a beep, twice when it found the
-  // highlight on the last row and the entries past the window's end; a
-  // page turned past the last entry goes to the end with a beep. A click
-  // past the last entry takes the highlight to the end.
+  // synonyms). Up and Down beep at the ends. PgUp turns a page back while
+  // the window lies a page or more below the top (or less, with the
+  // highlight on the last row), else goes home, beeping there. PgDn turns
+  // a page on while the list's room (SetRoom) holds two pages more below
+  // the window; else it beeps on the last row and goes to the end from any
+  // other; a page turned past the last entry goes to the end with a beep
+  // more, and one turned from row 1 lands on row 2. A click past the last
+  // entry takes the highlight to the end.
   kHeaded,
 };
 

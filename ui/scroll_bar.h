@@ -1,7 +1,8 @@
 // The scroll bar beside a list: a black outline, four buttons of 11 rows
 // each (Home and PgUp above the track, PgDn and End below it, arrows on
-// the paging ones) and the thumb, which shows where the highlight lies in
-// the whole list. A click on it stands for the key of the part it hit.
+// the paging ones, on all four where the layout says) and the thumb,
+// which shows where the highlight lies in the whole list. A click on it
+// stands for the key of the part it hit.
 #pragma once
 
 #include <cstdint>
