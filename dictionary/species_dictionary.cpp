@@ -19,11 +19,35 @@ namespace colour = ui::colour;
 using base::Screen;
 
 constexpr int kX1 = 20, kY1 = 135, kX2 = 553, kY2 = 365;
-constexpr int kRows = 12;                 // rows 1..12 below the accepted name
+constexpr int kRows = 12;  // the synonyms' rows below the accepted name
 constexpr int kLastSlot = store::kSynonymSlots - 1;
-constexpr int kListX = 114, kListY = 170, kLineHeight = 15;
-constexpr int kBandX1 = 110, kBandX2 = 540, kBandY = 166;
-constexpr int kBarX1 = 542, kBarX2 = 550;
+// Row 1 is the accepted name, rows 2..13 the synonyms.
+constexpr ui::ListLayout kList{.rows = kRows + 1,
+                               .ground = {110, 166, 540, 361},
+                               .pitch = 15,
+                               .band_x1 = 110,
+                               .band_x2 = 540,
+                               .band_y0 = 151,
+                               .band_height = 15,
+                               .text_x = 114,
+                               .text_y0 = 155,
+                               .click = {114, 166, 539, 361},
+                               .click_y0 = 151,
+                               .click_pitch = 15};
+// The thumb runs over 40 slots and may pass onto the PgDn button.
+constexpr ui::ScrollBarLayout kScrollBar{.outline = {541, 166, 551, 361},
+                                         .button_x1 = 542,
+                                         .button_x2 = 550,
+                                         .track_x1 = 542,
+                                         .track_x2 = 550,
+                                         .top = 167,
+                                         .bottom = 360,
+                                         .arrow_height = 6,
+                                         .thumb_travel = 139,
+                                         .end_arrows = true,
+                                         .thumb_in_track = false};
+// The window's title bar, where a click accepts.
+constexpr ui::Rect kTitleBar{21, 135, 552, 150};
 constexpr int kAskX1 = 200, kAskY1 = 185, kAskX2 = 400, kAskY2 = 250;
 constexpr int kWaitX1 = 200, kWaitY1 = 200, kWaitX2 = 400, kWaitY2 = 250;
 constexpr uint8_t kCtrlY = 25;
@@ -67,6 +91,11 @@ ui::Window WaitWindow(ui::Ui& ui) {
 }
 
 }  // namespace
+
+SpeciesDictionary::SpeciesDictionary(DictionaryContext context)
+    : c_(context), list_(c_.ui.g(), kList, ui::ListKeys::kHeaded, 1), bar_(c_.ui.g(), kScrollBar) {
+  list_.SetRoom(store::kSynonymSlots);
+}
 
 // ---- The entry point ----
 
@@ -193,12 +222,12 @@ void SpeciesDictionary::FindOwnIndex() {
 
 void SpeciesDictionary::CursorToOwn() {
   FindOwnIndex();
-  top_ = 0;
-  row_ = std::max(own_, 0);
-  while (row_ > kRows) {
-    top_ += kRows;
-    row_ -= kRows;
+  int top = 0, row = std::max(own_, 0);  // row 0 the accepted name
+  while (row > kRows) {
+    top += kRows;
+    row -= kRows;
   }
+  list_.SetPosition({top, row + 1});
 }
 
 std::string SpeciesDictionary::TitleText(Title title) const {
@@ -217,108 +246,41 @@ void SpeciesDictionary::DrawFrame() {
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   DrawTitle(Title::kDictionary);
-  g.SetColor(colour::kBlack);
-  g.Rectangle(541, 166, 551, 361);
-  ui.DrawBevel(kBarX1, 167, kBarX2, 177, false);
-  ui.DrawBevel(kBarX1, 178, kBarX2, 188, false);
-  ui.DrawBevel(kBarX1, 339, kBarX2, 349, false);
-  ui.DrawBevel(kBarX1, 350, kBarX2, 360, false);
-  g.SetColor(colour::kBlack);
-  g.SetFillStyle(1, colour::kBlack);
-  g.FillPoly({{546, 169}, {543, 175}, {549, 175}});
-  g.FillPoly({{546, 180}, {543, 186}, {549, 186}});
-  g.FillPoly({{546, 347}, {543, 341}, {549, 341}});
-  g.FillPoly({{546, 358}, {543, 352}, {549, 352}});
+  bar_.DrawFrame();
   g.SetColor(colour::kLightGreen);
   g.OutTextXY(30, 170, ui.texts().Text(text::kAccepted));
   g.SetColor(colour::kBlack);
   g.OutTextXY(30, 185, ui.texts().Text(text::kSynonyms));
 }
 
-void SpeciesDictionary::Highlight() {
-  ui::Graphics& g = c_.ui.g();
-  const int y1 = kBandY + kLineHeight * row_, y2 = y1 + kLineHeight;
-  band_.assign(ui::Graphics::ImageSize(kBandX1, y1, kBandX2, y2), 0);
-  g.GetImage(kBandX1, y1, kBandX2, y2, band_.data());
-  band_row_ = row_;
-  g.SetFillStyle(1, colour::kMagenta);
-  g.Bar(kBandX1, y1, kBandX2, y2);
-  g.PutImage(kBandX1, y1, band_.data(), ui::kXorPut);
-}
-
-void SpeciesDictionary::Unhighlight() {
-  if (band_row_ < 0) return;
-  c_.ui.g().PutImage(kBandX1, kBandY + kLineHeight * band_row_, band_.data(), ui::kCopyPut);
-  band_row_ = -1;
-}
-
 void SpeciesDictionary::DrawList() {
   ui::Graphics& g = c_.ui.g();
-  band_row_ = -1;
-  g.SetFillStyle(1, colour::kMagenta);
-  g.Bar(kBandX1, kBandY, kBandX2, 361);
-  const auto line = [&](int slot, int y) {
-    g.SetColor(slot == own_ ? colour::kLightBlue : colour::kBlack);
-    g.OutTextXY(kListX, y, slots_[static_cast<size_t>(slot)]);
-  };
-  line(0, kListY);
-  for (int i = 1; i <= kRows && top_ + i <= kLastSlot; ++i) line(top_ + i, kListY + kLineHeight * i);
+  list_.DropHighlight();
+  list_.FillGround();
+  list_.DrawRows([&](const ui::ListRow& r) {
+    if (r.entry > kLastSlot) return;
+    g.SetColor(r.entry == own_ ? colour::kLightBlue : colour::kBlack);
+    g.OutTextXY(r.text_x, r.text_y, slots_[static_cast<size_t>(r.entry)]);
+  });
   g.SetColor(colour::kBlack);
-  Highlight();
-}
-
-void SpeciesDictionary::DrawThumb() {
-  ui::Graphics& g = c_.ui.g();
-  g.SetFillStyle(1, colour::kLightGrey);
-  g.Bar(kBarX1, 189, kBarX2, 338);
-  thumb_y_ = 190 + static_cast<int>(static_cast<double>(top_ + row_) / 40.0 * 139.0);
-  c_.ui.DrawBevel(kBarX1, thumb_y_, kBarX2, thumb_y_ + 15, false);
-}
-
-void SpeciesDictionary::End() {
-  if (last_ > kRows) {
-    row_ = kRows;
-    top_ = last_ - kRows;
-  } else {
-    row_ = last_;
-    top_ = 0;
-  }
+  list_.Highlight();
 }
 
 bool SpeciesDictionary::Click(const ui::KeyEvent& e, uint8_t& k) {
   ui::Ui& ui = c_.ui;
   const int x = e.x, y = e.y;
-  if (y >= kY1 && y <= 150 && x >= 21 && x <= 552) {
+  if (kTitleBar.Contains(x, y)) {
     k = key::kEnter;
     return true;
   }
-  if (y >= 166 && y <= 361 && x >= kListX && x <= 539) {
-    const int r = std::min((y - 166) / kLineHeight, kRows);
-    const int wanted = r == 0 ? 0 : top_ + r;
-    if (r == row_ && wanted == index()) {
-      k = key::kF2;
-      return true;
-    }
-    if (r == 0) {
-      top_ = 0;  // the accepted name's row is reached with the list at its top
-      row_ = 0;
-    } else if (wanted > last_) {
-      ui.ErrorBeep();
-      End();
-    } else {
-      row_ = r;
-    }
-    ui.machine().Delay(200);
-    return false;
+  switch (list_.Click(x, y)) {
+    case ui::ListClick::kOnHighlight: k = key::kF2; return true;
+    case ui::ListClick::kNoEntry: ui.ErrorBeep(); [[fallthrough]];
+    case ui::ListClick::kMoved: ui.machine().Delay(200); return false;
+    case ui::ListClick::kMissed: break;
   }
-  if (x >= kBarX1 && x <= kBarX2) {
-    k = 0;
-    if (y >= 167 && y <= 177) k = key::kHome;
-    else if (y >= 178 && y <= 188) k = key::kPgUp;
-    else if (y >= 339 && y <= 349) k = key::kPgDn;
-    else if (y >= 350 && y <= 360) k = key::kEnd;
-    else if (y > 188 && y < thumb_y_ + 8) k = key::kUp;
-    else if (y >= thumb_y_ + 8 && y <= 338) k = key::kDown;
+  if (x >= kScrollBar.track_x1 && x <= kScrollBar.track_x2) {
+    k = bar_.KeyAt(x, y);  // above or below the bar: nothing
     if (k == 0) return false;
     ui.machine().Delay(100);
     return true;
@@ -355,8 +317,7 @@ void SpeciesDictionary::Promote() {
     return;
   }
   std::swap(slots_[0], slots_[static_cast<size_t>(i)]);
-  row_ = 0;
-  top_ = 0;
+  list_.SetPosition({});
   bool found = false;
   if (const platform::IoResult r = c_.dictionary.PromoteName(slots_[0], &found); !r.ok())
     c_.dictionary.error_code = r.code();
@@ -379,9 +340,9 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
         ui.ErrorBeep();
         return AfterKey::kStay;
       }
-      Unhighlight();
+      list_.Unhighlight();
       EditGroupLine();
-      Highlight();
+      list_.Highlight();
       refresh_ = true;
       return AfterKey::kStay;
     case key::kF3: Promote(); return AfterKey::kStay;
@@ -391,65 +352,9 @@ SpeciesDictionary::AfterKey SpeciesDictionary::Key(uint8_t k) {
 }
 
 void SpeciesDictionary::MoveKey(uint8_t k) {
-  const auto beep = [&] { c_.ui.ErrorBeep(); };
-  switch (k) {
-    case key::kHome:
-      row_ = 0;
-      top_ = 0;
-      return;
-    case key::kEnd: End(); return;
-    case key::kUp:
-      if (row_ == 1 && top_ > 0) {
-        --top_;
-      } else if (row_ > 0) {
-        --row_;
-      } else {
-        beep();
-      }
-      return;
-    case key::kDown:
-      if (index() >= last_) {
-        beep();
-      } else if (row_ < kRows) {
-        ++row_;
-      } else if (top_ + row_ < kLastSlot) {
-        ++top_;
-      } else {
-        beep();
-      }
-      return;
-    case key::kPgUp:
-      if (top_ > 11 || (top_ > 0 && row_ == kRows)) {
-        top_ = std::max(0, top_ - kRows);
-      } else if (top_ > 0 || row_ > 0) {
-        top_ = 0;
-        row_ = 0;
-      } else {
-        beep();
-      }
-      return;
-    case key::kPgDn: PageDown(); return;
-    default: beep(); return;
-  }
-}
-
-void SpeciesDictionary::PageDown() {
-  if (top_ <= 15) {
-    top_ += kRows;
-  } else if (row_ > 11) {
-    c_.ui.ErrorBeep();
-  } else {
-    top_ = 29;
-    row_ = kRows;
-  }
-  if (top_ + row_ > last_) {
-    c_.ui.ErrorBeep();
-    End();
-  }
-  if (top_ > 0 && row_ == 0) {
-    --top_;
-    ++row_;
-  }
+  const ui::ListStep step = list_.Key(k);
+  if (!step.taken) c_.ui.ErrorBeep();
+  for (int beeps = step.beeps; beeps > 0; --beeps) c_.ui.ErrorBeep();
 }
 
 ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
@@ -474,15 +379,16 @@ ui::DialogEnd SpeciesDictionary::DictionaryWindow() {
       }
       FindOwnIndex();
       DrawList();
-      DrawThumb();
+      bar_.DrawThumb(list_.entry(), kLastSlot);  // over the synonyms
       refresh_ = false;
       if (!slots_[static_cast<size_t>(last_)].empty() && last_ < kLastSlot) ++last_;
+      list_.SetCount(last_ + 1);
       const ui::KeyEvent e = ui.WaitKey(true);
       k = e.key;
       if (e.click() && !Click(e, k)) continue;
       after = Key(k);
     }
-    Unhighlight();
+    list_.Unhighlight();
   }
   return ui::DialogEnd::By(k);
 }
@@ -594,11 +500,10 @@ void SpeciesDictionary::EditGroupLine() {
   }
   // The line goes back into the list's band.
   ui::Graphics& g = ui.g();
-  const int y = kBandY + kLineHeight * row_;
-  g.SetFillStyle(1, colour::kMagenta);
-  g.Bar(kBandX1, y, kBandX2, y + kLineHeight);
+  const ui::ListRow row = list_.Row(list_.position().row);
+  list_.FillBand(row.row, colour::kMagenta);
   g.SetColor(slot == own_ ? colour::kLightBlue : colour::kBlack);
-  g.OutTextXY(kListX, kListY + kLineHeight * row_, line);
+  g.OutTextXY(row.text_x, row.text_y, line);
   g.SetColor(colour::kBlack);
 }
 
@@ -616,17 +521,17 @@ uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std:
   ui::Ui& ui = c_.ui;
   ui::Graphics& g = ui.g();
   base::State& st = c_.state;
-  const int y = kBandY + kLineHeight * row_;
+  const ui::ListRow row = list_.Row(list_.position().row);
   int copied = slot;  // Up and Down copy the lines around this one
   uint8_t ended = 0;
   while (ended == 0) {
     DrawLineTitle();
-    g.SetFillStyle(1, colour::kWhite);
-    g.Bar(kBandX1, y, kBandX2, y + kLineHeight);
+    list_.FillBand(row.row, colour::kWhite);
     g.SetColor(colour::kBlack);
-    g.OutTextXY(kListX, kListY + kLineHeight * row_, line);
+    g.OutTextXY(row.text_x, row.text_y, line);
     st.CursorPos = static_cast<int>(std::clamp<int>(st.CursorPos, 1, static_cast<int>(line.size()) + 1));
-    ui.DrawCursor(106 + 8 * st.CursorPos, 169 + kLineHeight * row_, colour::kBlack, colour::kWhite, true);
+    // The cursor's cell: a character's width left of the column, a row above the text.
+    ui.DrawCursor(row.text_x + 8 * (st.CursorPos - 1), row.text_y - 1, colour::kBlack, colour::kWhite, true);
     const ui::KeyEvent e = ui.WaitKey(true);
     uint8_t k = e.key;
     if (e.click() && !LineClickGivesKey(e, line, k)) continue;
@@ -639,9 +544,9 @@ uint8_t SpeciesDictionary::TypeGroupLine(int slot, std::string& line, const std:
 bool SpeciesDictionary::LineClickGivesKey(const ui::KeyEvent& e, const std::string& line, uint8_t& k) {
   ui::Ui& ui = c_.ui;
   base::State& st = c_.state;
-  const int y = kBandY + kLineHeight * row_;
-  if (e.x >= kListX && e.x <= 539 && e.y >= y && e.y <= y + kLineHeight) {
-    const int column = (e.x - kListX) / 8 + 1;
+  const ui::ListRow row = list_.Row(list_.position().row);
+  if (e.x >= kList.click.x1 && e.x <= kList.click.x2 && e.y >= row.band.y1 && e.y <= row.band.y2) {
+    const int column = (e.x - row.text_x) / 8 + 1;
     if (column > static_cast<int>(line.size()) + 1) {
       ui.ErrorBeep();
       st.CursorPos = static_cast<int>(line.size() + 1);

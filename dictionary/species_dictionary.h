@@ -18,7 +18,9 @@
 #include "store/family_table.h"
 #include "store/info_files.h"
 #include "store/jump_index.h"
+#include "ui/list_view.h"
 #include "ui/record_card.h"
+#include "ui/scroll_bar.h"
 #include "ui/ui.h"
 
 namespace spx::dictionary {
@@ -36,7 +38,7 @@ struct DictionaryContext {
 
 class SpeciesDictionary {
  public:
-  explicit SpeciesDictionary(DictionaryContext context) : c_(context) {}
+  explicit SpeciesDictionary(DictionaryContext context);
 
   // The three ways the rest of the program consults the dictionary, each on
   // the current-record buffer and the shared info buffer.
@@ -68,8 +70,9 @@ class SpeciesDictionary {
   enum class AfterKey { kStay, kLeave };
   enum class NameLookedUp { kWholeName, kGenusAlone };
 
-  // The selected slot: row 0 is the accepted name, rows 1..12 follow top.
-  int index() const { return row_ == 0 ? 0 : top_ + row_; }
+  // The selected slot: the accepted name's row is reached only with the
+  // synonyms at their top, so the entry counts from there.
+  int index() const { return list_.entry(); }
   // The plant kept to give back and its name made ready for a look-up
   // (a "spec." species, or any for the genus alone, left out); false when
   // there is no dictionary.
@@ -90,17 +93,12 @@ class SpeciesDictionary {
   void CursorToOwn();
   void DrawFrame();
   void DrawList();
-  void DrawThumb();
-  void Highlight();
-  void Unhighlight();
   std::string TitleText(Title title) const;
   void DrawTitle(Title title);
   void DimTitle(Title title);  // while another window is over the dictionary's
-  void End();
   bool Click(const ui::KeyEvent& e, uint8_t& k);
   AfterKey Key(uint8_t k);
   void MoveKey(uint8_t k);  // Home, End, Up, Down, PgUp, PgDn; others refused
-  void PageDown();
   void Accept();    // Enter: the plant keeps what the window gave it
   void GiveBack();  // Esc: the plant as it was, with its family
   void Promote();   // F3: the selected name becomes the accepted one
@@ -143,7 +141,9 @@ class SpeciesDictionary {
 
   DictionaryContext c_;
   store::SynonymList slots_{};
-  int top_ = 0, row_ = 0;
+  // Row 1 the accepted name, the synonyms' 40 slots scrolling beneath it.
+  ui::ListView list_;
+  ui::ScrollBar bar_;
   int last_ = 0;                  // first empty slot (40 when none)
   int own_ = -1;                  // slot with the plant's own name
   bool found_ = false;            // the plant's name (or slot 0's) is in the dictionary
@@ -153,9 +153,6 @@ class SpeciesDictionary {
   uint8_t restore_family_ = 0;    // the plant's family before the dictionary changed it
   store::PlantRecord saved_;      // the plant as it was when the dictionary opened
   std::string saved_spec_;
-  int thumb_y_ = 190;
-  std::vector<uint8_t> band_;     // the highlighted row's picture
-  int band_row_ = -1;
   bool rows_held_ = false;
   std::optional<ui::Window> rows_wait_;  // the wait window standing for the rows
 };

@@ -24,6 +24,7 @@ ListStep ListView::Key(uint8_t key) {
     case ListKeys::kStoppingPaged: return StoppingKey(key, true);
     case ListKeys::kClamping: return ClampingKey(key);
     case ListKeys::kWrapping: return WrappingKey(key);
+    case ListKeys::kHeaded: return HeadedKey(key);
   }
   return {};
 }
@@ -137,7 +138,93 @@ ListStep ListView::WrappingKey(uint8_t key) {
   return {true, 0};
 }
 
+void ListView::HeadedEnd() {
+  const int last = count_ - 1, scrolled = l_.rows - 1;
+  pos_ = last > scrolled ? ListPosition{last - scrolled, l_.rows} : ListPosition{0, last + 1};
+}
+
+ListStep ListView::HeadedKey(uint8_t key) {
+  // Counted from the head: row 0 is the first entry, rows 1.. scroll.
+  const int scrolled = l_.rows - 1, last = count_ - 1;
+  int top = pos_.top, row = pos_.row - 1;
+  ListStep step{true, 0};
+  switch (key) {
+    case key::kHome: Home(); return step;
+    case key::kEnd: HeadedEnd(); return step;
+    case key::kUp:
+      if (row == 1 && top > 0) {
+        --top;
+      } else if (row > 0) {
+        --row;
+      } else {
+        step.beeps = 1;
+      }
+      break;
+    case key::kDown:
+      if (entry() >= last) {
+        step.beeps = 1;
+      } else if (row < scrolled) {
+        ++row;
+      } else if (top + row < room_ - 1) {
+        ++top;
+      } else {
+        step.beeps = 1;
+      }
+      break;
+    case key::kPgUp:
+      if (top > scrolled - 1 || (top > 0 && row == scrolled)) {
+        top = std::max(0, top - scrolled);
+      } else if (top > 0 || row > 0) {
+        top = 0;
+        row = 0;
+      } else {
+        step.beeps = 1;
+      }
+      break;
+    case key::kPgDn:
+      if (top + 2 * scrolled < room_ - 1) {
+        top += scrolled;
+      } else if (row == scrolled) {
+        step.beeps = 1;
+      } else {
+        top = room_ - scrolled;  // past the room's end: the end below
+        row = scrolled;
+      }
+      pos_ = {top, row + 1};
+      if (top + row > last) {
+        ++step.beeps;
+        HeadedEnd();
+        top = pos_.top;
+        row = pos_.row - 1;
+      }
+      if (top > 0 && row == 0) {
+        --top;
+        ++row;
+      }
+      break;
+    default: return {};
+  }
+  pos_ = {top, row + 1};
+  return step;
+}
+
+ListClick ListView::HeadedClick(int x, int y) {
+  if (!l_.click.Contains(x, y)) return ListClick::kMissed;
+  const int row = std::min((y - l_.click_y0) / l_.click_pitch, l_.rows);
+  if (row == pos_.row) return ListClick::kOnHighlight;
+  if (row == 1) {
+    Home();  // the first entry's row is reached with the list at its top
+  } else if (pos_.top + row - 1 > count_ - 1) {
+    HeadedEnd();
+    return ListClick::kNoEntry;
+  } else {
+    pos_.row = row;
+  }
+  return ListClick::kMoved;
+}
+
 ListClick ListView::Click(int x, int y) {
+  if (keys_ == ListKeys::kHeaded) return HeadedClick(x, y);
   if (!l_.click.Contains(x, y)) return ListClick::kMissed;
   const int row = (y - l_.click_y0) / l_.click_pitch;
   if (row == pos_.row) return ListClick::kOnHighlight;
@@ -170,7 +257,8 @@ void ListView::FillBand(int row, int colour) {
 }
 
 ListRow ListView::Row(int row) const {
-  return {row, pos_.top + row - 1, row == pos_.row, Band(row), l_.text_x, l_.text_y0 + row * l_.pitch};
+  const int entry = keys_ == ListKeys::kHeaded && row == 1 ? 0 : pos_.top + row - 1;
+  return {row, entry, row == pos_.row, Band(row), l_.text_x, l_.text_y0 + row * l_.pitch};
 }
 
 void ListView::DrawRows(const std::function<void(const ListRow&)>& draw) const {

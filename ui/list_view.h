@@ -45,6 +45,18 @@ enum class ListKeys : uint8_t {
   // Up on the first entry goes round to the last and Down on the last to
   // the first; every entry is shown (the file picker).
   kWrapping,
+  // The first entry stands on row 1 of its own, whatever the top; the rows
+  // below it scroll through the rest, which are reached from row 1 only
+  // with the list at its top (the dictionary's accepted name above its
+  // synonyms). Up and Down beep at the ends. PgUp turns a page back while
+  // the window lies a page or more below the top (or less, with the
+  // highlight on the last row), else goes home, beeping there. PgDn turns
+  // a page on while the list's room (SetRoom) holds two pages more below
+  // the window; else it beeps on the last row and goes to the end from any
+  // other; a page turned past the last entry goes to the end with a beep
+  // more, and one turned from row 1 lands on row 2. A click past the last
+  // entry takes the highlight to the end.
+  kHeaded,
 };
 
 struct ListStep {
@@ -89,6 +101,8 @@ class ListView {
   // --- where it stands ---
   int count() const { return count_; }
   void SetCount(int count) { count_ = count; }
+  // kHeaded: how many entries the list has room for, shown or not.
+  void SetRoom(int room) { room_ = room; }
   const ListPosition& position() const { return pos_; }
   void SetPosition(ListPosition position) { pos_ = position; }
   int entry() const { return pos_.top + pos_.row - 1; }
@@ -123,13 +137,17 @@ class ListView {
   ListStep StoppingKey(uint8_t key, bool paged);
   ListStep ClampingKey(uint8_t key);
   ListStep WrappingKey(uint8_t key);
+  ListStep HeadedKey(uint8_t key);
+  ListClick HeadedClick(int x, int y);
   void Home() { pos_ = {0, 1}; }
   void End();
+  void HeadedEnd();
 
   Graphics& g_;
   ListLayout l_;
   ListKeys keys_;
   int count_;
+  int room_ = 0;
   ListPosition pos_;
   std::vector<uint8_t> saved_band_;
   int saved_row_ = 1;

@@ -21,6 +21,10 @@ void ScrollBar::DrawFrame() {
   const int up = top + 13, down = bottom - 13;  // the arrows' points
   g_.FillPoly({{cx, up}, {cx - 3, up + h}, {cx + 3, up + h}});
   g_.FillPoly({{cx, down}, {cx - 3, down - h}, {cx + 3, down - h}});
+  if (!l_.end_arrows) return;
+  const int home = top + 2, end = bottom - 2;
+  g_.FillPoly({{cx, home}, {cx - 3, home + h}, {cx + 3, home + h}});
+  g_.FillPoly({{cx, end}, {cx - 3, end - h}, {cx + 3, end - h}});
 }
 
 void ScrollBar::ClearTrack() {
@@ -31,7 +35,8 @@ void ScrollBar::ClearTrack() {
 void ScrollBar::DrawThumb(int index, int span) {
   ClearTrack();
   const int travel = span >= 1 ? static_cast<int>(static_cast<double>(index) / span * l_.thumb_travel) : 0;
-  thumb_y_ = std::min(TrackTop() + 1 + travel, TrackBottom() - 15);
+  thumb_y_ = TrackTop() + 1 + travel;
+  if (l_.thumb_in_track) thumb_y_ = std::min(thumb_y_, TrackBottom() - 15);
   DrawBevel(g_, l_.track_x1, thumb_y_, l_.track_x2, thumb_y_ + 15, false);
 }
 

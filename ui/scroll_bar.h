@@ -1,7 +1,8 @@
 // The scroll bar beside a list: a black outline, four buttons of 11 rows
 // each (Home and PgUp above the track, PgDn and End below it, arrows on
-// the paging ones) and the thumb, which shows where the highlight lies in
-// the whole list. A click on it stands for the key of the part it hit.
+// the paging ones, on all four where the layout says) and the thumb,
+// which shows where the highlight lies in the whole list. A click on it
+// stands for the key of the part it hit.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,11 @@ struct ScrollBarLayout {
   int bottom;                // the End button's bottom row
   int arrow_height;          // of the arrows on PgUp and PgDn
   int thumb_travel;          // how far the thumb moves down over the whole list
+  // Arrows on Home and End too, pointing to the list's ends.
+  bool end_arrows = false;
+  // The thumb stops at the track's end; without, it may run over the PgDn
+  // button (the dictionary's).
+  bool thumb_in_track = true;
 };
 
 class ScrollBar {
