@@ -40,6 +40,9 @@ class Application : public finalcut::FApplication {
   Application(int argc, char* argv[]);
   Desktop* desktop = nullptr;
   bool on_text_screen = false;
+  // The library chooses its colour theme when it sets up the terminal, on
+  // the first show, after the constructor: the text screen's colours are
+  // put back after that.
   void initTerminal() override;
 
  protected:
@@ -614,8 +617,8 @@ void Desktop::Command(Cmd c) {
 // SPINAX's text screen answers the palette questions, so the library
 // takes it for a terminal of 256 colours and would draw in its theme for
 // 16 and more. The editor keeps its picture there: the 8-colour theme, and
-// every colour it names folded into the 8, as the library does on such a
-// terminal.
+// every colour it names folded into the 8, as the library does on a
+// terminal of 8 colours.
 void KeepTextScreenColours() {
   constexpr int kColours = 8;
   if (finalcut::FTermcap::max_color <= kColours) return;
