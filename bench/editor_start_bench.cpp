@@ -46,7 +46,8 @@ struct Work {
   ProgramRun Run(std::vector<std::string> argv) const {
     return ProgramRun{std::move(argv), dir.string(),
                       {{"PATH", "/usr/bin:/bin"}, {"TERM", TextTerminal::kTermName}, {"LANG", "C.UTF-8"},
-                       {"HOME", dir.string()}, {"COLUMNS", "80"}, {"LINES", "25"}}};
+                       {"HOME", dir.string()}, {"COLUMNS", "80"}, {"LINES", "25"},
+                       {TextTerminal::kScreenVariable, TextTerminal::kScreenName}}};
   }
 };
 

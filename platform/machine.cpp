@@ -152,6 +152,7 @@ bool Machine::ProgramIdle(const std::function<bool()>& /*waits_for_input*/) { re
 int Machine::RunProgram(const ProgramRun& run, int* exit_code) {
   ProgramRun on_terminal = run;
   on_terminal.env["TERM"] = TextTerminal::kTermName;
+  on_terminal.env[TextTerminal::kScreenVariable] = TextTerminal::kScreenName;
   on_terminal.env["COLUMNS"] = std::to_string(TextTerminal::kColumns);
   on_terminal.env["LINES"] = std::to_string(TextTerminal::kRows);
   PtyProgram program;

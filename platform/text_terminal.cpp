@@ -191,23 +191,55 @@ int TextTerminal::OnControl(unsigned char control, void* user) {
   return 1;
 }
 
+// Colour n (0..255) of the palette: the text mode's 16 for the ANSI
+// numbers 0..15, xterm's colour cube and grey ramp above.
+static std::array<int, 3> PaletteRgb(int n) {
+  if (n < 16) return kVgaRgb[VgaColourOfAnsi(n)];
+  if (n >= 232) {
+    const int grey = 8 + 10 * (n - 232);
+    return {grey, grey, grey};
+  }
+  const auto level = [](int i) { return i == 0 ? 0 : 55 + 40 * i; };
+  const int cube = n - 16;
+  return {level(cube / 36), level(cube / 6 % 6), level(cube % 6)};
+}
+
 int TextTerminal::OnOsc(const char* command, size_t length, void* user) {
-  // The default colours, light grey on black, in the 16 bits a component
-  // of xterm's answer. Palette colours (OSC 4) stay unanswered, as on
-  // terminals without a palette to read: the text mode's colours are
-  // fixed, and FINAL CUT, told colour 0, asks for 255 and 87 next (150 ms
-  // each without an answer) and with answers takes the screen for one of
-  // 256 colours and draws SPINAXED in others.
+  // The default colours, light grey on black, and the palette's colours,
+  // in the 16 bits a component of xterm's answers. A program that asks for
+  // the palette (FINAL CUT at its start) would otherwise wait for each
+  // answer in turn.
   const std::string text(command, length);
-  if (text != "10;?" && text != "11;?") return 0;
   auto* t = static_cast<TextTerminal*>(user);
-  const auto& rgb = kVgaRgb[text[1] == '0' ? 7 : 0];
-  const auto wide = [](int component) { return static_cast<unsigned>(component) * 257u; };
-  char answer[48];
-  std::snprintf(answer, sizeof answer, "\x1b]%.2s;rgb:%04x/%04x/%04x", command, wide(rgb[0]), wide(rgb[1]),
-                wide(rgb[2]));
-  t->replies_ += answer + t->osc_end_;
-  return 1;
+  const auto answer = [t](const std::string& what, const std::array<int, 3>& rgb) {
+    const auto wide = [](int component) { return static_cast<unsigned>(component) * 257u; };
+    char line[64];
+    std::snprintf(line, sizeof line, "\x1b]%s;rgb:%04x/%04x/%04x", what.c_str(), wide(rgb[0]), wide(rgb[1]),
+                  wide(rgb[2]));
+    t->replies_ += line + t->osc_end_;
+  };
+  if (text == "10;?" || text == "11;?") {
+    answer(text.substr(0, 2), kVgaRgb[text[1] == '0' ? 7 : 0]);
+    return 1;
+  }
+  if (text.rfind("4;", 0) != 0) return 0;
+  // OSC 4 asks for one colour or more: 4;n;?;m;? ...
+  std::vector<int> asked;
+  for (size_t at = 2; at < text.size();) {
+    const size_t semi = text.find(';', at);
+    if (semi == std::string::npos || text.compare(semi + 1, 1, "?") != 0) return 0;
+    const std::string number = text.substr(at, semi - at);
+    if (number.empty() || number.size() > 3 || number.find_first_not_of("0123456789") != std::string::npos)
+      return 0;
+    const int n = std::stoi(number);
+    if (n > 255) return 0;
+    asked.push_back(n);
+    at = semi + 2;
+    if (at < text.size() && text[at] != ';') return 0;
+    if (at < text.size()) ++at;
+  }
+  for (int n : asked) answer("4;" + std::to_string(n), PaletteRgb(n));
+  return asked.empty() ? 0 : 1;
 }
 
 void TextTerminal::Clear() {

@@ -29,6 +29,11 @@ class TextTerminal {
   // answerback do: a program that asks is answered at once, not after a
   // wait of its own (FINAL CUT's 150 ms at its start).
   static constexpr const char* kAnswerback = "SPINAX";
+  // Set in a started program's environment: the screen it draws on is this
+  // one, whose palette answers make FINAL CUT take it for one of 256
+  // colours, though SPINAXED draws here in the 8 it always has.
+  static constexpr const char* kScreenVariable = "SPINAX_TERMINAL";
+  static constexpr const char* kScreenName = "text-screen";
 
   TextTerminal();
   ~TextTerminal();
@@ -68,8 +73,8 @@ class TextTerminal {
 
  private:
   static void OnOutput(const char* bytes, size_t length, void* user);
-  // The answers the emulation does not give itself: ENQ's answerback and
-  // the default colours (OSC 10 and 11).
+  // The answers the emulation does not give itself: ENQ's answerback, the
+  // default colours (OSC 10 and 11) and the palette's (OSC 4).
   static int OnControl(unsigned char control, void* user);
   static int OnOsc(const char* command, size_t length, void* user);
   void Changed() { ++generation_; }

@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
 #include "platform/font.h"
 #include "platform/headless/headless_machine.h"
+#include "platform/pty_program.h"
 #include "platform/text_terminal.h"
 #include "tests/support/temp_dir.h"
 
@@ -90,11 +92,20 @@ TEST(TextTerminal, AnswersWhatTerminalsAnswerAndTellsTheQuestionsLeftOpen) {
       {"\x1b[6n", "\x1b[1;1R", false},                                 // the cursor
       {"\x1b]11;?\x1b\\", "\x1b]11;rgb:0000/0000/0000\x1b\\", false},  // background, black
       {"\x1b]10;?\x07", "\x1b]10;rgb:aaaa/aaaa/aaaa\x07", false},     // text, light grey
-      {"\x1b]4;0;?\x07", "", true},                                    // no palette to tell
+      // The palette: the text mode's colours in ANSI order, xterm's cube
+      // and grey ramp above them.
+      {"\x1b]4;0;?\x07", "\x1b]4;0;rgb:0000/0000/0000\x07", false},
+      {"\x1b]4;1;?\x1b\\", "\x1b]4;1;rgb:aaaa/0000/0000\x1b\\", false},  // red
+      {"\x1b]4;3;?\x07", "\x1b]4;3;rgb:aaaa/5555/0000\x07", false},        // brown
+      {"\x1b]4;12;?\x07", "\x1b]4;12;rgb:5555/5555/ffff\x07", false},      // light blue
+      {"\x1b]4;87;?\x07", "\x1b]4;87;rgb:5f5f/ffff/ffff\x07", false},
+      {"\x1b]4;255;?\x07", "\x1b]4;255;rgb:eeee/eeee/eeee\x07", false},
+      {"\x1b]4;7;?;8;?\x07", "\x1b]4;7;rgb:aaaa/aaaa/aaaa\x07\x1b]4;8;rgb:5555/5555/5555\x07", false},
+      {"\x1b]4;256;?\x07", "", true},                                  // no such colour
       {"\x1b[18t", "", true},                                          // the text area's size
       {"\x1bP+q544e\x1b\\", "", true},                                 // a terminfo entry
-      {"\x1b[>c\x1b]4;0;?\x07", "\x1b[>0;100;0c", true},                // one of two left open
-      {"\x1b]4;0;?\x07\x1b[>c", "\x1b[>0;100;0c", true},
+      {"\x1b[>c\x1b[18t", "\x1b[>0;100;0c", true},                     // one of two left open
+      {"\x1b[18t\x1b[>c", "\x1b[>0;100;0c", true},
       // Settings ask nothing.
       {"\x1b[8;25;80t", "", false},
       {"\x1b[>2t", "", false},  // a title setting, with a leader
@@ -159,7 +170,8 @@ TEST_F(ProgramOnTerminal, ItsOutputLandsOnTheTextScreen) {
   HeadlessMachine m(Env());
   m.WriteText("SPINAX line\n");
   int code = -1;
-  EXPECT_EQ(m.RunProgram(Shell("printf 'hello\\n'; tput cols; echo $TERM; pwd; exit 3"), &code), 0);
+  EXPECT_EQ(m.RunProgram(Shell("printf 'hello\\n'; tput cols; echo $TERM; pwd; echo $SPINAX_TERMINAL; exit 3"), &code),
+            0);
   EXPECT_EQ(code, 3);
   const auto rows = m.text_screen().RowsUtf8();
   EXPECT_EQ(rows[0], "SPINAX line");
@@ -167,6 +179,7 @@ TEST_F(ProgramOnTerminal, ItsOutputLandsOnTheTextScreen) {
   EXPECT_EQ(rows[2], "80");
   EXPECT_EQ(rows[3], TextTerminal::kTermName);
   EXPECT_EQ(rows[4], dir.path());
+  EXPECT_EQ(rows[5], TextTerminal::kScreenName);  // the editor's colours go by it
   EXPECT_TRUE(m.script_empty());
 }
 
@@ -180,6 +193,70 @@ TEST_F(ProgramOnTerminal, ItHearsTheTerminalsAnswers) {
   EXPECT_EQ(m.text_screen().RowsUtf8()[0],
             std::string(TextTerminal::kAnswerback) + "E[>0;100;0cE]11;rgb:0000/0000/0000B");
 }
+
+#ifdef SPINAXED_EXE
+// The palette's answers taken out of what the screen sends back.
+std::string WithoutPalette(std::string replies) {
+  for (size_t at; (at = replies.find("\x1b]4;")) != std::string::npos;) {
+    const size_t end = replies.find_first_of("\x07\x1b", at + 1);
+    replies.erase(at, end == std::string::npos ? std::string::npos : end - at + (replies[end] == '\x07' ? 1 : 2));
+  }
+  return replies;
+}
+
+// SPINAXED as SPINAX starts it on the text screen: the questions of its
+// library at the start all have their answers, none left for it to wait
+// out, and it draws in the colours it has on a screen whose palette stays
+// unknown.
+TEST_F(ProgramOnTerminal, TheEditorsStartLeavesNoQuestionOpenAndKeepsItsColours) {
+  std::ofstream(dir.path() + "/NOTE.TXT") << "Zeile eins\r\nZeile zwei\r\n";
+  const ProgramRun run{{SPINAXED_EXE, "NOTE.TXT"},
+                       dir.path(),
+                       {{"PATH", "/usr/bin:/bin"}, {"LANG", "C.UTF-8"}, {"HOME", dir.path()},
+                        {"TERM", TextTerminal::kTermName}, {"COLUMNS", "80"}, {"LINES", "25"},
+                        {TextTerminal::kScreenVariable, TextTerminal::kScreenName}}};
+  // The first screen (the cells and their colours) and the questions left
+  // open until it came.
+  const auto first_screen = [&run](bool palette_answered, int* left_open) {
+    PtyProgram program;
+    TextTerminal screen;
+    *left_open = 0;
+    EXPECT_EQ(program.Start(run, TextTerminal::kRows, TextTerminal::kColumns), 0);
+    using Clock = std::chrono::steady_clock;
+    const auto give_up = Clock::now() + std::chrono::seconds(10);
+    auto last_output = Clock::now();
+    bool shown = false;
+    while (Clock::now() < give_up && !program.Ended() &&
+           !(shown && Clock::now() - last_output > std::chrono::milliseconds(500))) {
+      std::string out;
+      program.ReadOutput(20, &out);
+      if (out.empty()) continue;
+      last_output = Clock::now();
+      if (screen.Feed(out)) ++*left_open;
+      const std::string replies = screen.TakeReplies();
+      program.Write(palette_answered ? replies : WithoutPalette(replies));
+      const auto rows = screen.RowsUtf8();
+      shown = rows[0].find("File") != std::string::npos && rows[4].find("Zeile zwei") != std::string::npos &&
+              rows[24].find("F10") != std::string::npos;
+    }
+    program.HangUp();
+    EXPECT_TRUE(shown);
+    std::string cells;
+    for (int r = 0; r < TextTerminal::kRows; ++r)
+      for (int c = 0; c < TextTerminal::kColumns; ++c) {
+        const TextTerminal::Cell cell = screen.CellAt(r, c);
+        cells += std::to_string(cell.ch) + "/" + std::to_string(cell.fg) + "/" + std::to_string(cell.bg) + " ";
+      }
+    return cells;
+  };
+  int left_open = 0, ignored = 0;
+  const std::string answered = first_screen(true, &left_open);
+  EXPECT_EQ(left_open, 0);
+  // Without the palette's answers the library waits out colour 0 and
+  // takes the screen for one of 8 colours.
+  EXPECT_EQ(answered, first_screen(false, &ignored));
+}
+#endif
 
 TEST_F(ProgramOnTerminal, AFailedStartGivesTheDosError) {
   HeadlessMachine m(Env());

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/program_path.h"
+#include "platform/text_terminal.h"
 
 namespace spx::spinaxed {
 
@@ -30,6 +31,7 @@ constexpr FKey kShiftF6 = FKey::F18;
 constexpr FKey kCtrlF5 = FKey::F29;
 
 class Desktop;
+void KeepTextScreenColours();
 
 // The application: hands every pass of its event loop, idle ones
 // included, to the desktop first, and then waits for the terminal itself.
@@ -37,6 +39,11 @@ class Application : public finalcut::FApplication {
  public:
   Application(int argc, char* argv[]);
   Desktop* desktop = nullptr;
+  bool on_text_screen = false;
+  // The library chooses its colour theme when it sets up the terminal, on
+  // the first show, after the constructor: the text screen's colours are
+  // put back after that.
+  void initTerminal() override;
 
  protected:
   void processExternalUserEvent() override;
@@ -129,6 +136,11 @@ Application::Application(int argc, char* argv[]) : finalcut::FApplication(argc, 
   // descriptors the second one waits on), so a key could wait 100 ms. The
   // pass only looks now, and WaitForInput does the waiting.
   finalcut::FKeyboard::setReadBlockingTime(0);
+}
+
+void Application::initTerminal() {
+  finalcut::FApplication::initTerminal();
+  if (on_text_screen) KeepTextScreenColours();
 }
 
 void Application::processExternalUserEvent() {
@@ -602,6 +614,19 @@ void Desktop::Command(Cmd c) {
   }
 }
 
+// SPINAX's text screen answers the palette questions, so the library
+// takes it for a terminal of 256 colours and would draw in its theme for
+// 16 and more. The editor keeps its picture there: the 8-colour theme, and
+// every colour it names folded into the 8, as the library does on a
+// terminal of 8 colours.
+void KeepTextScreenColours() {
+  constexpr int kColours = 8;
+  if (finalcut::FTermcap::max_color <= kColours) return;
+  finalcut::FTermcap::max_color = kColours;
+  finalcut::FOptiAttr::getInstance().setMaxColor(kColours);
+  finalcut::FWidget::setColorTheme<finalcut::default8ColorTheme>();
+}
+
 }  // namespace
 
 int RunSpinaxed(int argc, char* argv[], const std::map<std::string, std::string>& env) {
@@ -621,6 +646,8 @@ int RunSpinaxed(int argc, char* argv[], const std::map<std::string, std::string>
   char* fc_argv[] = {argv[0], no_requests, nullptr};
   int fc_argc = 2;
   Application app(fc_argc, fc_argv);
+  const auto screen = env.find(platform::TextTerminal::kScreenVariable);
+  app.on_text_screen = screen != env.end() && screen->second == platform::TextTerminal::kScreenName;
   Desktop desktop(app, start, fs);
   finalcut::FWidget::setMainWidget(&desktop);
   app.desktop = &desktop;
