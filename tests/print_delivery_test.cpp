@@ -3,9 +3,10 @@
 // a CUPS queue that is stopped or takes no job (on a scheduler of the
 // test's own), and the PDF that a print replaces, killed or failed at each
 // of its file changes (the tests' fault injector), old or new whole, never
-// half.
+// half, and the sheet the labels are kept for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -139,6 +140,66 @@ TEST(PrintDelivery, APdfNotWrittenTheFirstTimeIsWrittenWholeAtTheNextKey) {
 // new, whole.
 Env PdfPrinter(const Installation& inst) { return {{"SPINAX_PRINTER", "pdf:" + inst.Path("druck.pdf")}}; }
 
+// The labels on a sheet (a PDF destination asks which one), `down` steps
+// from the kept choice, then the page prompt.
+std::string SheetLabels(int down) {
+  std::string keys = "Enter\nF4\nF2\nRight\nEnter\ntext j\n";
+  for (int i = 0; i < down; ++i) keys += "Down\n";
+  return keys + "Enter\nEnter\n";
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The sheet chosen for the labels is kept in SPINAX.ETI, replaced whole:
+// killed or failed at any of its changes the file holds the old choice or
+// the new one.
+FaultSweep LabelChoiceSweep() {
+  FaultSweep s;
+  s.name = "kept_label_choice";
+  s.cases = {{FaultMode::kKill, 5}, {FaultMode::kEio, 5}, {FaultMode::kEnospc, 5}};
+  s.prepare = [](const Installation& inst) {
+    ASSERT_EQ(inst.Run("spinax.EXE", {}, SheetLabels(1) + "Esc\n", PdfPrinter(inst)).exit_code, 99);
+  };
+  s.run = [](const Installation& inst, const Env& env) {
+    return inst.Run("spinax.EXE", {}, SheetLabels(1) + "Esc\nEsc\n", With(env, PdfPrinter(inst)));
+  };
+  s.measure = [](Reference& ref) {
+    Installation probe;
+    ASSERT_EQ(probe.Run("spinax.EXE", {}, SheetLabels(1) + "Esc\n", PdfPrinter(probe)).exit_code, 99);
+    const std::string old_choice = FileBytes(probe.Path("SPINAX.ETI"));
+    const std::string log = probe.drive_c().path() + "/count.txt";
+    ASSERT_EQ(probe.Run("spinax.EXE", {}, SheetLabels(1) + "Esc\n", With(CountingEnv(probe, log), PdfPrinter(probe)))
+                  .exit_code,
+              99);
+    const std::string new_choice = FileBytes(probe.Path("SPINAX.ETI"));
+    ASSERT_EQ(old_choice.size(), 2u);
+    ASSERT_NE(old_choice, new_choice) << "the run chooses another sheet";
+    long first = 0, last = 0;
+    const std::vector<std::string> lines = LogLines(log);
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find("SPINAX.ETI") != std::string::npos) {
+        if (first == 0) first = static_cast<long>(i) + 1;
+        last = static_cast<long>(i) + 1;
+      }
+    ASSERT_GT(first, 0) << "the choice is never written";
+    // The new file, its bytes, its flush, the rename and the directory's sync.
+    ref.SetPoints(Range(first, std::min(last + 1, static_cast<long>(lines.size()))));
+    ref.SetLog(log, probe.dir());
+    EXPECT_EQ(ExpectDurableReplacements(log, probe.Path("SPINAX.ETI")), 1u);
+    ref.Set("old", old_choice);
+    ref.Set("new", new_choice);
+  };
+  s.check = [](const FaultRun& f) {
+    (void)ExpectOldOrNew("SPINAX.ETI", FileBytes(f.inst.Path("SPINAX.ETI")), f.ref.Get("old"), f.ref.Get("new"));
+  };
+  return s;
+}
+
 const std::vector<FaultSweep>& Sweeps() {
   static const std::vector<FaultSweep> sweeps = [] {
     FaultSweep s;
@@ -170,7 +231,7 @@ const std::vector<FaultSweep>& Sweeps() {
       const std::string pdf = f.inst.Path("druck.pdf");
       EXPECT_TRUE(WholePdf(pdf, "Alt") || WholePdf(pdf, "Neu")) << "the PDF is neither the old nor the new one, whole";
     };
-    return std::vector<FaultSweep>{s};
+    return std::vector<FaultSweep>{s, LabelChoiceSweep()};
   }();
   return sweeps;
 }

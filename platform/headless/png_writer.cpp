@@ -1,12 +1,14 @@
 #include "platform/headless/png_writer.h"
 
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/frame.h"
+#include "platform/host_files.h"
 
 namespace spx::platform {
 namespace {
@@ -23,7 +25,10 @@ constexpr size_t kHeight = kScreenHeight;
 }  // namespace
 
 bool WriteScreenPng(const Vga& vga, const std::string& host_path, std::string* error) {
-  FilePtr f(std::fopen(host_path.c_str(), "wb"));
+  // Made fresh: a link planted under the picture's name is not written through.
+  const int fd = RewriteFile(host_path);
+  FilePtr f(fd < 0 ? nullptr : ::fdopen(fd, "wb"));
+  if (!f && fd >= 0) ::close(fd);
   if (!f) {
     *error = "cannot create " + host_path;
     return false;
